@@ -1,0 +1,246 @@
+#include "engine/node.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- transform
+
+Vec2 RectTransform::Size() const {
+  if (anchorMin == anchorMax || !node_->parent()) return sizeDelta;
+  Vec2 p = node_->parent()->rect().Size();
+  return p * (anchorMax - anchorMin) + sizeDelta;
+}
+
+namespace {
+Vec2 AnchorReference(const RectTransform& rt) {
+  Node* parent = rt.node()->parent();
+  if (!parent) return {0, 0};
+  const RectTransform& pr = parent->rect();
+  Vec2 ps = pr.Size();
+  Vec2 aMin = (rt.anchorMin - pr.pivot) * ps;
+  Vec2 aMax = (rt.anchorMax - pr.pivot) * ps;
+  return aMin + (aMax - aMin) * rt.pivot;
+}
+}  // namespace
+
+Vec2 RectTransform::LocalPosition() const { return AnchorReference(*this) + anchoredPosition; }
+
+void RectTransform::SetLocalPosition(Vec2 p) { anchoredPosition = p - AnchorReference(*this); }
+
+Vec2 RectTransform::WorldPosition() const {
+  Node* parent = node_->parent();
+  if (!parent) return anchoredPosition;
+  return parent->rect().LocalToWorld(LocalPosition());
+}
+
+void RectTransform::SetWorldPosition(Vec2 p) {
+  Node* parent = node_->parent();
+  if (!parent) {
+    anchoredPosition = p;
+    return;
+  }
+  SetLocalPosition(parent->rect().WorldToLocal(p));
+}
+
+Vec2 RectTransform::WorldScale() const {
+  Node* parent = node_->parent();
+  return parent ? parent->rect().WorldScale() * localScale : localScale;
+}
+
+float RectTransform::WorldRotation() const {
+  Node* parent = node_->parent();
+  return parent ? parent->rect().WorldRotation() + rotationZ : rotationZ;
+}
+
+Vec2 RectTransform::LocalToWorld(Vec2 local) const {
+  return WorldPosition() + Rotate(local * WorldScale(), WorldRotation());
+}
+
+Vec2 RectTransform::WorldToLocal(Vec2 world) const {
+  Vec2 s = WorldScale();
+  Vec2 v = Rotate(world - WorldPosition(), -WorldRotation());
+  return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0};
+}
+
+Vec2 RectTransform::WorldCenter() const { return LocalToWorld((Vec2{0.5f, 0.5f} - pivot) * Size()); }
+
+Rect RectTransform::WorldRect() const {
+  Vec2 size = Size();
+  Vec2 lo = Vec2{0, 0} - pivot * size;
+  Vec2 corners[4] = {lo, {lo.x + size.x, lo.y}, {lo.x, lo.y + size.y}, lo + size};
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (Vec2 c : corners) {
+    Vec2 w = LocalToWorld(c);
+    minX = std::min(minX, w.x);
+    minY = std::min(minY, w.y);
+    maxX = std::max(maxX, w.x);
+    maxY = std::max(maxY, w.y);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+// ---------------------------------------------------------------- component
+
+RectTransform& Component::transform() const { return node_->rect(); }
+World* Component::world() const { return node_ ? node_->world() : nullptr; }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyRequested_ && node_ && node_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  RefreshLive();
+}
+
+void Component::RefreshLive() {
+  bool should = isActiveAndEnabled();
+  if (should == live_) return;
+  live_ = should;
+  if (should)
+    OnEnable();
+  else
+    OnDisable();
+}
+
+// ---------------------------------------------------------------- node
+
+Node::Node(World* world, std::string name) : world_(world), name_(std::move(name)) {}
+
+Node::~Node() {
+  // Children first, then own components; hooks have already run (World).
+  children_.clear();
+  components_.clear();
+}
+
+int Node::SiblingIndex() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  for (size_t i = 0; i < sib.size(); ++i)
+    if (sib[i].get() == this) return static_cast<int>(i);
+  return -1;
+}
+
+void Node::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  int cur = SiblingIndex();
+  if (cur < 0) return;
+  index = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
+  if (index == cur) return;
+  auto owned = std::move(sib[cur]);
+  sib.erase(sib.begin() + cur);
+  sib.insert(sib.begin() + index, std::move(owned));
+}
+
+void Node::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
+}
+
+Node* Node::AddChild(std::string name) {
+  auto owned = std::make_unique<Node>(world_, std::move(name));
+  Node* raw = owned.get();
+  raw->parent_ = this;
+  raw->activeInHierarchy_ = activeInHierarchy_ && raw->active_;
+  children_.push_back(std::move(owned));
+  return raw;
+}
+
+std::unique_ptr<Node> Node::DetachChild(Node* child) {
+  for (auto it = children_.begin(); it != children_.end(); ++it) {
+    if (it->get() == child) {
+      auto owned = std::move(*it);
+      children_.erase(it);
+      owned->parent_ = nullptr;
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+void Node::SetParent(Node* parent, int index) {
+  if (parent == parent_ || parent == nullptr || parent == this) {
+    if (parent == parent_ && index >= 0) SetSiblingIndex(index);
+    return;
+  }
+  for (Node* p = parent; p; p = p->parent_)
+    if (p == this) {
+      Log::Error("Node::SetParent: '{}' cannot become a child of its own descendant", name_);
+      return;
+    }
+  std::unique_ptr<Node> owned = parent_ ? parent_->DetachChild(this) : nullptr;
+  if (!owned) return;  // roots are owned by the world and are not moved
+  owned->parent_ = parent;
+  auto& sib = parent->children_;
+  if (index < 0 || index >= static_cast<int>(sib.size()))
+    sib.push_back(std::move(owned));
+  else
+    sib.insert(sib.begin() + index, std::move(owned));
+  RefreshHierarchy(parent->activeInHierarchy_);
+}
+
+void Node::SetActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  RefreshHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Node::RefreshHierarchy(bool parentActive) {
+  activeInHierarchy_ = parentActive && active_;
+  for (auto& c : components_) c->RefreshLive();
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshHierarchy(activeInHierarchy_);
+}
+
+void Node::Attach(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->node_ = this;
+  components_.push_back(std::move(component));
+  if (world_) world_->RegisterComponent(c);
+  c->awoken_ = true;
+  c->Awake();
+  c->RefreshLive();
+}
+
+Node* Node::Find(std::string_view name) const {
+  for (auto& ch : children_)
+    if (ch->name_ == name) return ch.get();
+  for (auto& ch : children_)
+    if (Node* found = ch->Find(name)) return found;
+  return nullptr;
+}
+
+Node* Node::FindPath(std::string_view path) const {
+  const Node* cur = this;
+  while (!path.empty() && cur) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty()) continue;
+    const Node* next = nullptr;
+    for (auto& ch : cur->children_)
+      if (ch->name_ == part) {
+        next = ch.get();
+        break;
+      }
+    cur = next;
+  }
+  return const_cast<Node*>(cur);
+}
+
+std::string Node::Path() const {
+  std::vector<const Node*> chain;
+  for (const Node* n = this; n; n = n->parent_) chain.push_back(n);
+  std::string out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!out.empty()) out += '/';
+    out += (*it)->name_;
+  }
+  return out;
+}
+
+}  // namespace engine

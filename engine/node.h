@@ -1,0 +1,195 @@
+#pragma once
+// Scene graph: nodes with ordered children, an active flag, a rect transform
+// and components. Components follow a fixed life cycle:
+//   created (Awake, when added) -> OnEnable -> Start (once, before the first
+//   Update) -> Update / FixedUpdate -> OnDisable -> OnDestroy.
+// Destruction is deferred to the end of the frame; a node or component whose
+// destruction was requested no longer counts as active.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Node;
+class World;
+
+class RectTransform {
+ public:
+  Vec2 anchoredPosition{0, 0};
+  Vec2 sizeDelta{100, 100};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 localScale{1, 1};
+  float rotationZ = 0;  // degrees, counter-clockwise
+
+  explicit RectTransform(Node* owner) : node_(owner) {}
+
+  // Size of the rectangle, with stretching anchors resolved against the parent.
+  Vec2 Size() const;
+  // Position of the pivot in the parent's space, relative to the parent's pivot.
+  Vec2 LocalPosition() const;
+  void SetLocalPosition(Vec2 p);
+  // Position of the pivot in world (design pixel) space, y up, origin at the
+  // centre of the root canvas.
+  Vec2 WorldPosition() const;
+  void SetWorldPosition(Vec2 p);
+  Vec2 WorldScale() const;
+  float WorldRotation() const;
+  // Centre of the rectangle in world space, and its axis-aligned world bounds.
+  Vec2 WorldCenter() const;
+  Rect WorldRect() const;
+  // World point -> this rect's local space (relative to its pivot).
+  Vec2 WorldToLocal(Vec2 world) const;
+  Vec2 LocalToWorld(Vec2 local) const;
+
+  Node* node() const { return node_; }
+
+ private:
+  Node* node_;
+};
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  Node* node() const { return node_; }
+  RectTransform& transform() const;
+  World* world() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, its node active in the hierarchy, and not being destroyed.
+  bool isActiveAndEnabled() const;
+  bool destroyRequested() const { return destroyRequested_; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Life-cycle hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update(float /*dt*/) {}
+  virtual void FixedUpdate(float /*dt*/) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Node;
+  friend class World;
+  void RefreshLive();
+
+  Node* node_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;  // OnEnable delivered, OnDisable not yet
+  bool destroyRequested_ = false;
+};
+
+class Node : public Object {
+ public:
+  Node(World* world, std::string name);
+  ~Node() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  World* world() const { return world_; }
+
+  Node* parent() const { return parent_; }
+  size_t childCount() const { return children_.size(); }
+  Node* child(size_t i) const { return children_[i].get(); }
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+
+  // Creates a child at the end of the child list.
+  Node* AddChild(std::string name);
+  // Moves this node under another parent (keeps the local transform).
+  void SetParent(Node* parent, int index = -1);
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const { return activeInHierarchy_ && !destroyRequested_; }
+  void SetActive(bool active);
+  bool destroyRequested() const { return destroyRequested_; }
+
+  RectTransform& rect() { return rect_; }
+  const RectTransform& rect() const { return rect_; }
+
+  // Group opacity, multiplied down the tree when drawing.
+  float alpha = 1.f;
+  // Drawing order override: a node with overrideSorting draws (and is hit)
+  // above every node of a lower sortingOrder.
+  bool overrideSorting = false;
+  int sortingOrder = 0;
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    Attach(std::move(owned));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto& ch : children_) {
+      if (!includeInactive && !ch->activeSelf()) continue;
+      if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& ch : children_)
+      if (includeInactive || ch->activeSelf()) ch->GetComponentsInChildren<T>(out, includeInactive);
+  }
+  size_t componentCount() const { return components_.size(); }
+  Component* component(size_t i) const { return components_[i].get(); }
+
+  // The direct child named `name`, else the first match depth first in child order.
+  Node* Find(std::string_view name) const;
+  // Slash-separated path of child names below this node ("Canvas/Spin").
+  Node* FindPath(std::string_view path) const;
+  // Path from the scene root ("MainGame/Canvas/Spin").
+  std::string Path() const;
+
+ private:
+  friend class World;
+  friend class Component;
+  void Attach(std::unique_ptr<Component> component);
+  void RefreshHierarchy(bool parentActive);
+  std::unique_ptr<Node> DetachChild(Node* child);
+
+  World* world_;
+  std::string name_;
+  Node* parent_ = nullptr;
+  std::vector<std::unique_ptr<Node>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  RectTransform rect_{this};
+  bool active_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyRequested_ = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return node_ ? node_->GetComponent<T>() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// Preferences: a key/value store of int, float and text, as the game's save
+// layer expects of the platform. Reads see every write at once. A durable
+// back-end commits all writes of one frame together at the end of that frame
+// (CommitFrame) and on quit (Flush), so a crash leaves the state of the end of
+// some frame: nothing of a finished frame is lost, no multi-key change is torn.
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+
+namespace engine {
+
+class PreferencesStore {
+ public:
+  using Value = std::variant<int, float, std::string>;
+  virtual ~PreferencesStore() = default;
+
+  bool HasKey(const std::string& key) const { return Find(key) != nullptr; }
+  // A key stored with another kind reads as the default.
+  int GetInt(const std::string& key, int def = 0) const;
+  float GetFloat(const std::string& key, float def = 0) const;
+  std::string GetString(const std::string& key, const std::string& def = "") const;
+
+  void SetInt(const std::string& key, int v) { Put(key, Value{v}); }
+  void SetFloat(const std::string& key, float v) { Put(key, Value{v}); }
+  void SetString(const std::string& key, std::string v) { Put(key, Value{std::move(v)}); }
+  virtual void DeleteKey(const std::string& key) = 0;
+  virtual void DeleteAll() = 0;
+
+  // End-of-frame commit of everything written during the frame.
+  virtual void CommitFrame() {}
+  // Commit on quit.
+  virtual void Flush() { CommitFrame(); }
+
+  virtual const Value* Find(const std::string& key) const = 0;
+  // All keys (for dumps and tests).
+  virtual std::unordered_map<std::string, Value> Snapshot() const = 0;
+
+ protected:
+  virtual void Put(const std::string& key, Value v) = 0;
+};
+
+// The in-memory store used by tests and the simulator.
+class MemoryPreferences : public PreferencesStore {
+ public:
+  void DeleteKey(const std::string& key) override { values_.erase(key); }
+  void DeleteAll() override { values_.clear(); }
+  const Value* Find(const std::string& key) const override {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+  }
+  std::unordered_map<std::string, Value> Snapshot() const override { return values_; }
+
+ protected:
+  void Put(const std::string& key, Value v) override { values_[key] = std::move(v); }
+
+ private:
+  std::unordered_map<std::string, Value> values_;
+};
+
+}  // namespace engine

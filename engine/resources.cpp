@@ -1,0 +1,90 @@
+#include "engine/resources.h"
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unistd.h>
+
+#include "engine/log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+std::mutex gMutex;
+fs::path gDataDir;
+
+std::map<std::string, Resources::Factory>& Templates() {
+  static std::map<std::string, Resources::Factory> t;
+  return t;
+}
+
+bool LooksLikeData(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p / "config", ec);
+}
+
+fs::path FindDataDir() {
+  if (const char* env = std::getenv("EGGLINE_DATA_DIR"); env && *env) return env;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path dir = exe.parent_path();
+    for (const fs::path& c : {dir / "data", dir / ".." / "data", dir / ".." / "share" / "eggline" / "data"})
+      if (LooksLikeData(c)) return fs::weakly_canonical(c, ec);
+  }
+  if (LooksLikeData(EGGLINE_INSTALL_DATA_DIR)) return EGGLINE_INSTALL_DATA_DIR;
+  return EGGLINE_SOURCE_DATA_DIR;
+}
+}  // namespace
+
+void Resources::SetDataDir(const fs::path& dir) {
+  std::lock_guard lock(gMutex);
+  gDataDir = dir;
+}
+
+fs::path Resources::DataDir() {
+  std::lock_guard lock(gMutex);
+  if (gDataDir.empty()) gDataDir = FindDataDir();
+  return gDataDir;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) const {
+  if (auto it = overrides_.find(path); it != overrides_.end()) return it->second;
+  fs::path file = DataDir() / (path + ".json");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    fs::path plain = DataDir() / path;
+    in.open(plain, std::ios::binary);
+    if (!in) return std::nullopt;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Resources::RegisterTemplate(const std::string& path, Factory factory) {
+  std::lock_guard lock(gMutex);
+  Templates()[path] = std::move(factory);
+}
+
+bool Resources::HasTemplate(const std::string& path) {
+  std::lock_guard lock(gMutex);
+  return Templates().count(path) > 0;
+}
+
+Node* Resources::Instantiate(World& world, const std::string& path, Node* parent) {
+  Factory f;
+  {
+    std::lock_guard lock(gMutex);
+    auto it = Templates().find(path);
+    if (it != Templates().end()) f = it->second;
+  }
+  if (!f) {
+    Log::Error("Resources: no template registered under '{}'", path);
+    return nullptr;
+  }
+  return f(world, parent);
+}
+
+}  // namespace engine

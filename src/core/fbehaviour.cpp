@@ -1,0 +1,60 @@
+#include "core/fbehaviour.h"
+
+#include "core/config_mgr.h"
+#include "core/save_system.h"
+#include "engine/log.h"
+#include "i18n/language_conf.h"
+
+namespace {
+thread_local FBehaviour::DialogOpener tOpener;
+thread_local FBehaviour::LanguageSource tLanguage;
+thread_local FBehaviour::Vibrator tVibrator;
+}  // namespace
+
+FBehaviour::~FBehaviour() {
+  if (EventMgr* bus = EventMgr::ins()) bus->removeEvents(this);
+}
+
+void FBehaviour::onEv(std::string_view eType, EventCallback callback) {
+  if (EventMgr* bus = EventMgr::ins()) bus->registEvent(eType, this, std::move(callback));
+}
+
+void FBehaviour::pushEv(std::string_view eType, const std::any& param) {
+  if (EventMgr* bus = EventMgr::ins()) bus->pushEvent(eType, param);
+}
+
+void FBehaviour::RemoveEv(std::string_view eType) {
+  if (EventMgr* bus = EventMgr::ins()) bus->removeEvents(eType, this);
+}
+
+void FBehaviour::OpenDialog(const std::string& path, const std::any& param, bool isImmediately) {
+  if (!tOpener) {
+    engine::Log::Error("OpenDialog('{}'): no dialog presenter in this world", path);
+    return;
+  }
+  tOpener(path, param, isImmediately);
+}
+
+void FBehaviour::SetDialogOpener(DialogOpener opener) { tOpener = std::move(opener); }
+void FBehaviour::SetLanguageSource(LanguageSource source) { tLanguage = std::move(source); }
+void FBehaviour::SetVibrator(Vibrator v) { tVibrator = std::move(v); }
+
+std::string FBehaviour::GetLanguageStr(std::string_view tag) {
+  const auto* table = ConfigMgr::GetConfig_S<KeyedTable<LanguageConf>>("language");
+  if (!table) return "?";
+  const LanguageConf* rec = table->Find(tag);
+  if (!rec) return "?";
+  std::string code = tLanguage ? tLanguage() : std::string("en");
+  const std::string* text = rec->Column(code);
+  return text ? *text : "?";
+}
+
+void FBehaviour::Vibrate() {
+  SaveSystem* save = Save();
+  if (!save || !save->LoadBool("shake_setting", false)) return;
+  if (tVibrator) tVibrator(50);
+}
+
+engine::Vec2 FBehaviour::CalPositionAt(const engine::RectTransform& from, const engine::RectTransform& at) {
+  return at.WorldToLocal(from.WorldPosition());
+}

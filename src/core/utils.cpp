@@ -1,0 +1,87 @@
+#include "core/utils.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/clock.h"
+#include "engine/world.h"
+
+namespace Utils {
+namespace {
+struct RngState {
+  Generator gen;
+  bool seeded = false;
+};
+thread_local RngState tRng;
+}  // namespace
+
+Generator& Rng() {
+  if (!tRng.seeded) {
+    auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    tRng.gen.seed(static_cast<uint32_t>(ticks));
+    tRng.seeded = true;
+  }
+  return tRng.gen;
+}
+
+void SetSeed(uint64_t seed) {
+  tRng.gen.seed(seed);
+  tRng.seeded = true;
+}
+
+int RandomRange(int min, int max) {
+  if (max <= min) return min;
+  std::uniform_int_distribution<int> d(min, max);
+  return d(Rng());
+}
+
+float RandomRange(float min, float max) {
+  if (!(max > min)) return min;
+  double u = static_cast<double>(Rng()() >> 11) * 0x1.0p-53;  // [0, 1)
+  float r = static_cast<float>(min + u * (static_cast<double>(max) - min));
+  if (r >= max) r = std::nextafter(max, min);
+  return r;
+}
+
+int64_t CurrentMillTimestamp() {
+  if (auto* w = engine::World::Current()) return w->clock().UnixMillis();
+  return engine::SystemClock().UnixMillis();
+}
+
+int64_t CurrentTimestamp() { return CurrentMillTimestamp() / 1000; }
+
+std::tm LocalNow() {
+  if (auto* w = engine::World::Current()) return w->clock().LocalTime();
+  return engine::SystemClock().LocalTime();
+}
+
+int GetTimeStamp(const std::tm& dt) {
+  std::tm copy = dt;
+  int64_t plain = static_cast<int64_t>(timegm(&copy));
+  return static_cast<int>(plain - 8 * 3600);
+}
+
+std::optional<std::map<std::string, int64_t>> TransSeconds2DHMS(int64_t seconds) {
+  if (seconds <= 0) return std::nullopt;
+  return std::map<std::string, int64_t>{{"d", seconds / 86400},
+                                        {"h", seconds % 86400 / 3600},
+                                        {"m", seconds % 3600 / 60},
+                                        {"s", seconds % 60}};
+}
+
+}  // namespace Utils
+
+namespace TransformHelper {
+engine::Node* FindChildByName(const engine::Node* parent, std::string_view name) {
+  return parent ? parent->Find(name) : nullptr;
+}
+}  // namespace TransformHelper
+
+namespace ExtendUtils {
+void ResetTranform(engine::Node* target, engine::Node* parent) {
+  if (!target) return;
+  if (parent) target->SetParent(parent);
+  target->rect().SetLocalPosition({0, 0});
+  target->rect().localScale = {1, 1};
+}
+}  // namespace ExtendUtils

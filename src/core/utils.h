@@ -1,0 +1,82 @@
+#pragma once
+// Small shared helpers: the process-wide random source (one generator per
+// thread, seedable), time stamps, threshold tables and searches.
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace engine {
+class Node;
+}
+
+namespace Utils {
+
+using Generator = std::mt19937_64;
+
+// The generator every draw of the game goes through. Seeded from the clock on
+// first use unless SetSeed was called.
+Generator& Rng();
+void SetSeed(uint64_t seed);
+
+// Uniform over min..max, both ends included (min when max < min).
+int RandomRange(int min, int max);
+// min + u * (max - min) with u uniform in [0, 1); never returns max.
+float RandomRange(float min, float max);
+
+// Unix time from the current world's clock (the system clock without a world).
+int64_t CurrentTimestamp();
+int64_t CurrentMillTimestamp();
+std::tm LocalNow();
+// Whole seconds from 1970-01-01 08:00:00 to `dt`, both read as plain
+// date-times without zone conversion.
+int GetTimeStamp(const std::tm& dt);
+// {"d","h","m","s"}, or nothing when seconds <= 0.
+std::optional<std::map<std::string, int64_t>> TransSeconds2DHMS(int64_t seconds);
+
+// Examines [threshold, value] pairs from the last to the first and returns
+// the value of the first whose threshold <= refer; -1 (and a log) otherwise.
+template <class T, class R>
+T CalcSection(R refer, const std::vector<std::vector<T>>& sections) {
+  for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
+    if (it->size() >= 2 && (*it)[0] <= refer) return (*it)[1];
+  }
+  engine::Log::Error("Func Utils.CalcSection cannot figure out a result");
+  return static_cast<T>(-1);
+}
+
+}  // namespace Utils
+
+namespace ArrayHelper {
+template <class C, class P>
+auto Find(const C& items, P condition) -> std::optional<typename C::value_type> {
+  for (const auto& v : items)
+    if (condition(v)) return v;
+  return std::nullopt;
+}
+}  // namespace ArrayHelper
+
+namespace TransformHelper {
+engine::Node* FindChildByName(const engine::Node* parent, std::string_view name);
+template <class T>
+T* FindChildByName(const engine::Node* parent, std::string_view name);
+}  // namespace TransformHelper
+
+namespace ExtendUtils {
+// Attaches `target` under `parent` (when given) and resets its local position
+// to (0,0) and scale to (1,1).
+void ResetTranform(engine::Node* target, engine::Node* parent = nullptr);
+}  // namespace ExtendUtils
+
+#include "engine/node.h"
+template <class T>
+T* TransformHelper::FindChildByName(const engine::Node* parent, std::string_view name) {
+  engine::Node* n = FindChildByName(parent, name);
+  return n ? n->GetComponent<T>() : nullptr;
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scheduler.h"
+#include "engine/world.h"
+
+using namespace engine;
+
+namespace {
+// Records the life-cycle notifications it receives.
+struct Probe : Component {
+  std::vector<std::string>* log;
+  explicit Probe(std::vector<std::string>* l) : log(l) {}
+  void Awake() override { log->push_back("awake"); }
+  void OnEnable() override { log->push_back("enable"); }
+  void Start() override { log->push_back("start"); }
+  void Update(float) override { log->push_back("update"); }
+  void FixedUpdate(float) override { log->push_back("fixed"); }
+  void OnDisable() override { log->push_back("disable"); }
+  void OnDestroy() override { log->push_back("destroy"); }
+};
+}  // namespace
+
+TEST(Node, LifeCycleRunsInOrderAndDestroyIsDeferred) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still notifies
+  World world;
+  Node* n = world.CreateNode("probe");
+  Ref<Probe> ref = n->AddComponent<Probe>(&log);
+  EXPECT_EQ(log, (std::vector<std::string>{"awake", "enable"}));
+  world.Step(0.01f);  // no fixed step yet (0.02 s accumulates)
+  EXPECT_EQ(log, (std::vector<std::string>{"awake", "enable", "start", "update"}));
+  world.Step(0.015f);  // 0.025 s accumulated: one fixed step
+  EXPECT_EQ(log.back(), "fixed");
+  log.clear();
+
+  struct Killer : Component {
+    Node* victim;
+    explicit Killer(Node* v) : victim(v) {}
+    void Update(float) override {
+      world()->Destroy(victim);
+      // Still there until the end of the frame, but no longer active.
+      EXPECT_NE(victim->GetComponent<Probe>(), nullptr);
+      EXPECT_FALSE(victim->activeInHierarchy());
+    }
+  };
+  world.CreateNode("killer")->AddComponent<Killer>(n);
+  world.Step(0.001f);
+  EXPECT_FALSE(ref.alive());
+  EXPECT_EQ(log.front(), "update");
+  EXPECT_EQ(log[log.size() - 2], "disable");
+  EXPECT_EQ(log.back(), "destroy");
+}
+
+TEST(Node, ActiveInHierarchyFollowsAncestorsAndDeliversEnableDisable) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still notifies
+  World world;
+  Node* parent = world.CreateNode("parent");
+  Node* child = parent->AddChild("child");
+  child->AddComponent<Probe>(&log);
+  log.clear();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(log, (std::vector<std::string>{"disable"}));
+  world.Step(0.01f);
+  EXPECT_EQ(log.size(), 1u);  // no update while inactive
+  parent->SetActive(true);
+  EXPECT_EQ(log.back(), "enable");
+}
+
+TEST(Node, FindPrefersDirectChildThenDepthFirst) {
+  World world;
+  Node* root = world.CreateNode("root");
+  Node* a = root->AddChild("a");
+  Node* deep = a->AddChild("target");
+  EXPECT_EQ(root->Find("target"), deep);
+  Node* direct = root->AddChild("target");
+  EXPECT_EQ(root->Find("target"), direct);
+  EXPECT_EQ(root->Find("missing"), nullptr);
+  EXPECT_EQ(world.FindPath("Scene/root/a/target"), deep);
+}
+
+TEST(Node, ScenesReplaceTreeButKeepPersistentNodes) {
+  World world;
+  int built = 0;
+  world.RegisterScene("One", [&](World& w, Node* root) {
+    ++built;
+    w.CreateNode("fromOne", root);
+  });
+  world.RegisterScene("Two", [&](World& w, Node* root) { w.CreateNode("fromTwo", root); });
+  world.LoadSceneNow("One");
+  Ref<Node> kept = world.CreateNode("kept");
+  world.DontDestroyOnLoad(kept.get());
+  Ref<Node> gone = world.FindPath("One/fromOne");
+  ASSERT_TRUE(gone.alive());
+  world.LoadScene("Two");
+  EXPECT_EQ(world.activeSceneName(), "Two");
+  EXPECT_FALSE(gone.alive());
+  EXPECT_TRUE(kept.alive());
+  EXPECT_NE(world.FindPath("Two/fromTwo"), nullptr);
+  EXPECT_EQ(world.FindPath("DontDestroyOnLoad/kept"), kept.get());
+}
+
+TEST(Node, WorldPositionFollowsAnchorsPivotsAndScale) {
+  World world;
+  Node* panel = world.CreateNode("panel");
+  panel->rect().sizeDelta = {200, 100};
+  panel->rect().anchoredPosition = {10, 20};
+  Node* child = panel->AddChild("child");
+  child->rect().anchorMin = child->rect().anchorMax = {1, 1};  // top-right corner
+  child->rect().sizeDelta = {20, 20};
+  EXPECT_EQ(child->rect().WorldPosition(), (Vec2{110, 70}));
+  panel->rect().localScale = {2, 2};
+  EXPECT_EQ(child->rect().WorldPosition(), (Vec2{210, 120}));
+  child->rect().SetWorldPosition({10, 20});
+  EXPECT_EQ(child->rect().WorldPosition(), (Vec2{10, 20}));
+}
+
+TEST(Scheduler, DelayedCallbackNeverRunsForGoneOrInactiveOwner) {
+  World world;
+  struct Owner : Component {};
+  int ran = 0;
+  Node* a = world.CreateNode("a");
+  Node* b = world.CreateNode("b");
+  Node* c = world.CreateNode("c");
+  Node* z = world.CreateNode("z");
+  world.scheduler().Delay(a->AddComponent<Owner>(), 0.5f, [&] { ran |= 1; });
+  Owner* ob = b->AddComponent<Owner>();
+  world.scheduler().Delay(ob, 0.5f, [&] { ran |= 2; });
+  world.scheduler().Delay(c->AddComponent<Owner>(), 0.5f, [&] { ran |= 4; });
+  Owner* oz = z->AddComponent<Owner>();
+  world.scheduler().Delay(oz, 0.f, [&] { ran |= 8; });
+  EXPECT_EQ(ran, 0);  // a delay of 0 never runs synchronously
+  world.Step(0.1f);
+  EXPECT_EQ(ran, 8);
+  world.Destroy(a);
+  ob->SetEnabled(false);
+  c->SetActive(false);
+  world.Advance(1.0);
+  EXPECT_EQ(ran, 8);
+  c->SetActive(true);  // reactivation does not revive a dropped wait
+  world.Advance(1.0);
+  EXPECT_EQ(ran, 8);
+}
