@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include "engine/node.h"
+#include "engine/world.h"
 
 namespace engine {
 
 Scheduler::Handle Scheduler::Delay(Component* owner, float seconds, std::function<void()> callback) {
   Handle id = next_++;
-  added_.push_back(Entry{id, Ref<Component>(owner), std::max(0.0, static_cast<double>(seconds)),
-                         std::move(callback)});
+  Entry e{id, Ref<Component>(owner), std::max(0.0, static_cast<double>(seconds)), std::move(callback)};
+  // A wait made during a frame measures time from its creation, so that frame's
+  // step does not count towards it.
+  World* w = owner ? owner->world() : nullptr;
+  if (w && w->inFrame()) e.skipFrame = w->loop().frameCount();
+  added_.push_back(std::move(e));
   return id;
 }
 
@@ -48,6 +53,7 @@ void Scheduler::Update(float dt) {
       e.cancelled = true;
       continue;
     }
+    if (e.skipFrame == owner->world()->loop().frameCount()) continue;
     e.remaining -= dt;
     if (e.remaining > 1e-9) continue;
     e.cancelled = true;

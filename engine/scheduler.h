@@ -32,6 +32,7 @@ class Scheduler {
     double remaining;
     std::function<void()> callback;
     bool cancelled = false;
+    uint64_t skipFrame = UINT64_MAX;  // scheduled during this frame: counts from the next one
   };
   std::vector<Entry> entries_;
   std::vector<Entry> added_;  // scheduled during this frame: first counted next frame

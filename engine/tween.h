@@ -1,15 +1,255 @@
 #pragma once
-// Tween service (placeholder interface; the full service lives here).
+// Tween service: value, move, scale, rotate, fade and wait tweens, and
+// sequences of steps.
+//
+// What it promises:
+// - A tween is bound to its target node (may be null for an unbound value
+//   tween) and dies with it: it never writes to a destroyed node and never
+//   calls one of its callbacks once the node is gone.
+// - Time is never lost: a step, a loop or a delay that ends inside a frame
+//   hands the rest of that frame to what follows, so sequences and loops do
+//   not drift.
+// - A tween created while a frame runs starts counting from the next frame
+//   (it measures game time from its creation); one created between frames is
+//   advanced by the next frame.
+// - Handles (`TweenHandle`) are weak: every operation on a handle whose tween
+//   has finished or been killed does nothing.
+// - The per-frame update allocates nothing.
+//
+// Start values of move, scale, rotate and fade tweens are read from the target
+// when the tween starts (after its delay). Easing: `Ease::Default` is out-quad.
+// A curve given as keys maps normalised time 0..1 onto 0..(last key time).
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "engine/math.h"
 #include "engine/ref.h"
 
 namespace engine {
 
 class Node;
+class TweenManager;
+
+enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InBack, OutBack, Default = OutQuad };
+
+// Restart jumps back to the start value at each loop; Yoyo plays every second
+// loop backwards.
+enum class LoopType { Restart, Yoyo };
+
+struct CurveKey {
+  float time = 0;
+  float value = 0;
+  float inTangent = 0;
+  float outTangent = 0;
+};
+
+// A curve of keys with cubic Hermite segments (tangents in value per second).
+// An infinite tangent makes the segment a step that holds the left value.
+class AnimationCurve {
+ public:
+  AnimationCurve() = default;
+  AnimationCurve(std::initializer_list<CurveKey> keys);
+  explicit AnimationCurve(std::vector<CurveKey> keys);
+
+  void AddKey(CurveKey key);  // kept sorted by time
+  const std::vector<CurveKey>& keys() const { return keys_; }
+  bool empty() const { return keys_.empty(); }
+  // Clamped to the first and last key outside their range; 0 without keys.
+  float Evaluate(float time) const;
+  float Length() const { return keys_.empty() ? 0.f : keys_.back().time; }
+
+  static AnimationCurve Linear(float t0 = 0, float v0 = 0, float t1 = 1, float v1 = 1);
+
+ private:
+  std::vector<CurveKey> keys_;
+};
+
+// The eased progress for normalised time t in [0, 1].
+float EaseValue(Ease ease, float t);
+
+class Tween : public Object {
+ public:
+  enum class Kind : uint8_t { Wait, Value, Move, MoveX, MoveY, Scale, Rotate, Fade, Sequence };
+  ~Tween() override;
+
+  Kind kind() const { return kind_; }
+  Node* target() const { return target_.get(); }
+  // Running or waiting: neither finished nor killed.
+  bool active() const { return !finished_ && !killed_; }
+  bool paused() const { return paused_; }
+  bool finished() const { return finished_; }
+  // Time spent in the current loop (delay excluded).
+  double elapsed() const { return position_; }
+  float duration() const { return duration_; }
+  int completedLoops() const { return completedLoops_; }
+
+ private:
+  friend class TweenManager;
+  friend class TweenHandle;
+
+  struct Step {
+    enum class Type : uint8_t { Tween, Interval, Callback } type;
+    std::unique_ptr<Tween> tween;
+    float interval = 0;
+    double intervalElapsed = 0;
+    std::function<void()> callback;
+  };
+
+  Tween(TweenManager* manager, Kind kind, Node* target, float duration);
+
+  // Advances by dt seconds. Returns the time left over when the tween ended
+  // during this call, or a negative number while it keeps running.
+  double Advance(double dt);
+  // One cycle of the body (tween interpolation or sequence steps).
+  double AdvanceBody(double dt);
+  double AdvanceSteps(double dt);
+  void Begin();
+  void Apply(double position);
+  void ApplyEnd();
+  void RewindForLoop();
+  // Jumps to the end of every remaining loop and step, firing completions.
+  void CompleteNow();
+  // Its target node was destroyed.
+  bool Gone() const { return hasTarget_ && target_.get() == nullptr; }
+  // True when the tween must stop at once: it or an enclosing sequence was
+  // killed, or a top-level tween lost its target.
+  bool Halted() const;
+  bool Call(const std::function<void()>& fn);
+  Tween* Root();
+
+  TweenManager* manager_;
+  Kind kind_;
+  bool hasTarget_ = false;
+  bool started_ = false;
+  bool delayDone_ = false;
+  bool finished_ = false;
+  bool killed_ = false;
+  bool paused_ = false;
+  bool nested_ = false;
+  bool hasFrom_ = false;
+  bool relative_ = false;
+  LoopType loopType_ = LoopType::Restart;
+  Ease ease_ = Ease::Default;
+  Ref<Node> target_;
+  Tween* parent_ = nullptr;
+  float duration_ = 0;
+  float delay_ = 0;
+  int loops_ = 1;
+  int completedLoops_ = 0;
+  double delayElapsed_ = 0;
+  double position_ = 0;
+  uint64_t skipFrame_ = UINT64_MAX;  // created during this frame: not advanced in it
+  float from_[2] = {0, 0};
+  float to_[2] = {0, 0};
+  std::unique_ptr<AnimationCurve> curve_;
+  std::function<void(float)> setter_;
+  std::function<void()> onStart_, onUpdate_, onStepComplete_, onComplete_;
+  std::vector<Step> steps_;
+  size_t stepIndex_ = 0;
+};
+
+// A weak handle to a tween. Settings are chainable; on a finished or killed
+// tween every call is a no-op and the queries report "not active".
+class TweenHandle {
+ public:
+  TweenHandle() = default;
+  explicit TweenHandle(Tween* tween) : ref_(tween) {}
+
+  // The tween while it is active (not finished, not killed), else null.
+  Tween* get() const;
+  explicit operator bool() const { return get() != nullptr; }
+  bool IsActive() const { return get() != nullptr; }
+  bool IsPlaying() const;
+  const Ref<Tween>& ref() const { return ref_; }
+
+  TweenHandle& SetEase(Ease ease);
+  TweenHandle& SetEase(AnimationCurve curve);
+  TweenHandle& SetDelay(float seconds);
+  // loops: number of plays, -1 = forever (0 counts as 1).
+  TweenHandle& SetLoops(int loops, LoopType type = LoopType::Restart);
+  // Start value given instead of read from the target (move/scale use x and y).
+  TweenHandle& From(float value);
+  TweenHandle& From(Vec2 value);
+  // The end value is added to the start value instead of replacing it.
+  TweenHandle& SetRelative(bool relative = true);
+  TweenHandle& OnStart(std::function<void()> fn);
+  TweenHandle& OnUpdate(std::function<void()> fn);
+  // After each loop (including the last).
+  TweenHandle& OnStepComplete(std::function<void()> fn);
+  TweenHandle& OnComplete(std::function<void()> fn);
+
+  // Sequences: steps run one after the other; each hands its leftover time on.
+  // Append takes a tween that has not started and is not part of a sequence.
+  TweenHandle& Append(const TweenHandle& tween);
+  TweenHandle& AppendInterval(float seconds);
+  TweenHandle& AppendCallback(std::function<void()> fn);
+
+  // Jumps to the end value and fires the completion (and the remaining steps
+  // of a sequence). No effect on a tween that loops forever.
+  void Complete();
+  // Stops the tween without any callback.
+  void Kill();
+  void Pause();
+  void Play();
+
+ private:
+  Ref<Tween> ref_;
+};
 
 class TweenManager {
  public:
+  TweenManager();
+  ~TweenManager();
+  TweenManager(const TweenManager&) = delete;
+  TweenManager& operator=(const TweenManager&) = delete;
+
+  // A tween that changes nothing: a clock for loops and callbacks.
+  TweenHandle Wait(Node* target, float duration);
+  // Calls setter with the value from `from` to `to`; target may be null.
+  TweenHandle Value(Node* target, float from, float to, float duration, std::function<void(float)> setter);
+  // Anchored position of the node's rect transform.
+  TweenHandle Move(Node* target, Vec2 to, float duration);
+  TweenHandle MoveX(Node* target, float to, float duration);
+  TweenHandle MoveY(Node* target, float to, float duration);
+  // localScale.
+  TweenHandle Scale(Node* target, Vec2 to, float duration);
+  TweenHandle Scale(Node* target, float to, float duration) { return Scale(target, Vec2{to, to}, duration); }
+  // rotationZ, in degrees.
+  TweenHandle Rotate(Node* target, float toDegrees, float duration);
+  // The node's group alpha.
+  TweenHandle Fade(Node* target, float to, float duration);
+  // An empty sequence bound to target (may be null); fill it with Append*.
+  TweenHandle Sequence(Node* target = nullptr);
+  // A callback after a delay, bound to target.
+  TweenHandle DelayedCall(Node* target, float delay, std::function<void()> fn);
+
+  // Per target node (the top-level tweens and sequences bound to it).
+  int KillTarget(const Node* target, bool complete = false);
+  int PauseTarget(const Node* target);
+  int ResumeTarget(const Node* target);
+  bool IsTweening(const Node* target) const;
+  void KillAll();
+
+  // Advances every playing tween by dt seconds of game time.
   void Update(float dt);
-  void KillTarget(const Node* target);
+  // Top-level tweens and sequences that are neither finished nor killed.
+  size_t ActiveCount() const;
+
+ private:
+  friend class Tween;
+  friend class TweenHandle;
+  TweenHandle Add(std::unique_ptr<Tween> tween);
+  TweenHandle AddSimple(Tween::Kind kind, Node* target, float duration);
+  std::unique_ptr<Tween> Detach(Tween* tween);
+  void Sweep();
+
+  std::vector<std::unique_ptr<Tween>> tweens_;
+  std::vector<std::unique_ptr<Tween>> added_;  // created while updating
+  int updating_ = 0;
+  bool dirty_ = false;
 };
 
 }  // namespace engine

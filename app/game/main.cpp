@@ -1,24 +1,121 @@
-// The game executable: a window, the headless demo, or the automation driver.
+// The game executable: a window (the default when a display exists), the
+// headless demo, an offscreen run, or the automation driver in any of them.
+//   eggline                       the game in a window
+//   eggline --headless            runs --seconds of game time without a window
+//   eggline --offscreen           the same, drawing with the software renderer
+//   eggline [--headless] --driver JSON commands on stdin, answers on stdout
 #include <CLI/CLI.hpp>
+#include <poll.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
+#include <thread>
 
 #include "core/config_mgr.h"
 #include "core/services.h"
 #include "core/utils.h"
+#include "engine/audio.h"
+#include "engine/driver.h"
 #include "engine/log.h"
+#include "engine/profile.h"
+#include "engine/render.h"
 #include "engine/resources.h"
+#include "engine/sdl/host.h"
 #include "engine/world.h"
+#include "screens/scenes.h"
+#include "table_census.h"
+
+// Weak until the screens provide the scenes; the placeholder scene stands in.
+namespace screens {
+void RegisterScenes(engine::World& world) __attribute__((weak));
+}
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+bool HaveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  const char* v = std::getenv("SDL_VIDEODRIVER");
+  if (v && (std::string(v) == "dummy" || std::string(v) == "offscreen")) return false;
+  return (x && *x) || (w && *w);
+}
+
+// Headless runs draw nothing, but a screenshot asked for by the driver is
+// drawn on demand with an offscreen software renderer.
+class OnDemandRenderer : public engine::Renderer {
+ public:
+  OnDemandRenderer(int w, int h) : w_(w), h_(h) {}
+  const char* name() const override { return "headless"; }
+  void RenderFrame(engine::World&) override { ++frames_; }
+  bool Screenshot(engine::World& world, const std::string& file, std::string* error) override {
+    if (!offscreen_) offscreen_ = engine::sdl::MakeOffscreenRenderer(w_, h_, error);
+    return offscreen_ && offscreen_->Screenshot(world, file, error);
+  }
+
+ private:
+  int w_, h_;
+  std::unique_ptr<engine::Renderer> offscreen_;
+};
+
+// Lines from standard input without blocking the window's frame loop.
+class StdinLines {
+ public:
+  bool Poll(std::string& line) {
+    for (;;) {
+      size_t nl = buffer_.find('\n');
+      if (nl != std::string::npos) {
+        line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+      }
+      if (eof_) return false;
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) return false;
+      char buf[4096];
+      ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+      if (n <= 0) {
+        eof_ = true;
+        return false;
+      }
+      buffer_.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+ private:
+  std::string buffer_;
+  bool eof_ = false;
+};
+
+void RegisterPlaceholderScene(engine::World& world) {
+  // Only when the screens did not provide the main scene.
+  world.RegisterScene("MainGame", [](engine::World& w, engine::Node* root) { core::AddCoreServices(w, root); });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = SteadyClock::now();
   CLI::App app{"Eggline - a casual 5x5 slot game"};
-  bool headless = false;
-  std::string profile, dataDir;
+  bool headless = false, offscreen = false, driverMode = false, software = false;
+  std::string profile, dataDir, screenshot;
   long long seed = -1;
   double seconds = 3.0;
-  app.add_flag("--headless", headless, "Run without a window (the headless demo)");
+  int width = 540, height = 960;
+  app.add_flag("--headless", headless, "Run without a window (the headless demo, or the driver)");
+  app.add_flag("--offscreen", offscreen, "Run without a window, drawing with the software renderer");
+  app.add_flag("--driver", driverMode, "Read JSON commands on stdin and answer on stdout");
+  app.add_flag("--software", software, "Use the software renderer for the window");
+  app.add_option("--screenshot", screenshot, "Headless or offscreen: save a PNG of the last frame");
+  app.add_option("--width", width, "Window or surface width in pixels")->check(CLI::Range(90, 4320));
+  app.add_option("--height", height, "Window or surface height in pixels")->check(CLI::Range(160, 7680));
   app.add_option("--profile", profile, "Profile directory for saved state (default: XDG data home/eggline)");
   app.add_option("--data", dataDir, "Data directory with the shipped tables");
   app.add_option("--seed", seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
@@ -28,12 +125,108 @@ int main(int argc, char** argv) {
   if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
   if (seed >= 0) Utils::SetSeed(static_cast<uint64_t>(seed));
 
+  bool window = !headless && !offscreen;
+  if (window && !HaveDisplay()) {
+    engine::Log::Info("No display: running headless");
+    window = false;
+    headless = true;
+  }
+
+  // One game process per profile: a second one is refused with a message.
+  std::unique_ptr<engine::SqlitePreferences> prefs;
+  try {
+    engine::Profile opened =
+        engine::Profile::Open(profile.empty() ? std::nullopt : std::optional<std::filesystem::path>(profile));
+    prefs = opened.TakeStore();
+  } catch (const engine::ProfileError& e) {
+    std::fprintf(stderr, "eggline: %s\n", e.what());
+    return 2;
+  }
+
   engine::World world;
-  world.RegisterScene("MainGame", [](engine::World& w, engine::Node* root) { core::AddCoreServices(w, root); });
-  world.LoadSceneNow("MainGame");
+  world.SetPrefs(std::move(prefs));
+  if (&screens::RegisterScenes) screens::RegisterScenes(world);
+  if (!world.HasScene("MainGame")) RegisterPlaceholderScene(world);
   engine::Log::Info("Data directory: {}", engine::Resources::DataDir().string());
-  world.Advance(seconds);
+  app::LogTableCensus(world.resources());
+
+  // Back-ends: the host (window or offscreen surface), fonts, sound.
+  engine::sdl::Host host;
+  std::unique_ptr<engine::Renderer> headlessRenderer;
+  engine::Renderer* renderer = nullptr;
+  std::string error;
+  if (window || offscreen) {
+    engine::sdl::HostOptions opt;
+    opt.mode = window ? engine::sdl::HostOptions::Mode::Window : engine::sdl::HostOptions::Mode::Offscreen;
+    opt.width = width;
+    opt.height = height;
+    opt.software = software;
+    if (!host.Open(opt, &error)) {
+      std::fprintf(stderr, "eggline: %s\n", error.c_str());
+      return 1;
+    }
+    renderer = host.renderer();
+  } else {
+    std::string fontError;
+    if (!engine::sdl::LoadFonts(&fontError)) engine::Log::Warn("Text layout uses approximate metrics: {}", fontError);
+    headlessRenderer = std::make_unique<OnDemandRenderer>(width, height);
+    renderer = headlessRenderer.get();
+  }
+  if (window) {
+    std::string audioError;
+    if (!engine::sdl::OpenAudio(&audioError)) engine::Log::Info("Sound is silent: {}", audioError);
+  }
+
+  world.LoadSceneNow(world.HasScene("LoadingScene") ? "LoadingScene" : "MainGame");
+
+  engine::Driver driver(world);
+  driver.SetRenderer(renderer);
+  int rc = 0;
+
+  if (window) {
+    StdinLines input;
+    auto last = SteadyClock::now();
+    bool first = true;
+    constexpr double kFrame = 1.0 / 60.0;
+    for (bool running = true; running;) {
+      auto frameStart = SteadyClock::now();
+      running = host.PumpEvents(world);
+      if (driverMode) {
+        std::string line;
+        while (running && input.Poll(line)) {
+          if (line.find_first_not_of(" \t") == std::string::npos) continue;
+          std::cout << driver.HandleLine(line) << '\n' << std::flush;
+          if (driver.quitRequested()) running = false;
+        }
+      }
+      double dt = std::chrono::duration<double>(frameStart - last).count();
+      last = frameStart;
+      world.Step(static_cast<float>(std::min(dt, 0.1)));
+      host.Render(world);
+      if (first) {
+        first = false;
+        engine::Log::Info("First frame after {:.0f} ms",
+                          std::chrono::duration<double, std::milli>(SteadyClock::now() - started).count());
+      }
+      double spent = std::chrono::duration<double>(SteadyClock::now() - frameStart).count();
+      if (spent < kFrame) std::this_thread::sleep_for(std::chrono::duration<double>(kFrame - spent));
+    }
+  } else if (driverMode) {
+    driver.Run(std::cin, std::cout);
+  } else {
+    world.Advance(seconds);
+    renderer->RenderFrame(world);
+    engine::Log::Info("Headless demo ran {:.1f} s of game time in {} frames", world.time(), world.loop().frameCount());
+    if (!screenshot.empty()) {
+      if (renderer->Screenshot(world, screenshot, &error))
+        engine::Log::Info("Screenshot saved to {}", screenshot);
+      else {
+        std::fprintf(stderr, "eggline: screenshot failed: %s\n", error.c_str());
+        rc = 1;
+      }
+    }
+  }
   world.Shutdown();
-  engine::Log::Info("Headless demo ran {:.1f} s of game time in {} frames", world.time(), world.loop().frameCount());
-  return 0;
+  engine::sdl::CloseAudio();
+  return rc;
 }

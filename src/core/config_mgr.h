@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -22,9 +23,7 @@
 
 using ojson = nlohmann::ordered_json;
 
-// Records map JSON members to fields by name; missing members keep their
-// defaults.
-#define EGGLINE_RECORD(Type, ...) NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Type, __VA_ARGS__)
+#include "core/json_record.h"
 
 template <class R>
 class KeyedTable {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace Format {
@@ -16,20 +18,50 @@ struct Parts {
 };
 
 Parts Split(double v, int decimals) {
-  double scale = std::pow(10.0, decimals);
+  // Round the value as its 15 significant decimal digits show it, so that
+  // 2.675 (stored as 2.67499..) rounds up as decimal arithmetic would, while
+  // large values stay exact.
   double a = std::fabs(v);
-  // A tiny nudge so that 2.675 (stored as 2.67499..) still rounds up, as
-  // decimal arithmetic would.
-  double scaled = std::floor(a * scale + 0.5 + 1e-9 * std::max(1.0, a * scale));
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f", scaled);
-  std::string digits = buf;
-  if (static_cast<int>(digits.size()) <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
+  std::snprintf(buf, sizeof buf, "%.14e", a);  // d.dddddddddddddde[+-]XX
+  std::string mant(1, buf[0]);
+  mant.append(buf + 2, 14);
+  int exp = std::atoi(std::strchr(buf, 'e') + 1);
+  int point = exp + 1;  // digits before the decimal point
+  std::string integer, fraction;
+  if (point > 0) {
+    integer = point <= 15 ? mant.substr(0, static_cast<size_t>(point)) : mant + std::string(static_cast<size_t>(point - 15), '0');
+    fraction = point < 15 ? mant.substr(static_cast<size_t>(point)) : "";
+  } else {
+    integer = "0";
+    fraction = std::string(static_cast<size_t>(-point), '0') + mant;
+  }
+  bool up = fraction.size() > static_cast<size_t>(decimals) && fraction[static_cast<size_t>(decimals)] >= '5';
+  fraction.resize(static_cast<size_t>(decimals), '0');
+  std::string digits = integer + fraction;
+  if (up) {  // half away from zero: the magnitude goes up
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0)
+      digits.insert(0, 1, '1');
+    else
+      ++digits[i - 1];
+  }
+  size_t intLen = digits.size() - static_cast<size_t>(decimals);
+  size_t lead = 0;
+  while (lead + 1 < intLen && digits[lead] == '0') ++lead;
   Parts p;
-  p.integer = digits.substr(0, digits.size() - decimals);
-  p.fraction = digits.substr(digits.size() - decimals);
-  p.negative = v < 0 && scaled != 0;
+  p.integer = digits.substr(lead, intLen - lead);
+  p.fraction = digits.substr(intLen);
+  p.negative = v < 0 && digits.find_first_not_of('0') != std::string::npos;
   return p;
+}
+
+// Texts of values that are not numbers, as the platform's formatter writes them.
+bool NonFinite(double v, std::string& out) {
+  if (std::isfinite(v)) return false;
+  out = std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
+  return true;
 }
 
 std::string Group(const std::string& integer) {
@@ -44,6 +76,7 @@ std::string Group(const std::string& integer) {
 }
 
 std::string Number(double v, int decimals, bool grouped) {
+  if (std::string special; NonFinite(v, special)) return special;
   Parts p = Split(v, decimals);
   std::string out = p.negative ? "-" : "";
   out += grouped ? Group(p.integer) : p.integer;
@@ -53,6 +86,7 @@ std::string Number(double v, int decimals, bool grouped) {
 
 // Optional decimals ("0.#", "##.##"): trailing zeros of the fraction dropped.
 std::string Optional(double v, int decimals, bool keepZeroInteger) {
+  if (std::string special; NonFinite(v, special)) return special;
   Parts p = Split(v, decimals);
   while (!p.fraction.empty() && p.fraction.back() == '0') p.fraction.pop_back();
   std::string integer = p.integer;
@@ -94,7 +128,11 @@ std::string ByPattern(std::string_view pattern, double v) {
   if (pattern == "${0:0.00}") return Dollar2(v);
   if (pattern == "X{0:0.#}") return Multiplier(v);
   if (pattern == "##.##") return Hash2(v);
-  if (pattern == "{0:D2}") return D2(static_cast<long long>(v));
+  if (pattern == "{0:D2}") {
+    if (std::string special; NonFinite(v, special)) return special;
+    if (std::fabs(v) >= 9e18) return F0(v);  // beyond a 64-bit whole number
+    return D2(static_cast<long long>(v));
+  }
   throw std::invalid_argument("unknown number format: " + std::string(pattern));
 }
 

@@ -1,5 +1,8 @@
 #include "core/save_system.h"
 
+#include <charconv>
+
+#include "engine/log.h"
 #include "engine/world.h"
 
 engine::PreferencesStore& SaveSystem::Store() {
@@ -65,7 +68,12 @@ std::string SaveSystem::LoadStr(const std::string& name, const std::string& defa
 int64_t SaveSystem::LoadLong(const std::string& name, int64_t defaultVal) {
   if (auto it = longs_.find(name); it != longs_.end()) return it->second;
   std::string text = Store().GetString(name, std::to_string(defaultVal));
-  int64_t v = std::stoll(text);
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    engine::Log::Error("SaveSystem: '{}' holds '{}', not a whole number; read as {}", name, text, defaultVal);
+    v = defaultVal;
+  }
   longs_[name] = v;
   return v;
 }

@@ -3,6 +3,7 @@
 // The first read of a never-written key fixes its cached value to that
 // read's default. Keys written directly to the store (item amounts, A/B
 // counters, the language) must not be read through here.
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -35,12 +36,14 @@ class SaveSystem : public engine::Component, public core::Service<SaveSystem> {
   void SaveObject(const std::string& name, const T& value) {
     SaveObject(name, &value);
   }
+  void SaveObject(const std::string& name, std::nullptr_t) { Save(name, std::string()); }
 
   int LoadInt(const std::string& name, int defaultVal = 0);
   bool LoadBool(const std::string& name, bool defaultVal = false);
   float LoadFloat(const std::string& name, float defaultVal = 0);
   std::string LoadStr(const std::string& name, const std::string& defaultVal = "");
-  // Throws std::invalid_argument / std::out_of_range on foreign non-numeric text.
+  // Stored as decimal text. Foreign text that is not a whole 64-bit number
+  // reads as the default (and is logged) instead of failing the reader.
   int64_t LoadLong(const std::string& name, int64_t defaultVal = 0);
 
   // The default on an empty text or a text that does not parse as T.

@@ -1,0 +1,263 @@
+// eggline-sim: plays the game's own slot and board-feature logic without
+// presentation for many spins and reports the balance figures.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/content_error.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "sim_player.h"
+
+namespace {
+
+uint64_t SplitMix64(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+double Ratio(double a, double b) { return b != 0 ? a / b : 0; }
+
+struct Report {
+  nlohmann::ordered_json json;
+  std::string text;
+};
+
+Report BuildReport(const SimStats& s, const SimOptions& o, double bet, double seconds) {
+  nlohmann::ordered_json j;
+  const double n = static_cast<double>(s.paidSpins);
+  const double totalBet = static_cast<double>(s.totalBet);
+  const double lineWin = static_cast<double>(s.lineWinBase + s.lineWinFree);
+  const double rtp = Ratio(lineWin, totalBet);
+  // Per paid spin, in bets: mean = rtp, E[x^2] from the summed squares.
+  const double meanSq = n > 0 ? static_cast<double>(s.sumSqWin) / (bet * bet) / n : 0;
+  const double var = std::max(0.0, meanSq - rtp * rtp);
+  const double sd = std::sqrt(var);
+  const double se = n > 1 ? std::sqrt(var / n) : 0;
+  const double ciLo = rtp - 1.96 * se, ciHi = rtp + 1.96 * se;
+
+  j["spins"] = s.paidSpins;
+  j["free_spins"] = s.freeSpins;
+  j["threads"] = o.threads;
+  j["seed"] = o.seed;
+  j["bet"] = bet;
+  j["total_bet"] = s.totalBet;
+  j["rtp_line"] = rtp;
+  j["rtp_line_se"] = se;
+  j["rtp_line_ci95"] = {ciLo, ciHi};
+  j["rtp_base"] = Ratio(static_cast<double>(s.lineWinBase), totalBet);
+  j["rtp_free"] = Ratio(static_cast<double>(s.lineWinFree), totalBet);
+  const char* phaseNames[] = {"1-100", "101-1000", "1001+"};
+  nlohmann::ordered_json phases;
+  for (int i = 0; i < SimStats::kPhases; ++i)
+    phases[phaseNames[i]] = {{"spins", static_cast<double>(s.phaseBet[i]) / bet},
+                             {"rtp_line", Ratio(static_cast<double>(s.phaseWin[i]), static_cast<double>(s.phaseBet[i]))}};
+  j["rtp_line_by_journey_phase"] = phases;
+  j["hit_rate"] = Ratio(static_cast<double>(s.hits), n);
+  j["hit_rate_base_lines"] = Ratio(static_cast<double>(s.baseHits), n);
+  j["volatility_sd_bets"] = sd;
+  j["volatility_index"] = 1.96 * sd;
+  j["max_win_bets"] = Ratio(static_cast<double>(s.maxWin), bet);
+  nlohmann::ordered_json hist = nlohmann::ordered_json::array();
+  for (int i = 0; i < SimStats::kBuckets; ++i) {
+    std::string label;
+    if (i == 0) label = "0";
+    else if (i == SimStats::kBuckets - 1) label = ">=" + nlohmann::json(SimStats::kBucketLimits[i - 1]).dump();
+    else
+      label = (i == 1 ? std::string("(0,") : "[" + nlohmann::json(SimStats::kBucketLimits[i - 1]).dump() + ",") +
+              nlohmann::json(SimStats::kBucketLimits[i]).dump() + ")";
+    hist.push_back({{"bets", label}, {"spins", s.histogram[i]}, {"share", Ratio(static_cast<double>(s.histogram[i]), n)}});
+  }
+  j["win_histogram"] = hist;
+  j["free_trigger_rate"] = Ratio(static_cast<double>(s.freeTriggers), n);
+  j["free_trigger_every"] = Ratio(n, static_cast<double>(s.freeTriggers));
+  j["free_spins_per_trigger"] = Ratio(static_cast<double>(s.freeSequenceSpins), static_cast<double>(s.freeTriggers));
+  j["free_avg_win_bets"] = Ratio(static_cast<double>(s.lineWinFree) / bet, static_cast<double>(s.freeTriggers));
+  j["bingo_per_100"] = 100 * Ratio(static_cast<double>(s.bingos), n);
+  j["bingo_lines_per_bingo"] = Ratio(static_cast<double>(s.bingoLines), static_cast<double>(s.bingos));
+  j["bingo_payout"] = {{"money", static_cast<double>(s.bingoMoneyMicro) / 1e6},
+                       {"gold", s.bingoGold},
+                       {"gifts", s.bingoGifts},
+                       {"money_per_bingo", Ratio(static_cast<double>(s.bingoMoneyMicro) / 1e6, static_cast<double>(s.bingos))},
+                       {"gold_per_bingo_bets", Ratio(static_cast<double>(s.bingoGold) / bet, static_cast<double>(s.bingos))}};
+  j["bonus_per_100"] = 100 * Ratio(static_cast<double>(s.bonusGames), n);
+  j["bonus_share_of_bingos"] = Ratio(static_cast<double>(s.bonusGames), static_cast<double>(s.bingos));
+  const double bg = static_cast<double>(s.bonusGames);
+  j["bonus_avg_payout"] = {{"picks", Ratio(static_cast<double>(s.bonusPicks), bg)},
+                           {"money", Ratio(static_cast<double>(s.bonusMoneyMicro) / 1e6, bg)},
+                           {"gold", Ratio(static_cast<double>(s.bonusGold), bg)},
+                           {"gifts", Ratio(static_cast<double>(s.bonusGifts), bg)}};
+  j["jackpots"] = {{"grand", s.jackpots[0]}, {"major", s.jackpots[1]}, {"minor", s.jackpots[2]}, {"mini", s.jackpots[3]},
+                   {"money", static_cast<double>(s.jackpotMoneyMicro) / 1e6}};
+  nlohmann::ordered_json eggs;
+  for (const auto& [type, e] : s.eggPrizes) {
+    const char* name = type == 1 ? "money" : type == 2 ? "gold" : type == 3 ? "gift" : type == 1001 ? "grand"
+                     : type == 1002 ? "major" : type == 1003 ? "minor" : type == 1004 ? "mini" : "other";
+    eggs[name] = {{"type", type}, {"count", e.count}, {"amount", static_cast<double>(e.amountMicro) / 1e6}};
+  }
+  j["eggs_per_spin"] = Ratio(static_cast<double>(s.eggs), n + static_cast<double>(s.freeSpins));
+  j["egg_prizes"] = eggs;
+  const double money = static_cast<double>(s.bingoMoneyMicro + s.bonusMoneyMicro) / 1e6;
+  j["money_per_1000"] = 1000 * Ratio(money, n);
+  j["journeys"] = s.journeys;
+  j["top_ups_per_1000"] = 1000 * Ratio(static_cast<double>(s.topUps), n);
+  j["journeys_out_of_gold"] = s.bustJourneys;
+  j["avg_spins_to_first_top_up"] = Ratio(static_cast<double>(s.spinsToFirstBust), static_cast<double>(s.bustJourneys));
+  j["filler_guard_fills"] = s.guardFills;
+  j["seconds"] = seconds;
+  j["spins_per_second"] = Ratio(n, seconds);
+  j["all_spins_per_second"] = Ratio(n + static_cast<double>(s.freeSpins), seconds);
+
+  std::string t;
+  auto line = [&](const std::string& l) { t += l + "\n"; };
+  char buf[512];
+  auto f = [&](const char* fmt, auto... a) {
+    std::snprintf(buf, sizeof buf, fmt, a...);
+    line(buf);
+  };
+  f("Eggline balance simulation: %llu paid spins (+%llu free), %d thread(s), seed %llu, bet %.0f",
+    (unsigned long long)s.paidSpins, (unsigned long long)s.freeSpins, o.threads, (unsigned long long)o.seed, bet);
+  f("  total bet            %.0f gold", totalBet);
+  f("  line RTP             %.4f  (SE %.4f, 95%% CI %.4f .. %.4f)", rtp, se, ciLo, ciHi);
+  f("    base game          %.4f", j["rtp_base"].get<double>());
+  f("    free spins         %.4f", j["rtp_free"].get<double>());
+  for (int i = 0; i < SimStats::kPhases; ++i)
+    f("    journey spins %-8s %.4f  (%.0f spins)", phaseNames[i], phases[phaseNames[i]]["rtp_line"].get<double>(),
+      phases[phaseNames[i]]["spins"].get<double>());
+  f("  hit rate             %.4f  (own lines %.4f)", j["hit_rate"].get<double>(), j["hit_rate_base_lines"].get<double>());
+  f("  volatility           SD %.2f bets per spin, index %.2f", sd, 1.96 * sd);
+  f("  max win              %.1f bets", j["max_win_bets"].get<double>());
+  line("  win histogram (bets per paid spin):");
+  for (const auto& h : hist)
+    f("    %-12s %12llu  %.5f", h["bets"].get<std::string>().c_str(), (unsigned long long)h["spins"].get<uint64_t>(),
+      h["share"].get<double>());
+  f("  free spins           triggered every %.1f spins (rate %.5f), %.2f spins each, average win %.2f bets",
+    j["free_trigger_every"].get<double>(), j["free_trigger_rate"].get<double>(), j["free_spins_per_trigger"].get<double>(),
+    j["free_avg_win_bets"].get<double>());
+  f("  bingo                %.2f per 100 spins, %.2f lines each", j["bingo_per_100"].get<double>(),
+    j["bingo_lines_per_bingo"].get<double>());
+  f("    payouts            money $%.2f, gold %lld, gifts %lld", static_cast<double>(s.bingoMoneyMicro) / 1e6,
+    (long long)s.bingoGold, (long long)s.bingoGifts);
+  f("  bonus game           %.2f per 100 spins (%.1f%% of bingos); average %.1f picks, $%.2f, %.0f gold, %.2f gifts",
+    j["bonus_per_100"].get<double>(), 100 * j["bonus_share_of_bingos"].get<double>(),
+    j["bonus_avg_payout"]["picks"].get<double>(), j["bonus_avg_payout"]["money"].get<double>(),
+    j["bonus_avg_payout"]["gold"].get<double>(), j["bonus_avg_payout"]["gifts"].get<double>());
+  f("    jackpots           grand %llu, major %llu, minor %llu, mini %llu", (unsigned long long)s.jackpots[0],
+    (unsigned long long)s.jackpots[1], (unsigned long long)s.jackpots[2], (unsigned long long)s.jackpots[3]);
+  f("  eggs                 %.3f per spin", j["eggs_per_spin"].get<double>());
+  for (const auto& [name, e] : eggs.items())
+    f("    %-8s %12llu prizes, total %.2f", name.c_str(), (unsigned long long)e["count"].get<uint64_t>(),
+      e["amount"].get<double>());
+  f("  money earned         $%.2f per 1,000 spins", j["money_per_1000"].get<double>());
+  f("  gold top-ups         %.3f per 1,000 spins; %llu of %llu journeys ran out, after %.0f spins on average",
+    j["top_ups_per_1000"].get<double>(), (unsigned long long)s.bustJourneys, (unsigned long long)s.journeys,
+    j["avg_spins_to_first_top_up"].get<double>());
+  if (s.guardFills) f("  filler guard         %llu boards ended with type 1010", (unsigned long long)s.guardFills);
+  f("  speed                %.0f paid spins/s (%.0f with free spins), %.2f s", j["spins_per_second"].get<double>(),
+    j["all_spins_per_second"].get<double>(), seconds);
+  return {j, t};
+}
+
+void Progress(const std::atomic<uint64_t>& done, uint64_t total, double seconds) {
+  const int width = 40;
+  double share = total ? static_cast<double>(done.load()) / static_cast<double>(total) : 1;
+  int filled = static_cast<int>(share * width);
+  std::fprintf(stderr, "\r[%.*s%*s] %5.1f%% %llu/%llu spins %.1f s", filled, "########################################",
+               width - filled, "", 100 * share, (unsigned long long)done.load(), (unsigned long long)total, seconds);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"eggline-sim: plays the Eggline slot and board-feature logic for many spins and reports its balance"};
+  SimOptions o;
+  bool json = false;
+  bool noProgress = false;
+  std::string dataDir;
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  app.add_option("--spins", o.spins, "paid spins to play (free spins come on top)")
+      ->check(CLI::Range(uint64_t{1}, uint64_t{1000000000000ull}));
+  app.add_option("--seed", o.seed, "seed of the random source; thread seeds derive from it");
+  app.add_option("--threads", o.threads, "worker threads, one world and generator each (1..1024)")
+      ->check(CLI::Range(1, 1024));
+  app.add_option("--bet-index", o.betIndex, "index into the \"bet_list\" setting")->check(CLI::NonNegativeNumber);
+  app.add_option("--spins-per-player", o.spinsPerPlayer,
+                 "start a fresh player every N paid spins (default 0: one long journey per thread)");
+  app.add_flag("--extra-free-spins", o.acceptExtraFreeSpins,
+               "accept the offer of \"free_spin_extre\" more free spins at the end of each sequence");
+  app.add_flag("--json", json, "print the summary as JSON on standard output");
+  app.add_flag("--no-progress", noProgress, "no progress bar on standard error");
+  app.add_option("--data", dataDir, "data directory holding config/*.json")->check(CLI::ExistingDirectory);
+  CLI11_PARSE(app, argc, argv);
+
+  if (static_cast<uint64_t>(o.threads) > o.spins) o.threads = static_cast<int>(o.spins);
+  if (static_cast<unsigned>(o.threads) > cores)
+    std::fprintf(stderr, "note: %d threads on %u cores\n", o.threads, cores);
+  if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
+  engine::Log::SetLevel(engine::LogLevel::Warn);
+
+  std::vector<std::unique_ptr<SimPlayer>> players;
+  for (int i = 0; i < o.threads; ++i)
+    players.push_back(std::make_unique<SimPlayer>(o, SplitMix64(o.seed ^ SplitMix64(static_cast<uint64_t>(i) + 1))));
+  std::atomic<uint64_t> progress{0};
+  std::atomic<int> running{o.threads};
+  std::mutex errorMutex;
+  std::string error;
+  bool contentError = false;
+  auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> workers;
+  for (int i = 0; i < o.threads; ++i) {
+    uint64_t share = o.spins / static_cast<uint64_t>(o.threads) +
+                     (static_cast<uint64_t>(i) < o.spins % static_cast<uint64_t>(o.threads) ? 1 : 0);
+    workers.emplace_back([&, i, share] {
+      try {
+        players[static_cast<size_t>(i)]->Run(share, progress);
+      } catch (const ContentError& e) {
+        std::lock_guard lock(errorMutex);
+        if (error.empty()) error = std::string("content error: ") + e.what();
+        contentError = true;
+      } catch (const std::exception& e) {
+        std::lock_guard lock(errorMutex);
+        if (error.empty()) error = std::string("error: ") + e.what();
+      }
+      running.fetch_sub(1);
+    });
+  }
+  const bool bar = !noProgress && isatty(STDERR_FILENO);
+  while (running.load() > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(bar ? 200 : 20));
+    if (bar && error.empty())
+      Progress(progress, o.spins, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  for (auto& w : workers) w.join();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (bar) std::fprintf(stderr, "\n");
+  if (!error.empty()) {
+    std::fprintf(stderr, "eggline-sim: %s\n", error.c_str());
+    return contentError ? 2 : 1;
+  }
+
+  SimStats total;
+  for (auto& p : players) total.Merge(p->stats());
+  double bet = total.paidSpins ? static_cast<double>(total.totalBet) / static_cast<double>(total.paidSpins) : 0;
+  Report r = BuildReport(total, o, bet, seconds);
+  if (json)
+    std::cout << r.json.dump(2) << "\n";
+  else
+    std::cout << r.text;
+  return 0;
+}

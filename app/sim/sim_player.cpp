@@ -1,0 +1,258 @@
+#include "sim_player.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "core/save_system.h"
+#include "core/services.h"
+#include "core/utils.h"
+#include "economy/item_presenter.h"
+#include "engine/world.h"
+#include "features/bingo_billboard_logic.h"
+#include "features/bonus_game_logic.h"
+#include "features/train_carring.h"
+#include "platform/test_presenter.h"
+#include "slot/billboard_features.h"
+#include "slot/config_mgr_for_game_loader_extent.h"
+#include "slot/payline_evaluator.h"
+#include "slot/result_generator.h"
+#include "slot/slot_tables.h"
+
+namespace {
+int64_t Micro(double amount) { return std::llround(amount * 1e6); }
+int Phase(uint64_t spinIndex) { return spinIndex <= 100 ? 0 : spinIndex <= 1000 ? 1 : 2; }
+int Bucket(double bets) {
+  if (bets <= 0) return 0;
+  for (int i = 1; i < static_cast<int>(SimStats::kBucketLimits.size()); ++i)
+    if (bets < SimStats::kBucketLimits[i]) return i;
+  return SimStats::kBuckets - 1;
+}
+}  // namespace
+
+struct SimPlayer::Journey {
+  engine::World world;
+  SaveSystem* save = nullptr;
+  ItemPresenter* bag = nullptr;
+  std::unique_ptr<SlotTables> tables;
+  BingoBillboardLogic billboard;
+  CarringCalculator carring;
+  std::unique_ptr<BillboardFeatures> features;
+  std::unique_ptr<ResultGenerator> generator;
+  std::unique_ptr<PaylineEvaluator> evaluator;
+  PlayingModelType model = PlayingModelType::Base;
+  float bet = 0;
+  int64_t betGold = 0;
+  int newRewards = 0;
+  int freeSpinExtra = 0;
+  uint64_t spinIndex = 0;  // paid spins of this journey
+  bool busted = false;
+  std::vector<CarringInfo> picks;
+
+  void SetModel(PlayingModelType m) {
+    model = m;
+    generator->PlayingModel = m;
+  }
+};
+
+SimPlayer::SimPlayer(const SimOptions& options, uint64_t seed) : mOptions(options), mSeed(seed) {}
+SimPlayer::~SimPlayer() = default;
+
+void SimPlayer::NewJourney() {
+  mJourney.reset();  // the old world goes first: one current world per thread
+  mJourney = std::make_unique<Journey>();
+  Journey& j = *mJourney;
+  j.world.RegisterScene("Sim", [](engine::World& w, engine::Node* root) {
+    core::AddCoreServices(w, root);
+    engine::Node* game = w.CreateNode("Game", root);
+    game->AddComponent<TestPresenter>();
+    game->AddComponent<ItemPresenter>();
+  });
+  j.world.LoadSceneNow("Sim");
+  j.save = core::ServiceSlot<SaveSystem>::ptr;
+  j.bag = core::ServiceSlot<ItemPresenter>::ptr;
+  ConfigMgr* config = core::ServiceSlot<ConfigMgr>::ptr;
+  if (!j.save || !j.bag || !config) throw std::runtime_error("simulator world is missing a service");
+
+  j.save->Save(SaveKeys::isAudit, 1);  // normal mode: cash features on
+  j.bag->InstallDefaultVirtualItemHook();
+
+  std::vector<float> bets = ConfigMgrForGameLoaderExtent::GetConstFloatList(*config, "bet_list");
+  if (mOptions.betIndex < 0 || mOptions.betIndex >= static_cast<int>(bets.size()))
+    throw std::out_of_range("--bet-index " + std::to_string(mOptions.betIndex) + " is outside the bet list (0.." +
+                            std::to_string(static_cast<int>(bets.size()) - 1) + ")");
+  j.save->Save(SaveKeys::LastBet, mOptions.betIndex);
+  j.bet = bets[static_cast<size_t>(mOptions.betIndex)];
+  j.betGold = static_cast<int64_t>(j.bet);
+  j.newRewards = ConfigMgrForGameLoaderExtent::GetConstInt(*config, "new_rewards");
+  j.freeSpinExtra = ConfigMgrForGameLoaderExtent::GetConstInt(*config, "free_spin_extre");
+
+  j.tables = std::make_unique<SlotTables>(*config);
+  j.billboard.Init();
+  j.features = std::make_unique<BillboardFeatures>(j.billboard, j.carring);
+  j.generator = std::make_unique<ResultGenerator>(*j.tables, j.features.get());
+  j.evaluator = std::make_unique<PaylineEvaluator>(*j.tables);
+
+  // First start: the newcomer gold, then the first board.
+  j.bag->AddGold(j.newRewards);
+  j.save->Save(SaveKeys::IsFirstEnterGame, false);
+  j.SetModel(PlayingModelType::Base);
+  j.generator->CalcResult();
+  ++mStats.journeys;
+}
+
+void SimPlayer::Run(uint64_t spins, std::atomic<uint64_t>& progress) {
+  Utils::SetSeed(mSeed);
+  uint64_t sinceJourney = 0;
+  NewJourney();
+  for (uint64_t i = 0; i < spins; ++i) {
+    if (mOptions.spinsPerPlayer > 0 && sinceJourney == mOptions.spinsPerPlayer) {
+      NewJourney();
+      sinceJourney = 0;
+    }
+    PaidSpin();
+    ++sinceJourney;
+    if ((i & 1023) == 1023) progress.fetch_add(1024, std::memory_order_relaxed);
+  }
+  progress.fetch_add(spins & 1023, std::memory_order_relaxed);
+  mStats.guardFills += static_cast<uint64_t>(mJourney->generator->GuardFills());
+  mJourney.reset();
+}
+
+void SimPlayer::RunBonusGame() {
+  Journey& j = *mJourney;
+  SimStats& s = mStats;
+  j.save->Save(SaveKeys::EnterBingoTimes, j.save->LoadInt(SaveKeys::EnterBingoTimes, 0) + 1);
+  PlayingModelType previous = j.model;
+  j.SetModel(PlayingModelType::BonusGame);
+  j.picks.clear();
+  auto pick = [&](int n) {
+    for (int k = 0; k < n; ++k) {
+      CarringInfo c = j.carring.CalcCarring(PlayingModelType::BonusGame);
+      if (c.carring_type > CarringInfo::Gift) {
+        c.amount = static_cast<float>(j.carring.GetGrandReward(c.carring_type));
+        int tier = c.carring_type - CarringInfo::Grand;
+        if (tier >= 0 && tier < 4) ++s.jackpots[static_cast<size_t>(tier)];
+        s.jackpotMoneyMicro += Micro(c.amount);
+      }
+      j.picks.push_back(c);
+    }
+  };
+  pick(BonusGameRules::FreePicks());
+  pick(BonusGameRules::ExtraPicks());  // the extra-picks offer, accepted
+  std::vector<Item> list = BonusGameRules::Settle(j.picks, *j.bag);
+  for (const Item& item : list) {
+    j.bag->AddItemDataByType(item.type, item.amount);
+    if (item.type == ItemType::MONEY) s.bonusMoneyMicro += Micro(item.amount);
+    else if (item.type == ItemType::GOLD) s.bonusGold += static_cast<int64_t>(item.amount);
+    else s.bonusGifts += static_cast<int64_t>(item.amount);
+  }
+  ++s.bonusGames;
+  s.bonusPicks += j.picks.size();
+  j.SetModel(previous);
+}
+
+float SimPlayer::Settle(bool isFreeSpin) {
+  Journey& j = *mJourney;
+  SimStats& s = mStats;
+  const SlotBoard& board = j.generator->board();
+
+  // Egg stage: every egg's prize lands on the billboard cell of its position.
+  for (const SymbolInfo& cell : board.cells()) {
+    if (cell.type != Symbol::Egg || !cell.carring) continue;
+    j.billboard.InsertData(cell.x, cell.y, *cell.carring);
+    auto& e = s.eggPrizes[cell.carring->carring_type];
+    ++e.count;
+    e.amountMicro += Micro(cell.carring->amount);
+    ++s.eggs;
+  }
+
+  // Bingo check and payout (the bonus game runs inside it).
+  const BingoCheckResult& check = j.billboard.CheckBingo();
+  if (check.HasBingo()) {
+    BingoPayout payout = j.billboard.CalcPayout(check.hitLines);
+    ++s.bingos;
+    s.bingoLines += check.hitLines.size();
+    if (check.isHitBingoAndBonus) RunBonusGame();
+    std::vector<Item> list = BingoPayoutRules::BuildRewardList(payout, *j.bag);
+    BingoPayoutRules::Credit(list, *j.bag);
+    for (const Item& item : list) {
+      if (item.type == ItemType::MONEY) s.bingoMoneyMicro += Micro(item.amount);
+      else if (item.type == ItemType::GOLD) s.bingoGold += static_cast<int64_t>(item.amount);
+      else s.bingoGifts += static_cast<int64_t>(item.amount);
+    }
+    j.billboard.ClearAfterBingo();
+  }
+
+  // Paylines.
+  j.evaluator->CalcPaylineResult(board);
+  return j.evaluator->CalcWinTotal(j.bet, isFreeSpin);
+}
+
+void SimPlayer::PaidSpin() {
+  Journey& j = *mJourney;
+  SimStats& s = mStats;
+  ConfigMgr& config = *core::ServiceSlot<ConfigMgr>::ptr;
+
+  // Paying the bet: a spin needs strictly more gold than the bet. A player
+  // out of gold is topped up with the newcomer amount (the treasure offer).
+  if (j.bag->GetGold() <= j.bet) {
+    ++s.topUps;
+    if (!j.busted) {
+      j.busted = true;
+      ++s.bustJourneys;
+      s.spinsToFirstBust += j.spinIndex;
+    }
+    j.bag->AddGold(j.newRewards);
+  }
+  j.bag->AddGold(-j.bet);
+  j.save->Save(SaveKeys::TotalSpinNum, j.save->LoadInt(SaveKeys::TotalSpinNum, 0) + 1);
+  ++j.spinIndex;
+  ++s.paidSpins;
+  s.totalBet += j.betGold;
+  int phase = Phase(j.spinIndex);
+  s.phaseBet[static_cast<size_t>(phase)] += j.betGold;
+
+  float lineWin = Settle(false);
+  int64_t baseGold = static_cast<int64_t>(lineWin);
+  if (lineWin > 0) j.bag->AddGold(lineWin);
+  s.lineWinBase += baseGold;
+  if (baseGold > 0) ++s.baseHits;
+
+  // Scatter stage (base game only: free spins cannot retrigger).
+  int scatters = PaylineEvaluator::CountScatters(j.generator->board());
+  bool triggered = scatters >= GameConst::FREE_ENTER_LIMIT;
+  int freeSpinCounter = triggered ? PaylineEvaluator::GetFreeCount(config, scatters) : 0;
+
+  // End of settlement: the next board, still in the current play model.
+  j.generator->CalcResult();
+
+  int64_t freeGold = 0;
+  if (triggered) {
+    ++s.freeTriggers;
+    j.SetModel(PlayingModelType::Free);
+    float accumulated = 0;  // kept across a bonus game inside the sequence
+    bool offerDue = true;
+    while (freeSpinCounter > 0) {
+      --freeSpinCounter;
+      ++s.freeSpins;
+      ++s.freeSequenceSpins;
+      accumulated += Settle(true);
+      if (freeSpinCounter <= 0 && offerDue && mOptions.acceptExtraFreeSpins) {
+        offerDue = false;
+        freeSpinCounter += j.freeSpinExtra;
+      }
+      j.generator->CalcResult();
+    }
+    freeGold = static_cast<int64_t>(accumulated);
+    if (accumulated > 0) j.bag->AddGold(accumulated);
+    j.SetModel(PlayingModelType::Base);
+  }
+  s.lineWinFree += freeGold;
+
+  int64_t win = baseGold + freeGold;
+  s.phaseWin[static_cast<size_t>(phase)] += win;
+  s.sumSqWin += static_cast<SimU128>(win) * static_cast<SimU128>(win);
+  if (win > 0) ++s.hits;
+  if (win > s.maxWin) s.maxWin = win;
+  ++s.histogram[static_cast<size_t>(Bucket(static_cast<double>(win) / j.bet))];
+}

@@ -1,0 +1,108 @@
+#pragma once
+// Sound: clips by name and sources that play them.
+//
+// Clips are process-wide (the game synthesises them at start, see synth.h).
+// An AudioSource is a component that plays one clip at a time, once or looped,
+// at a volume, muted or not. Its timing (isPlaying, time) follows game time,
+// so it is the same whether sound is heard (SDL_mixer) or not (the silent
+// output, used headless, with SDL_AUDIODRIVER=dummy or without a device).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+#include "engine/synth.h"
+
+namespace engine {
+
+// Where sound goes. Voices are handles of playing sounds.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual const char* name() const = 0;
+  // Called once for each clip registered (and for clips already registered
+  // when the output is installed).
+  virtual void Upload(const std::string& clip, const PcmClip& pcm) = 0;
+  // Starts a clip; returns a voice id (0 = not played).
+  virtual int Play(const std::string& clip, bool loop, float volume) = 0;
+  virtual void Stop(int voice) = 0;
+  virtual void SetVolume(int voice, float volume) = 0;
+  virtual void Pause(int voice, bool paused) = 0;
+};
+
+class SilentAudioOutput : public AudioOutput {
+ public:
+  const char* name() const override { return "silent"; }
+  void Upload(const std::string&, const PcmClip&) override {}
+  int Play(const std::string&, bool, float) override { return ++next_; }
+  void Stop(int) override {}
+  void SetVolume(int, float) override {}
+  void Pause(int, bool) override {}
+
+ private:
+  int next_ = 0;
+};
+
+class Audio {
+ public:
+  // Registers (or replaces) a clip.
+  static void RegisterClip(const std::string& name, PcmClip pcm);
+  static bool HasClip(const std::string& name);
+  // Length in seconds; 0 for an unknown clip.
+  static float ClipLength(const std::string& name);
+  static std::vector<std::string> ClipNames();
+
+  // The output in use (silent until a back-end is installed).
+  static AudioOutput& Output();
+  static void SetOutput(std::unique_ptr<AudioOutput> output);
+  // Master volume 0..1 applied to every source.
+  static void SetMasterVolume(float v);
+  static float MasterVolume();
+};
+
+class AudioSource : public Component {
+ public:
+  std::string clip;
+  bool loop = false;
+  bool playOnAwake = false;
+
+  float volume() const { return volume_; }
+  void SetVolume(float v);
+  bool mute() const { return mute_; }
+  void SetMute(bool m);
+
+  // Plays `clip` from its start (a playing clip restarts).
+  void Play();
+  void Play(const std::string& clipName, bool looped) {
+    clip = clipName;
+    loop = looped;
+    Play();
+  }
+  // A one-shot on this source's settings that does not stop the current clip.
+  void PlayOneShot(const std::string& clipName, float volumeScale = 1);
+  void Stop();
+  void Pause();
+  void UnPause();
+  bool isPlaying() const;
+  // Seconds into the clip (wraps for loops).
+  float time() const;
+
+  void Start() override;
+  void Update(float dt) override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  float EffectiveVolume() const;
+  float volume_ = 1;
+  bool mute_ = false;
+  bool playing_ = false;
+  bool paused_ = false;
+  double elapsed_ = 0;  // game time played
+  float length_ = 0;
+  int voice_ = 0;
+  std::vector<std::pair<int, double>> oneShots_;  // voice, time left
+};
+
+}  // namespace engine

@@ -1,0 +1,264 @@
+#include "engine/driver.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/render.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::json;
+
+Driver::DialogsProvider& Provider() {
+  static Driver::DialogsProvider p;
+  return p;
+}
+
+Json Fail(const std::string& why) { return Json{{"ok", false}, {"error", why}}; }
+
+// A caller error in a command's arguments.
+struct BadArgument {
+  std::string why;
+};
+
+std::string StringArg(const Json& cmd, const char* key) {
+  auto it = cmd.find(key);
+  if (it == cmd.end()) throw BadArgument{std::string("missing \"") + key + "\""};
+  if (!it->is_string()) throw BadArgument{std::string("\"") + key + "\" must be a string"};
+  return it->get<std::string>();
+}
+
+double Round2(double v) { return std::round(v * 100) / 100; }
+
+Json Pos(Vec2 p) { return Json::array({Round2(p.x), Round2(p.y)}); }
+
+// The text a player reads on a node: its input field, its own text, else
+// the first active text below it.
+const Text* TextFor(const Node* n, const InputField** field) {
+  if (auto* f = n->GetComponent<InputField>()) {
+    *field = f;
+    return nullptr;
+  }
+  if (auto* t = n->GetComponent<Text>()) return t;
+  return n->GetComponentInChildren<Text>();
+}
+
+Json Interactable(const Node* n) {
+  if (auto* s = n->GetComponent<Selectable>()) return s->IsInteractable() && s->isActiveAndEnabled();
+  return nullptr;
+}
+
+Json NodeJson(const Node* n, int depth) {
+  Json j;
+  j["name"] = n->name();
+  j["active"] = n->activeSelf();
+  j["activeInHierarchy"] = n->activeInHierarchy();
+  j["pos"] = Pos(n->rect().WorldCenter());
+  Vec2 size = n->rect().Size();
+  j["size"] = Json::array({Round2(size.x), Round2(size.y)});
+  if (auto* t = n->GetComponent<Text>()) j["text"] = t->plainText();
+  if (auto* f = n->GetComponent<InputField>()) j["text"] = f->text();
+  Json inter = Interactable(n);
+  if (!inter.is_null()) j["interactable"] = inter;
+  if (n->overrideSorting) j["sortingOrder"] = n->sortingOrder;
+  if (depth != 0 && n->childCount() > 0) {
+    Json kids = Json::array();
+    for (size_t i = 0; i < n->childCount(); ++i) kids.push_back(NodeJson(n->child(i), depth - 1));
+    j["children"] = std::move(kids);
+  } else if (n->childCount() > 0) {
+    j["childCount"] = n->childCount();
+  }
+  return j;
+}
+
+bool InSubtree(const Node* n, const Node* root) {
+  for (const Node* p = n; p; p = p->parent())
+    if (p == root) return true;
+  return false;
+}
+
+}  // namespace
+
+void Driver::SetDialogsProvider(DialogsProvider provider) { Provider() = std::move(provider); }
+
+Driver::Driver(World& world) : world_(world) {}
+
+void Driver::AddCommand(const std::string& name, Command handler) { commands_[name] = std::move(handler); }
+
+std::string Driver::HandleLine(const std::string& line) {
+  Json cmd;
+  try {
+    cmd = Json::parse(line);
+  } catch (const std::exception& e) {
+    return Fail(std::string("bad JSON: ") + e.what()).dump();
+  }
+  Json answer = Handle(cmd);
+  // Texts from the game may hold invalid UTF-8: replace rather than fail.
+  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json Driver::Handle(const Json& cmd) {
+  if (!cmd.is_object()) return Fail("bad JSON: a command must be an object");
+  auto it = cmd.find("cmd");
+  if (it == cmd.end() || !it->is_string()) return Fail("bad command: missing \"cmd\"");
+  const std::string name = it->get<std::string>();
+  Json answer;
+  try {
+    if (name == "scene")
+      answer = Json{{"scene", world_.activeSceneName()}};
+    else if (name == "tree")
+      answer = Tree(cmd);
+    else if (name == "find")
+      answer = Find(cmd);
+    else if (name == "tap")
+      answer = Tap(cmd);
+    else if (name == "text")
+      answer = TextOf(cmd);
+    else if (name == "advance")
+      answer = Advance(cmd);
+    else if (name == "dialogs")
+      answer = Dialogs(cmd);
+    else if (name == "prefs")
+      answer = Prefs(cmd);
+    else if (name == "screenshot")
+      answer = Screenshot(cmd);
+    else if (name == "quit") {
+      quit_ = true;
+      answer = Json::object();
+    } else if (auto c = commands_.find(name); c != commands_.end())
+      answer = c->second(cmd);
+    else
+      return Fail("unknown command '" + name + "'");
+  } catch (const BadArgument& e) {
+    return Fail(e.why);
+  } catch (const std::exception& e) {
+    return Fail(std::string("command failed: ") + e.what());
+  }
+  if (!answer.is_object()) answer = Json{{"value", answer}};
+  if (!answer.contains("ok")) answer["ok"] = true;
+  return answer;
+}
+
+Json Driver::Tree(const Json& cmd) {
+  std::string path = cmd.contains("path") ? StringArg(cmd, "path") : world_.activeSceneName();
+  int depth = -1;
+  if (auto d = cmd.find("depth"); d != cmd.end()) {
+    if (!d->is_number_integer()) throw BadArgument{"\"depth\" must be a whole number"};
+    depth = d->get<int>();
+  }
+  Node* n = world_.FindPath(path);
+  if (!n) return Fail("no such node: " + path);
+  return Json{{"path", n->Path()}, {"tree", NodeJson(n, depth)}};
+}
+
+Json Driver::Find(const Json& cmd) {
+  std::string name = StringArg(cmd, "name");
+  Node* n = nullptr;
+  if (world_.sceneRoot()->name() == name)
+    n = world_.sceneRoot();
+  else
+    n = world_.FindNode(name);
+  if (!n) return Fail("no such node: " + name);
+  return Json{{"path", n->Path()}, {"active", n->activeInHierarchy()}, {"interactable", Interactable(n)}};
+}
+
+Json Driver::Tap(const Json& cmd) {
+  std::string path = StringArg(cmd, "path");
+  Node* n = world_.FindPath(path);
+  if (!n) return Fail("no such node: " + path);
+  if (!n->activeInHierarchy()) return Fail("node is not active: " + n->Path());
+  Ref<Node> target = n;
+  Vec2 at = n->rect().WorldCenter();
+  EventSystem& es = EventSystem::Get(world_);
+  RaycastResult hit = es.Raycast(at);
+  Ref<Node> hitNode = hit.node;
+  Component* handler = hit.node ? dynamic_cast<Component*>(FindHandler<IPointerClickHandler>(hit.node)) : nullptr;
+  Ref<Node> handlerNode = handler ? handler->node() : nullptr;
+  // Reached: the hit is the node or inside it, or the node lies inside the
+  // widget that takes the click (a button's label).
+  bool reached = hit.node && (InSubtree(hit.node, n) ||
+                              (handlerNode && InSubtree(n, handlerNode.get()) && InSubtree(hit.node, handlerNode.get())));
+  std::string hitPath = hit.node ? hit.node->Path() : "";
+  std::string handlerPath = handlerNode ? handlerNode->Path() : "";
+  es.Click(at);
+  Json ans{{"pos", Pos(at)}, {"hit", hit.node ? Json(hitPath) : Json(nullptr)}, {"reached", reached}};
+  if (!handlerPath.empty()) ans["clicked"] = handlerPath;
+  if (!reached) {
+    ans["ok"] = false;
+    ans["error"] = hitPath.empty() ? "tap at " + path + " hit nothing"
+                                   : "tap did not reach " + path + ": it is covered by " + hitPath;
+  }
+  return ans;
+}
+
+Json Driver::TextOf(const Json& cmd) {
+  std::string path = StringArg(cmd, "path");
+  Node* n = world_.FindPath(path);
+  if (!n) return Fail("no such node: " + path);
+  const InputField* field = nullptr;
+  const Text* t = TextFor(n, &field);
+  if (field) return Json{{"text", field->text()}};
+  if (!t) return Fail("node has no text: " + path);
+  return Json{{"text", t->plainText()}};
+}
+
+Json Driver::Advance(const Json& cmd) {
+  auto it = cmd.find("seconds");
+  if (it == cmd.end() || !it->is_number()) throw BadArgument{"\"seconds\" must be a number"};
+  double s = it->get<double>();
+  if (!(s >= 0) || s > 86400) throw BadArgument{"\"seconds\" must be between 0 and 86400"};
+  world_.Advance(s);
+  return Json{{"time", Round2(world_.time())}, {"frames", world_.loop().frameCount()}};
+}
+
+Json Driver::Dialogs(const Json&) {
+  Json list = Json::array();
+  if (auto& p = Provider())
+    for (auto& d : p()) list.push_back(d);
+  return Json{{"dialogs", list}};
+}
+
+Json Driver::Prefs(const Json& cmd) {
+  std::string key = StringArg(cmd, "key");
+  const PreferencesStore::Value* v = world_.prefs().Find(key);
+  Json ans{{"key", key}, {"exists", v != nullptr}};
+  if (!v)
+    ans["value"] = nullptr;
+  else if (auto* i = std::get_if<int>(v))
+    ans["value"] = *i;
+  else if (auto* f = std::get_if<float>(v))
+    ans["value"] = *f;
+  else
+    ans["value"] = std::get<std::string>(*v);
+  return ans;
+}
+
+Json Driver::Screenshot(const Json& cmd) {
+  std::string file = StringArg(cmd, "file");
+  if (file.empty()) throw BadArgument{"\"file\" is empty"};
+  if (!renderer_) return Fail("no renderer for screenshots in this mode");
+  std::string error;
+  if (!renderer_->Screenshot(world_, file, &error)) return Fail("screenshot failed: " + error);
+  return Json{{"file", file}};
+}
+
+void Driver::Run(std::istream& in, std::ostream& out) {
+  std::string line;
+  while (!quit_ && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    out << HandleLine(line) << '\n' << std::flush;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// The SDL2 host: the window (or an offscreen surface), the renderer, the
+// font, the sound device and the input pump. No SDL type appears here, so
+// the executable needs no SDL headers.
+//
+// Window: portrait, opened at 540 x 960, resizable; the 1080 x 1920 design
+// area is letterboxed into it. Mouse and touch are pointer input; Space runs
+// the key hook the game registers; Esc ends an edit in an input field, else
+// quits.
+#include <memory>
+#include <string>
+
+#include "engine/render.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::sdl {
+
+struct HostOptions {
+  enum class Mode { Window, Offscreen };
+  Mode mode = Mode::Window;
+  int width = 540;
+  int height = 960;
+  std::string title = "Eggline";
+  // Use SDL's software renderer for the window (always used offscreen).
+  bool software = false;
+  bool vsync = true;
+};
+
+// Loads the game font (Noto Sans from the system's font directory) and installs
+// its metrics for text layout. Needs no display. False with a reason when no
+// font could be loaded (text layout then keeps the approximation).
+bool LoadFonts(std::string* error);
+void UnloadFonts();
+// Path of the regular font in use ("" when none).
+std::string FontPath();
+
+// Opens the sound device and installs the SDL_mixer output; false (sound
+// stays silent, with the same timing) when there is no device.
+bool OpenAudio(std::string* error);
+void CloseAudio();
+
+// Writes RGBA pixels (8 bits per channel, rows top to bottom) as a PNG file.
+bool WritePng(const std::string& file, int width, int height, const unsigned char* rgba, int pitch,
+              std::string* error);
+
+// A renderer that draws into an offscreen software surface; screenshots save
+// that surface. Works without any display.
+std::unique_ptr<Renderer> MakeOffscreenRenderer(int width, int height, std::string* error);
+
+class Host {
+ public:
+  Host();
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  bool Open(const HostOptions& options, std::string* error);
+  // Delivers pending input to the world's event system; false once the
+  // player closed the window or pressed Esc outside an input field.
+  bool PumpEvents(World& world);
+  // Draws a frame (and presents it in the window).
+  void Render(World& world);
+  Renderer* renderer();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,409 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/sdl/host.h"
+#include "engine/sdl/sdl_internal.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/text.h"
+#include "engine/world.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+Uint8 U8(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+SDL_Color ToSdl(Color c) { return {U8(c.r), U8(c.g), U8(c.b), U8(c.a)}; }
+Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+int QuantizePixels(float v) {
+  int px = static_cast<int>(std::lround(v));
+  if (px > 96)
+    px = (px + 2) / 4 * 4;
+  else if (px > 48)
+    px = (px + 1) / 2 * 2;
+  return std::clamp(px, 4, 400);
+}
+
+}  // namespace
+
+SdlDraw::SdlDraw(SDL_Renderer* renderer, SDL_Surface* surface, bool owns)
+    : r_(renderer), surface_(surface), owns_(owns) {
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+}
+
+SdlDraw::~SdlDraw() {
+  shot_.reset();
+  for (auto& [k, t] : texts_)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  if (owns_) {
+    SDL_DestroyRenderer(r_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+}
+
+SDL_FPoint SdlDraw::ToScreen(Vec2 w) const {
+  return {map_.ox + (w.x + Screen::kDesignWidth / 2) * map_.scale,
+          map_.oy + (Screen::kDesignHeight / 2 - w.y) * map_.scale};
+}
+
+void SdlDraw::Flush() {
+  if (verts_.empty()) return;
+  SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+  verts_.clear();
+}
+
+void SdlDraw::AddTriangle(const SDL_FPoint p[3], const SDL_Color c[3]) {
+  for (int i = 0; i < 3; ++i) verts_.push_back({p[i], c[i], {0, 0}});
+}
+
+void SdlDraw::SetClip(const DrawItem& item, const SDL_Rect* extra) {
+  // Always clip to the design area (the letterbox bars stay empty).
+  SDL_Rect r{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)),
+             static_cast<int>(std::ceil(Screen::kDesignWidth * map_.scale)),
+             static_cast<int>(std::ceil(Screen::kDesignHeight * map_.scale))};
+  if (item.clipped) {
+    SDL_FPoint a = ToScreen({item.clip.x, item.clip.y + item.clip.h});
+    SDL_FPoint b = ToScreen({item.clip.x + item.clip.w, item.clip.y});
+    SDL_Rect c{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+               static_cast<int>(std::ceil(b.x - a.x)), static_cast<int>(std::ceil(b.y - a.y))};
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&r, &c, &out)) out = {0, 0, 0, 0};
+    r = out;
+  }
+  if (extra) {
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&r, extra, &out)) out = {0, 0, 0, 0};
+    r = out;
+  }
+  if (clipOn_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+  Flush();
+  clip_ = r;
+  clipOn_ = true;
+  if (r.w <= 0 || r.h <= 0) {
+    SDL_Rect none{-10, -10, 1, 1};
+    SDL_RenderSetClipRect(r_, &none);
+  } else {
+    SDL_RenderSetClipRect(r_, &r);
+  }
+}
+
+void SdlDraw::DrawImage(const DrawItem& item, const Image& img) {
+  Color tint = img.DrawColor();
+  tint.a *= item.alpha;
+  if (tint.a <= 0.002f) return;
+  const NodeTransform& xf = item.xf;
+  Vec2 size = xf.size;
+  Vec2 lo = Vec2{0, 0} - xf.pivot * size;
+  const ProceduralSprite* sprite = img.sprite.empty() ? nullptr : FindProceduralSprite(img.sprite);
+  if (!img.sprite.empty() && !sprite) {
+    static std::unordered_map<std::string, bool> warned;
+    if (!warned[img.sprite]) {
+      warned[img.sprite] = true;
+      Log::Warn("Unknown sprite '{}' drawn as a rectangle", img.sprite);
+    }
+  }
+  float fill = img.filled ? std::clamp(img.fillAmount, 0.f, 1.f) : 1.f;
+  if (fill <= 0) return;
+
+  auto emit = [&](const std::vector<SpriteVertex>& tris, Rect area) {
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+      SDL_FPoint p[3];
+      SDL_Color c[3];
+      for (int k = 0; k < 3; ++k) {
+        Vec2 local{area.x + tris[i + k].pos.x * area.w, area.y + tris[i + k].pos.y * area.h};
+        p[k] = ToScreen(xf.ToWorld(local));
+        c[k] = ToSdl(Times(tris[i + k].color, tint));
+      }
+      AddTriangle(p, c);
+    }
+  };
+
+  Rect full{lo.x, lo.y, size.x, size.y};
+  if (sprite) {
+    Rect area = full;
+    if (img.preserveAspect && sprite->nativeSize.x > 0 && sprite->nativeSize.y > 0) {
+      float aspect = sprite->nativeSize.x / sprite->nativeSize.y;
+      if (area.w / area.h > aspect) {
+        float w = area.h * aspect;
+        area.x += (area.w - w) / 2;
+        area.w = w;
+      } else {
+        float h = area.w / aspect;
+        area.y += (area.h - h) / 2;
+        area.h = h;
+      }
+    }
+    if (fill < 1 && img.fillMethod != Image::FillMethod::Radial360) {
+      // Partial sprites: clip to the filled part of the (unrotated) rectangle.
+      Rect part = area;
+      bool end = img.fillOrigin == Image::FillOrigin::End;
+      if (img.fillMethod == Image::FillMethod::Horizontal) {
+        part.w = area.w * fill;
+        if (end) part.x = area.x + area.w - part.w;
+      } else {
+        part.h = area.h * fill;
+        if (end) part.y = area.y + area.h - part.h;
+      }
+      SDL_FPoint a = ToScreen(xf.ToWorld({part.x, part.y + part.h}));
+      SDL_FPoint b = ToScreen(xf.ToWorld({part.x + part.w, part.y}));
+      SDL_Rect extra{static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
+                     static_cast<int>(std::ceil(std::fabs(b.x - a.x))), static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
+      SetClip(item, &extra);
+      emit(sprite->triangles, area);
+      SetClip(item, nullptr);
+    } else {
+      emit(sprite->triangles, area);
+    }
+    return;
+  }
+
+  // A plain (rounded) rectangle.
+  Painter p;
+  float radius = img.cornerRadius;
+  if (img.outlineWidth > 0) {
+    float o = img.outlineWidth;
+    Color oc = img.outlineColor;
+    oc.a *= item.alpha;
+    Painter op;
+    op.RoundRect({lo.x - o, lo.y - o, size.x + 2 * o, size.y + 2 * o}, radius > 0 ? radius + o : 0, {1, 1, 1, 1});
+    for (size_t i = 0; i + 2 < op.vertices().size(); i += 3) {
+      SDL_FPoint pt[3];
+      SDL_Color c[3];
+      for (int k = 0; k < 3; ++k) {
+        pt[k] = ToScreen(xf.ToWorld(op.vertices()[i + k].pos));
+        c[k] = ToSdl(oc);
+      }
+      AddTriangle(pt, c);
+    }
+  }
+  if (fill < 1 && img.fillMethod == Image::FillMethod::Radial360) {
+    std::vector<Vec2> pts{Vec2{lo.x + size.x / 2, lo.y + size.y / 2}};
+    int seg = std::max(2, static_cast<int>(48 * fill));
+    float r = std::max(size.x, size.y);
+    for (int i = 0; i <= seg; ++i) {
+      float a = kPi / 2 - 2 * kPi * fill * i / seg * (img.fillOrigin == Image::FillOrigin::End ? -1 : 1);
+      Vec2 d{std::cos(a) * r, std::sin(a) * r};
+      Vec2 c = pts[0];
+      // Project onto the rectangle's edge.
+      float tx = d.x != 0 ? (size.x / 2) / std::fabs(d.x) : 1e9f;
+      float ty = d.y != 0 ? (size.y / 2) / std::fabs(d.y) : 1e9f;
+      float t = std::min(tx, ty);
+      pts.push_back(c + d * t);
+    }
+    for (size_t i = 1; i + 1 < pts.size(); ++i) p.Triangle(pts[0], pts[i], pts[i + 1], {1, 1, 1, 1});
+  } else {
+    Rect part = full;
+    bool end = img.fillOrigin == Image::FillOrigin::End;
+    if (fill < 1 && img.fillMethod == Image::FillMethod::Horizontal) {
+      part.w = full.w * fill;
+      if (end) part.x = full.x + full.w - part.w;
+    } else if (fill < 1) {
+      part.h = full.h * fill;
+      if (end) part.y = full.y + full.h - part.h;
+    }
+    p.RoundRect(part, std::min(radius, std::min(part.w, part.h) / 2), {1, 1, 1, 1});
+  }
+  for (size_t i = 0; i + 2 < p.vertices().size(); i += 3) {
+    SDL_FPoint pt[3];
+    SDL_Color c[3];
+    for (int k = 0; k < 3; ++k) {
+      pt[k] = ToScreen(xf.ToWorld(p.vertices()[i + k].pos));
+      c[k] = ToSdl(tint);
+    }
+    AddTriangle(pt, c);
+  }
+}
+
+SDL_Texture* SdlDraw::TextTexture(const std::string& s, int px, bool bold, int outline, int& w, int& h) {
+  std::string key = s;
+  key += '\x1f';
+  key += std::to_string(px);
+  key += bold ? 'b' : 'r';
+  key += std::to_string(outline);
+  auto it = texts_.find(key);
+  if (it != texts_.end()) {
+    it->second.lastFrame = frame_;
+    w = it->second.w;
+    h = it->second.h;
+    return it->second.tex;
+  }
+  CachedText ct;
+  ct.lastFrame = frame_;
+  if (TTF_Font* f = GetFont(px, bold, outline)) {
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+    if (surf) {
+      ct.tex = SDL_CreateTextureFromSurface(r_, surf);
+      ct.w = surf->w;
+      ct.h = surf->h;
+      SDL_FreeSurface(surf);
+      if (ct.tex) SDL_SetTextureBlendMode(ct.tex, SDL_BLENDMODE_BLEND);
+    }
+  }
+  texts_[key] = ct;
+  w = ct.w;
+  h = ct.h;
+  return ct.tex;
+}
+
+void SdlDraw::Evict() {
+  if (frame_ % 60 != 0) return;
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.lastFrame > 120) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlDraw::DrawText(const DrawItem& item, const Text& text) {
+  if (!FontsLoaded()) return;
+  Color base = text.DrawColor();
+  base.a *= item.alpha;
+  if (base.a <= 0.002f) return;
+  const TextLayout& lay = text.Layout();
+  if (lay.lines.empty()) return;
+  const NodeTransform& xf = item.xf;
+  Vec2 size = xf.size;
+  Vec2 lo = Vec2{0, 0} - xf.pivot * size;
+  int px = QuantizePixels(lay.fontSize * map_.scale * std::max(0.05f, std::fabs(xf.scale.y)));
+  // Texture pixels map to (fontSize / px) design units at the node's scale.
+  float designPerPx = lay.fontSize * std::fabs(xf.scale.y) / px;
+  int outlinePx = text.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * map_.scale * std::fabs(xf.scale.y)))) : 0;
+  int col = static_cast<int>(text.alignment) % 3;
+  int row = static_cast<int>(text.alignment) / 3;
+  float top = row == 0 ? size.y : row == 1 ? (size.y + lay.height) / 2 : lay.height;
+  double angle = -xf.rotation;
+  Color outlineC = text.outlineColor;
+  outlineC.a *= item.alpha * text.tint.a;
+
+  Flush();
+  for (size_t i = 0; i < lay.lines.size(); ++i) {
+    const TextLine& line = lay.lines[i];
+    float x0 = col == 0 ? 0 : col == 1 ? (size.x - line.width) / 2 : size.x - line.width;
+    float lineTop = top - lay.lineHeight * i;
+    for (const TextRun& run : line.runs) {
+      if (run.text.find_first_not_of(' ') == std::string::npos) continue;
+      int w, h;
+      SDL_Texture* tex = TextTexture(run.text, px, text.bold, 0, w, h);
+      if (!tex) continue;
+      float hDesign = h * lay.fontSize / px;
+      Vec2 local{lo.x + x0 + run.x, lo.y + lineTop - (lay.lineHeight - hDesign) / 2};
+      SDL_FPoint at = ToScreen(xf.ToWorld(local));
+      float sx = designPerPx * map_.scale * (xf.scale.x / std::max(0.0001f, std::fabs(xf.scale.y)));
+      float sy = designPerPx * map_.scale;
+      SDL_FPoint centre{0, 0};
+      if (outlinePx > 0) {
+        int ow, oh;
+        if (SDL_Texture* otex = TextTexture(run.text, px, text.bold, outlinePx, ow, oh)) {
+          SDL_Color oc = ToSdl(outlineC);
+          SDL_SetTextureColorMod(otex, oc.r, oc.g, oc.b);
+          SDL_SetTextureAlphaMod(otex, oc.a);
+          SDL_FRect d{at.x - outlinePx * sx, at.y - outlinePx * sy, ow * sx, oh * sy};
+          SDL_FPoint oc2{outlinePx * sx, outlinePx * sy};
+          SDL_RenderCopyExF(r_, otex, nullptr, &d, angle, &oc2, SDL_FLIP_NONE);
+        }
+      }
+      SDL_Color c = ToSdl(run.hasColor ? Times(run.color, Color{text.tint.r, text.tint.g, text.tint.b, base.a}) : base);
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      SDL_FRect dst{at.x, at.y, w * sx, h * sy};
+      SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+    }
+  }
+  if (text.caret) {
+    const TextLine& last = lay.lines.back();
+    float x0 = col == 0 ? 0 : col == 1 ? (size.x - last.width) / 2 : size.x - last.width;
+    float lineTop = top - lay.lineHeight * (lay.lines.size() - 1);
+    Painter p;
+    float ch = lay.fontSize * 1.1f;
+    p.Rectangle({lo.x + x0 + last.width + 2, lo.y + lineTop - (lay.lineHeight + ch) / 2, 3, ch}, {1, 1, 1, 1});
+    for (size_t i = 0; i + 2 < p.vertices().size(); i += 3) {
+      SDL_FPoint pt[3];
+      SDL_Color c[3];
+      for (int k = 0; k < 3; ++k) {
+        pt[k] = ToScreen(xf.ToWorld(p.vertices()[i + k].pos));
+        c[k] = ToSdl(base);
+      }
+      AddTriangle(pt, c);
+    }
+  }
+}
+
+void SdlDraw::Draw(World& world) {
+  ++frame_;
+  int w = 1, h = 1;
+  SDL_GetRendererOutputSize(r_, &w, &h);
+  map_.scale = std::min(w / Screen::kDesignWidth, h / Screen::kDesignHeight);
+  map_.ox = (w - Screen::kDesignWidth * map_.scale) / 2;
+  map_.oy = (h - Screen::kDesignHeight * map_.scale) / 2;
+  clipOn_ = false;
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  SDL_RenderClear(r_);
+  SDL_SetRenderDrawColor(r_, 0x1b, 0x12, 0x33, 255);
+  SDL_FRect area{map_.ox, map_.oy, Screen::kDesignWidth * map_.scale, Screen::kDesignHeight * map_.scale};
+  SDL_RenderFillRectF(r_, &area);
+
+  CollectDrawList(world, items_);
+  for (const DrawItem& item : items_) {
+    if (!item.draw || !item.graphic || item.alpha <= 0.002f) continue;
+    SetClip(item, nullptr);
+    if (auto* img = dynamic_cast<const Image*>(item.graphic))
+      DrawImage(item, *img);
+    else if (auto* txt = dynamic_cast<const Text*>(item.graphic))
+      DrawText(item, *txt);
+  }
+  Flush();
+  SDL_RenderSetClipRect(r_, nullptr);
+  Evict();
+}
+
+void SdlDraw::RenderFrame(World& world) {
+  Draw(world);
+  if (present_) SDL_RenderPresent(r_);
+  ++frames_;
+}
+
+bool SdlDraw::Screenshot(World& world, const std::string& file, std::string* error) {
+  if (surface_) {
+    Draw(world);
+    SDL_RenderFlush(r_);
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    bool ok = WritePng(file, surface_->w, surface_->h, static_cast<const unsigned char*>(surface_->pixels),
+                       surface_->pitch, error);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return ok;
+  }
+  if (!shot_) {
+    int w = 540, h = 960;
+    SDL_GetRendererOutputSize(r_, &w, &h);
+    auto r = MakeOffscreenRenderer(w, h, error);
+    if (!r) return false;
+    shot_.reset(static_cast<SdlDraw*>(r.release()));
+  }
+  return shot_->Screenshot(world, file, error);
+}
+
+std::unique_ptr<Renderer> MakeOffscreenRenderer(int width, int height, std::string* error) {
+  std::string fontError;
+  if (!FontsLoaded() && !LoadFonts(&fontError)) Log::Warn("No font for text: {}", fontError);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    if (error) *error = std::string("cannot create a surface: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  if (!r) {
+    if (error) *error = std::string("cannot create a software renderer: ") + SDL_GetError();
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return std::make_unique<SdlDraw>(r, s, true);
+}
+
+}  // namespace engine::sdl

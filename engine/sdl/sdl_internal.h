@@ -1,0 +1,76 @@
+#pragma once
+// SDL-side pieces shared by the host's files (SDL headers stay in engine/sdl/).
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+class Text;
+class Image;
+}  // namespace engine
+
+namespace engine::sdl {
+
+// A font at a pixel size, bold or not, with an outline width in pixels
+// (0 = none). Cached; null when no font is loaded.
+TTF_Font* GetFont(int pixelSize, bool bold, int outline);
+bool FontsLoaded();
+
+// Draws the world's draw list with one SDL_Renderer.
+class SdlDraw : public Renderer {
+ public:
+  // `surface`: the target of a software renderer (screenshots read it); null
+  // for a window renderer.
+  SdlDraw(SDL_Renderer* renderer, SDL_Surface* surface, bool owns);
+  ~SdlDraw() override;
+  const char* name() const override { return surface_ ? "sdl-offscreen" : "sdl-window"; }
+  void RenderFrame(World& world) override;
+  bool Screenshot(World& world, const std::string& file, std::string* error) override;
+
+  // Draws the frame without presenting it.
+  void Draw(World& world);
+  void SetPresent(bool present) { present_ = present; }
+  SDL_Renderer* sdlRenderer() const { return r_; }
+
+ private:
+  struct Mapping {
+    float scale = 1;
+    float ox = 0, oy = 0;
+  };
+  SDL_FPoint ToScreen(Vec2 world) const;
+  void Flush();
+  void SetClip(const DrawItem& item, const SDL_Rect* extra);
+  void DrawImage(const DrawItem& item, const Image& img);
+  void DrawText(const DrawItem& item, const Text& text);
+  void AddTriangle(const SDL_FPoint p[3], const SDL_Color c[3]);
+  SDL_Texture* TextTexture(const std::string& s, int px, bool bold, int outline, int& w, int& h);
+  void Evict();
+
+  SDL_Renderer* r_;
+  SDL_Surface* surface_;
+  bool owns_;
+  bool present_ = true;
+  Mapping map_;
+  std::vector<SDL_Vertex> verts_;
+  bool clipOn_ = false;
+  SDL_Rect clip_{};
+  std::vector<DrawItem> items_;
+
+  struct CachedText {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t lastFrame = 0;
+  };
+  std::unordered_map<std::string, CachedText> texts_;
+  uint64_t frame_ = 0;
+  std::unique_ptr<SdlDraw> shot_;  // offscreen renderer for window screenshots
+};
+
+}  // namespace engine::sdl

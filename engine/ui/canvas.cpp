@@ -1,0 +1,228 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/ref.h"
+#include "engine/ui/graphic.h"
+#include "engine/world.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- transforms
+
+void NodeTransform::Corners(Vec2 out[4]) const {
+  Vec2 lo = Vec2{0, 0} - pivot * size;
+  out[0] = ToWorld(lo);
+  out[1] = ToWorld({lo.x + size.x, lo.y});
+  out[2] = ToWorld(lo + size);
+  out[3] = ToWorld({lo.x, lo.y + size.y});
+}
+
+Rect NodeTransform::Bounds() const {
+  Vec2 c[4];
+  Corners(c);
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].x);
+    x1 = std::max(x1, c[i].x);
+    y0 = std::min(y0, c[i].y);
+    y1 = std::max(y1, c[i].y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// ---------------------------------------------------------------- overrides
+
+namespace {
+struct OverrideEntry {
+  Ref<Node> node;
+  VisualOverride v;
+};
+thread_local std::unordered_map<const Node*, OverrideEntry> tOverrides;
+}  // namespace
+
+void SetVisualOverride(Node* node, const VisualOverride& v) {
+  if (!node) return;
+  if (v.identity())
+    tOverrides.erase(node);
+  else
+    tOverrides[node] = {Ref<Node>(node), v};
+}
+
+VisualOverride GetVisualOverride(const Node* node) {
+  if (tOverrides.empty()) return {};
+  auto it = tOverrides.find(node);
+  if (it == tOverrides.end()) return {};
+  if (it->second.node.get() != node) {  // a gone node whose address was reused
+    tOverrides.erase(it);
+    return {};
+  }
+  return it->second.v;
+}
+
+void SetVisualScale(Node* node, float scale) {
+  VisualOverride v = GetVisualOverride(node);
+  v.scale = scale;
+  SetVisualOverride(node, v);
+}
+
+bool GroupsAllowInteraction(const Node* node) {
+  for (const Node* n = node; n; n = n->parent()) {
+    auto* g = n->GetComponent<CanvasGroup>();
+    if (g && g->isActiveAndEnabled()) {
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) return true;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- draw list
+
+namespace {
+
+struct Batch {
+  int order;
+  int seq;
+  std::vector<DrawItem> items;
+};
+
+struct WalkState {
+  NodeTransform xf;
+  float alpha = 1;
+  bool clipped = false;
+  Rect clip;
+  bool raycast = true;
+  int batch = 0;
+};
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+NodeTransform ChildTransform(const Node* n, const NodeTransform* parent) {
+  const RectTransform& rt = n->rect();
+  NodeTransform xf;
+  xf.pivot = rt.pivot;
+  if (!parent) {
+    xf.size = rt.sizeDelta;
+    xf.position = rt.anchoredPosition;
+    xf.scale = rt.localScale;
+    xf.rotation = rt.rotationZ;
+  } else {
+    Vec2 ps = parent->size;
+    xf.size = rt.anchorMin == rt.anchorMax ? rt.sizeDelta : ps * (rt.anchorMax - rt.anchorMin) + rt.sizeDelta;
+    Vec2 aMin = (rt.anchorMin - parent->pivot) * ps;
+    Vec2 aMax = (rt.anchorMax - parent->pivot) * ps;
+    Vec2 local = aMin + (aMax - aMin) * rt.pivot + rt.anchoredPosition;
+    xf.position = parent->ToWorld(local);
+    xf.scale = parent->scale * rt.localScale;
+    xf.rotation = parent->rotation + rt.rotationZ;
+  }
+  return xf;
+}
+
+void Walk(Node* n, const WalkState& parentState, bool isRoot, std::vector<Batch>& batches) {
+  if (!n->activeInHierarchy()) return;
+  WalkState st = parentState;
+  st.xf = ChildTransform(n, isRoot ? nullptr : &parentState.xf);
+  if (!isRoot && n->overrideSorting) {
+    batches.push_back({n->sortingOrder, static_cast<int>(batches.size()), {}});
+    st.batch = static_cast<int>(batches.size()) - 1;
+  }
+  VisualOverride vo = GetVisualOverride(n);
+  if (!vo.identity()) {
+    st.xf.scale = st.xf.scale * vo.scale;
+    st.xf.rotation += vo.rotation;
+    st.xf.position = st.xf.position + vo.offset;
+    st.alpha *= vo.alpha;
+  }
+  st.alpha *= n->alpha;
+
+  Mask* mask = nullptr;
+  for (size_t i = 0; i < n->componentCount(); ++i) {
+    Component* c = n->component(i);
+    if (!c->isActiveAndEnabled()) continue;
+    if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+      if (!g->blocksRaycasts) st.raycast = false;
+    } else if (auto* m = dynamic_cast<Mask*>(c)) {
+      mask = m;
+    }
+  }
+  bool graphicAdded = false;
+  for (size_t i = 0; i < n->componentCount(); ++i) {
+    auto* g = dynamic_cast<Graphic*>(n->component(i));
+    if (!g || !g->isActiveAndEnabled()) continue;
+    DrawItem item;
+    item.node = n;
+    item.graphic = g;
+    item.xf = st.xf;
+    item.alpha = st.alpha;
+    item.clipped = st.clipped;
+    item.clip = st.clip;
+    item.sortingOrder = batches[st.batch].order;
+    item.raycast = st.raycast && (g->raycastTarget || (mask && mask->blocksRaycasts));
+    item.draw = !(mask && !mask->showMaskGraphic);
+    batches[st.batch].items.push_back(item);
+    graphicAdded = true;
+  }
+  if (mask) {
+    if (!graphicAdded && mask->blocksRaycasts && st.raycast) {
+      DrawItem item;
+      item.node = n;
+      item.xf = st.xf;
+      item.alpha = st.alpha;
+      item.clipped = st.clipped;
+      item.clip = st.clip;
+      item.sortingOrder = batches[st.batch].order;
+      item.raycast = true;
+      item.draw = false;
+      batches[st.batch].items.push_back(item);
+    }
+    Rect r = st.xf.Bounds();
+    st.clip = st.clipped ? Intersect(st.clip, r) : r;
+    st.clipped = true;
+  }
+  for (size_t i = 0; i < n->childCount(); ++i) Walk(n->child(i), st, false, batches);
+}
+
+void Finish(std::vector<Batch>& batches, std::vector<DrawItem>& out) {
+  std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.order < b.order; });
+  out.clear();
+  for (auto& b : batches)
+    for (auto& it : b.items) out.push_back(it);
+}
+
+}  // namespace
+
+void CollectDrawList(World& world, std::vector<DrawItem>& out) {
+  std::vector<Batch> batches;
+  batches.push_back({0, 0, {}});
+  WalkState st;
+  Walk(world.sceneRoot(), st, true, batches);
+  Walk(world.persistentRoot(), st, true, batches);
+  Finish(batches, out);
+}
+
+void CollectDrawList(Node* root, std::vector<DrawItem>& out) {
+  std::vector<Batch> batches;
+  batches.push_back({0, 0, {}});
+  WalkState st;
+  // The subtree keeps its place in the world: start from its parent's transform.
+  std::vector<Node*> chain;
+  for (Node* p = root->parent(); p; p = p->parent()) chain.push_back(p);
+  NodeTransform xf;
+  bool first = true;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    xf = ChildTransform(*it, first ? nullptr : &xf);
+    first = false;
+  }
+  st.xf = xf;
+  Walk(root, st, chain.empty(), batches);
+  Finish(batches, out);
+}
+
+}  // namespace engine

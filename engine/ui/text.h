@@ -1,0 +1,107 @@
+#pragma once
+// Text: a label drawn with the game's font. It wraps inside its rectangle
+// (or overflows), aligns in nine ways, has an optional outline and bold face,
+// and understands two rich-text tags:
+//   <color=#RRGGBB>..</color>  (or #RRGGBBAA)
+//   <link="id">..</link>       a clickable run; FindLinkAt() names it
+// Line layout uses the installed TextMetrics: the SDL font's glyph advances
+// when a font is loaded, else a fixed approximation (headless tests), so the
+// same text wraps the same way whenever the same metrics are in place.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight
+};
+
+// Glyph metrics used for layout. Widths scale linearly with the font size.
+class TextMetrics {
+ public:
+  virtual ~TextMetrics() = default;
+  // Advance of one code point at font size `size`.
+  virtual float Advance(char32_t codepoint, float size, bool bold) const = 0;
+  // Distance between baselines at font size `size`.
+  virtual float LineHeight(float size) const { return size * 1.36f; }
+
+  // The process-wide metrics (an approximation until a back-end installs
+  // its font's). The pointer must stay valid while installed.
+  static const TextMetrics& Current();
+  static void Install(const TextMetrics* metrics);  // nullptr = approximation
+};
+
+// One laid-out line: its visible text, width and coloured/linked runs.
+struct TextRun {
+  std::string text;
+  float x = 0, width = 0;  // offset from the line start, in design pixels
+  Color color;
+  bool hasColor = false;
+  std::string link;
+};
+struct TextLine {
+  std::string text;  // plain text of the line
+  float width = 0;
+  std::vector<TextRun> runs;
+};
+struct TextLayout {
+  std::vector<TextLine> lines;
+  float fontSize = 0;  // after best fit
+  float lineHeight = 0;
+  float width = 0, height = 0;  // of the block
+};
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+
+  int fontSize = 36;
+  bool bold = false;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  // Wrap lines at the rectangle's width (else they overflow horizontally).
+  bool wrap = true;
+  // Shrink the font (down to minFontSize) until the text fits the rectangle.
+  bool bestFit = false;
+  int minFontSize = 10;
+  float lineSpacing = 1.f;
+  bool richText = true;
+  // Outline drawn around the glyphs, width in design pixels.
+  float outlineWidth = 0;
+  Color outlineColor{0, 0, 0, 1};
+  // A text caret drawn after the last character (input fields).
+  bool caret = false;
+
+  const std::string& text() const { return text_; }
+  void SetText(std::string text);
+  // Tag-free text (what a player reads).
+  std::string plainText() const;
+
+  // Layout for the current rectangle; cached until text, size or style change.
+  const TextLayout& Layout() const;
+  // Size of the text without wrapping limits (for layout groups).
+  Vec2 PreferredSize() const;
+  // The link id under a world point, or "" when none.
+  std::string FindLinkAt(Vec2 world) const;
+  // Changes each time the laid-out content changes (render caches key on it).
+  uint64_t revision() const { return revision_; }
+
+ private:
+  std::string text_;
+  uint64_t revision_ = 1;
+  mutable TextLayout layout_;
+  mutable uint64_t layoutKey_ = 0;
+  mutable Vec2 layoutSize_{-1, -1};
+};
+
+// Splits UTF-8 text into code points (invalid bytes read as U+FFFD).
+std::u32string DecodeUtf8(std::string_view s);
+std::string EncodeUtf8(std::u32string_view s);
+size_t Utf8Length(std::string_view s);
+
+}  // namespace engine

@@ -1,0 +1,244 @@
+// The main screen "MainGame", built in code: background, HUD (gold, money,
+// level, settings), the bingo billboard, the 5 x 5 board of cell strips
+// (centre: the fixed Wild), the bet and spin controls, the effects layer, the
+// dialog layer and the touch blocker. Child names are what the game scripts
+// look up: "Board/Reels/Reel_<x>_<y>", "Btn_Spin", "Btn_Stop", "GoldText"...
+#include <fmt/format.h>
+
+#include "audio/audio_helper.h"
+#include "core/services.h"
+#include "dialogs/ui_presenter.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/world.h"
+#include "features/train_coin_module.h"
+#include "fx/effect_displayer.h"
+#include "fx/text_value_changer.h"
+#include "fx/ui_mask.h"
+#include "screens/reel_demo_driver.h"
+#include "screens/scenes.h"
+#include "screens/symbol_art.h"
+#include "screens/ui_kit.h"
+#include "slot/main_reel.h"
+#include "slot/payline_displayer.h"
+#include "slot/symbol.h"
+#include "slot/symbol_displayer.h"
+
+namespace screens {
+namespace {
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+
+constexpr float kCell = 168;      // a cell strip's window
+constexpr float kCellStep = 174;  // distance between cell centres
+constexpr int kSymbolsPerStrip = 3;
+
+Node* BuildSymbol(Node* strip, int index, const SymbolIconMap& icons, const SymbolAniMap& anis) {
+  Node* n = strip->AddChild(fmt::format("Symbol_{}", index));
+  n->rect().anchorMin = n->rect().anchorMax = {0.5f, 0};
+  n->rect().pivot = {0.5f, 0};
+  n->rect().sizeDelta = {kCell, kCell};
+  n->rect().anchoredPosition = {0, kCell * static_cast<float>(index)};
+  engine::Image* icon = MakeImage(n, "Icon", {0, 0}, {150, 150}, Color::Rgb(0xFFFFFF));
+  Node* ani = MakeNode(n, "Ani", {0, 0}, {150, 150});
+  ani->SetActive(false);
+
+  // The egg's prize face: a plate with the amount, or a jackpot badge.
+  Node* coin = MakeNode(n, "Coin", {0, -34}, {130, 60});
+  MakeImage(coin, "Plate", {0, 0}, {130, 50}, Color::Rgb(0x1A0F33, 0.75f), "", 22);
+  auto* coinModule = coin->AddComponent<TrainCoinModule>();
+  coinModule->icon = MakeImage(coin, "Badge", {0, 14}, {84, 84}, Color::Rgb(0xFFFFFF));
+  coinModule->moneyText = MakeText(coin, "Money", {0, 0}, {124, 46}, "", 32, Color::Rgb(0x7CFF9B));
+  coinModule->goldText = MakeText(coin, "Gold", {0, 0}, {124, 46}, "", 32, Palette::Gold);
+  coinModule->giftText = MakeText(coin, "Gift", {0, 0}, {124, 46}, "", 32, Color::Rgb(0xFF9DF5));
+  coinModule->major_tex = JackpotBadges();
+  coinModule->fadeGroup = coin;
+  coin->SetActive(false);
+
+  auto* displayer = n->AddComponent<SymbolDisplayer>();
+  displayer->ImageMap = icons;
+  displayer->AniMap = anis;
+  displayer->MainIcon = icon;
+  displayer->AniNode = ani;
+  auto* symbol = n->AddComponent<Symbol>();
+  symbol->MainIcons = displayer;
+  symbol->iconAni = icon->node();
+  symbol->DragonDragonCoin = coinModule;
+  return n;
+}
+
+void BuildBoard(Node* root, ReelDemoDriver* demo) {
+  Node* board = MakeNode(root, "Board", {0, -250}, {900, 900});
+  auto* frame = board->AddComponent<engine::Image>();
+  frame->sprite = kBoardSprite;
+  frame->raycastTarget = false;
+  Node* cells = MakeNode(board, "Cells", {0, 0}, {900, 900});
+  Node* reels = MakeNode(board, "Reels", {0, 0}, {900, 900});
+  SymbolIconMap icons = SymbolIcons();
+  SymbolAniMap anis = SymbolAnis();
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 5; ++y) {
+      // Row 0 is the top row.
+      Vec2 pos{(static_cast<float>(x) - 2) * kCellStep, (2 - static_cast<float>(y)) * kCellStep};
+      MakeImage(cells, fmt::format("Cell_{}_{}", x, y), pos, {kCell, kCell}, Color::Rgb(0xFFFFFF), kCellSprite);
+      Node* strip = MakeNode(reels, fmt::format("Reel_{}_{}", x, y), pos, {kCell, kCell});
+      auto* mask = strip->AddComponent<engine::Mask>();
+      mask->blocksRaycasts = false;
+      mask->showMaskGraphic = false;
+      auto* reel = strip->AddComponent<MainReel>();
+      reel->X = x;
+      reel->Y = y;
+      reel->ReelTag = x;
+      reel->Content = strip;
+      for (int i = 0; i < kSymbolsPerStrip; ++i)
+        reel->symbols.push_back(BuildSymbol(strip, i, icons, anis)->GetComponent<Symbol>());
+      if (demo) demo->reels[x][y] = reel;
+    }
+  Node* lines = MakeNode(board, "Paylines", {0, 0}, {900, 900});
+  auto* payline = lines->AddComponent<PaylineDisplayer>();
+  engine::Ref<Node> reelsRef(reels);
+  payline->IconOf = [reelsRef](int x, int y) -> Node* {
+    if (!reelsRef) return nullptr;
+    Node* strip = reelsRef->Find(fmt::format("Reel_{}_{}", x, y));
+    auto* reel = strip ? strip->GetComponent<MainReel>() : nullptr;
+    Symbol* s = reel ? reel->GetSymbol() : nullptr;
+    return s ? s->GetIcon() : nullptr;
+  };
+}
+
+void BuildHud(Node* root) {
+  Node* top = MakeNode(root, "Top", {0, 860}, {1060, 150});
+  auto* bar = top->AddComponent<engine::Image>();
+  bar->color = Color::Rgb(0x1A0F33, 0.85f);
+  bar->cornerRadius = 40;
+  bar->outlineWidth = 4;
+  bar->outlineColor = Palette::PanelEdge;
+  bar->raycastTarget = false;
+
+  Node* gold = MakeNode(top, "GoldBox", {-290, 0}, {400, 96});
+  MakeImage(gold, "Back", {20, 0}, {360, 80}, Color::Rgb(0x000000, 0.45f), "", 40);
+  MakeImage(gold, "Icon", {-170, 0}, {92, 92}, Color::Rgb(0xFFFFFF), "shape/coin");
+  auto* goldText = MakeText(gold, "GoldText", {40, 0}, {280, 70}, "0", 48, Palette::Gold);
+  goldText->node()->AddComponent<TextValueChanger>()->initValue("{0:N0}", 0);
+
+  Node* money = MakeNode(top, "MoneyBox", {150, 0}, {360, 96});
+  MakeImage(money, "Back", {20, 0}, {320, 80}, Color::Rgb(0x000000, 0.45f), "", 40);
+  MakeImage(money, "Icon", {-150, 0}, {88, 88}, Color::Rgb(0x5CE27A), "shape/dollar");
+  auto* moneyText = MakeText(money, "MoneyText", {35, 0}, {240, 70}, "$0.00", 46, Color::Rgb(0x7CFF9B));
+  moneyText->node()->AddComponent<TextValueChanger>()->initValue("${0:N2}", 0);
+
+  MakeButton(top, "Btn_Setting", {440, 0}, {110, 110}, "", Palette::Purple)->node();
+  MakeImage(top->Find("Btn_Setting"), "Gear", {0, 0}, {74, 74}, Color::Rgb(0xFFFFFF), "shape/gear");
+
+  Node* level = MakeNode(root, "Level", {-300, 745}, {420, 70});
+  MakeImage(level, "Track", {40, 0}, {320, 34}, Color::Rgb(0x000000, 0.5f), "", 17);
+  auto* fill = MakeImage(level, "Fill", {40, 0}, {320, 34}, Color::Rgb(0x3CCB5A), "", 17);
+  fill->filled = true;
+  fill->fillAmount = 0.35f;
+  MakeImage(level, "Star", {-170, 0}, {84, 84}, Palette::Gold, "shape/star");
+  MakeText(level, "LevelText", {-170, 0}, {70, 50}, "1", 34, Color::Rgb(0x5A2D00), true, 0);
+
+  MakeText(root, "LastWinLabel", {300, 745}, {420, 60}, "LAST WIN  0", 38, Palette::Cream);
+}
+
+void BuildBillboard(Node* root) {
+  Node* bb = MakeNode(root, "BingoBillboard", {0, 390}, {640, 640});
+  auto* panel = bb->AddComponent<engine::Image>();
+  panel->color = Palette::Panel;
+  panel->cornerRadius = 36;
+  panel->outlineWidth = 6;
+  panel->outlineColor = Palette::PanelEdge;
+  panel->raycastTarget = false;
+  const char* letters = "BINGO";
+  const unsigned colours[] = {0xE9483F, 0xF5A623, 0x3CCB5A, 0x3A8DDE, 0xB46BFF};
+  for (int i = 0; i < 5; ++i) {
+    float x = (static_cast<float>(i) - 2) * 112;
+    MakeImage(bb, fmt::format("Ball_{}", i), {x, 250}, {96, 96}, Color::Rgb(colours[i]), "shape/circle");
+    MakeText(bb, fmt::format("Letter_{}", i), {x, 250}, {80, 80}, std::string(1, letters[i]), 56, Palette::White);
+  }
+  Node* grid = MakeNode(bb, "Grid", {0, -50}, {560, 560});
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 5; ++y) {
+      Vec2 pos{(static_cast<float>(x) - 2) * 112, (2 - static_cast<float>(y)) * 100};
+      bool centre = x == 2 && y == 2;
+      MakeImage(grid, fmt::format("Cell_{}_{}", x, y), pos, {104, 92},
+                centre ? Palette::Gold : Color::Rgb(0xFFF4D6, 0.92f), "", 18);
+      if (centre) MakeImage(grid, "FreeStar", pos, {70, 70}, Color::Rgb(0xFFFFFF), "shape/star");
+    }
+}
+
+void BuildControls(Node* root) {
+  Node* bottom = MakeNode(root, "Bottom", {0, -820}, {1060, 230});
+  auto* bar = bottom->AddComponent<engine::Image>();
+  bar->color = Color::Rgb(0x1A0F33, 0.85f);
+  bar->cornerRadius = 50;
+  bar->outlineWidth = 4;
+  bar->outlineColor = Palette::PanelEdge;
+  bar->raycastTarget = false;
+
+  Node* bet = MakeNode(bottom, "BetGroup", {-250, 0}, {500, 200});
+  MakeButton(bet, "Btn_BetMinus", {-190, 0}, {110, 110}, "-", Palette::Red, 70);
+  MakeImage(bet, "BetBack", {0, 0}, {240, 130}, Color::Rgb(0x000000, 0.5f), "", 30);
+  MakeText(bet, "BetLabel", {0, 35}, {200, 44}, "TOTAL BET", 30, Palette::Cream, true, 0);
+  auto* betText = MakeText(bet, "BetText", {0, -18}, {220, 64}, "1,000", 50, Palette::Gold);
+  (void)betText;
+  MakeButton(bet, "Btn_BetPlus", {190, 0}, {110, 110}, "+", Palette::Green, 70);
+  MakeButton(bottom, "Btn_MaxBet", {90, 0}, {150, 110}, "MAX", Palette::Blue, 44);
+
+  auto* spin = MakeButton(bottom, "Btn_Spin", {340, 10}, {280, 190}, "SPIN", Palette::Green, 76);
+  spin->node()->GetComponent<engine::Image>()->cornerRadius = 95;
+  auto* stop = MakeButton(bottom, "Btn_Stop", {340, 10}, {280, 190}, "STOP", Palette::Red, 76);
+  stop->node()->GetComponent<engine::Image>()->cornerRadius = 95;
+  stop->SetInteractable(false);
+  stop->node()->SetActive(false);
+}
+}  // namespace
+
+Node* BuildMainGame(engine::World& world, Node* root) {
+  RegisterTemplates();
+  Node* bg = MakeFull(root, "Background");
+  auto* bgImg = bg->AddComponent<engine::Image>();
+  bgImg->sprite = kBackgroundSprite;
+  bgImg->raycastTarget = false;
+
+  if (!AudioHelper::Instance()) world.CreateNode("AudioHelper", root)->AddComponent<AudioHelper>();
+
+  Node* canvas = MakeFull(root, "Canvas");
+  BuildHud(canvas);
+  BuildBillboard(canvas);
+  auto* demo = canvas->AddComponent<ReelDemoDriver>();
+  BuildBoard(canvas, demo);
+  BuildControls(canvas);
+
+  Node* effects = MakeFull(root, "EffectLayer");
+  effects->overrideSorting = true;
+  effects->sortingOrder = 50;
+  effects->AddComponent<EffectDisplayer>();
+
+  Node* mask = MakeFull(root, "UIMask");
+  mask->overrideSorting = true;
+  mask->sortingOrder = 90;
+  auto* blocker = mask->AddComponent<engine::Image>();
+  blocker->color = {0, 0, 0, 0};
+  blocker->raycastTarget = true;
+  mask->AddComponent<UIMask>()->GR = blocker;
+
+  Node* dialogs = MakeFull(root, "UIPresenter");
+  dialogs->overrideSorting = true;
+  dialogs->sortingOrder = 100;
+  dialogs->AddComponent<UIPresenter>();
+  return canvas;
+}
+
+void RegisterScenes(engine::World& world) {
+  RegisterTemplates();
+  world.RegisterScene("MainGame", [](engine::World& w, Node* root) {
+    core::AddCoreServices(w, root);
+    BuildMainGame(w, root);
+  });
+}
+
+}  // namespace screens

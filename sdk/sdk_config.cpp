@@ -1,0 +1,122 @@
+#include "sdk/sdk_config.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+using nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& key, const std::string& what) {
+  throw SdkConfigError("sdk config: '" + key + "' " + what);
+}
+
+void CheckKeys(const json& j, const std::string& where, const std::set<std::string>& allowed) {
+  if (!j.is_object()) Fail(where, "must be a JSON object");
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (!allowed.count(it.key())) Fail(where.empty() ? it.key() : where + "." + it.key(), "is not a known key");
+}
+
+double Seconds(const json& v, const std::string& key) {
+  if (!v.is_number()) Fail(key, "must be a number of seconds");
+  double s = v.get<double>();
+  if (!(s >= 0) || s > 1e6) Fail(key, "must be between 0 and 1000000 seconds");
+  return s;
+}
+
+std::optional<double> When(const json& v, const std::string& key) {
+  if (v.is_null()) return std::nullopt;
+  return Seconds(v, key);
+}
+
+std::string Text(const json& v, const std::string& key) {
+  if (!v.is_string()) Fail(key, "must be a text");
+  return v.get<std::string>();
+}
+
+void ReadAnswer(const json& j, const std::string& key, SdkConfig::Answer& out) {
+  CheckKeys(j, key, {"after", "result"});
+  if (j.contains("after")) out.after = When(j["after"], key + ".after");
+  if (j.contains("result")) out.result = Text(j["result"], key + ".result");
+}
+
+void ReadAd(const json& j, const std::string& key, SdkConfig::AdBehaviour& out) {
+  CheckKeys(j, key, {"fill", "events", "seconds"});
+  if (j.contains("fill")) {
+    if (!j["fill"].is_boolean()) Fail(key + ".fill", "must be true or false");
+    out.fill = j["fill"].get<bool>();
+  }
+  if (j.contains("events")) {
+    const json& ev = j["events"];
+    if (!ev.is_array()) Fail(key + ".events", "must be a list of event names");
+    out.events.clear();
+    for (size_t i = 0; i < ev.size(); ++i) {
+      std::string name = Text(ev[i], key + ".events[" + std::to_string(i) + "]");
+      if (name.empty()) Fail(key + ".events[" + std::to_string(i) + "]", "must not be empty");
+      out.events.push_back(name);
+    }
+  }
+  if (j.contains("seconds")) out.seconds = Seconds(j["seconds"], key + ".seconds");
+}
+}  // namespace
+
+SdkConfig SdkConfig::FromJson(const json& j, const std::filesystem::path& baseDir) {
+  SdkConfig c;
+  CheckKeys(j, "", {"ready_after", "audit_status", "attribution", "preload", "ab_config", "reward_ad", "inter_ad",
+                    "report_answer"});
+  if (j.contains("ready_after")) c.ready_after = When(j["ready_after"], "ready_after");
+  if (j.contains("audit_status")) {
+    const json& v = j["audit_status"];
+    if (!v.is_number_integer()) Fail("audit_status", "must be a whole number (0 = review mode)");
+    c.audit_status = v.get<int>();
+  }
+  if (j.contains("attribution")) ReadAnswer(j["attribution"], "attribution", c.attribution);
+  if (j.contains("preload")) ReadAnswer(j["preload"], "preload", c.preload);
+  if (j.contains("ab_config")) {
+    const json& v = j["ab_config"];
+    if (v.is_object()) {
+      c.ab_config = v.dump();
+    } else if (v.is_string()) {
+      std::string path = v.get<std::string>();
+      if (path.empty()) {
+        c.ab_config.clear();
+      } else {
+        std::filesystem::path p(path);
+        if (p.is_relative() && !baseDir.empty()) p = baseDir / p;
+        std::ifstream in(p, std::ios::binary);
+        if (!in) Fail("ab_config", "names a file that cannot be read: " + p.string());
+        std::ostringstream s;
+        s << in.rdbuf();
+        c.ab_config = s.str();
+      }
+    } else {
+      Fail("ab_config", "must be a JSON object, a file path or the empty text");
+    }
+  }
+  if (j.contains("reward_ad")) ReadAd(j["reward_ad"], "reward_ad", c.reward_ad);
+  if (j.contains("inter_ad")) ReadAd(j["inter_ad"], "inter_ad", c.inter_ad);
+  if (j.contains("report_answer")) c.report_answer = Text(j["report_answer"], "report_answer");
+  return c;
+}
+
+SdkConfig SdkConfig::FromText(const std::string& text, const std::filesystem::path& baseDir) {
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw SdkConfigError(std::string("sdk config: not valid JSON: ") + e.what());
+  }
+  return FromJson(j, baseDir);
+}
+
+SdkConfig SdkConfig::FromFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw SdkConfigError("sdk config: cannot read " + file.string());
+  std::ostringstream s;
+  s << in.rdbuf();
+  try {
+    return FromText(s.str(), file.parent_path());
+  } catch (const SdkConfigError& e) {
+    throw SdkConfigError(file.string() + ": " + e.what());
+  }
+}

@@ -1,0 +1,254 @@
+#include "sdk/simulated_sdk.h"
+
+#include <ctime>
+
+#include "engine/log.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/world.h"
+#include "platform/platform_host.h"
+#include "platform/sdk_gaming.h"
+
+namespace {
+bool IsEndEvent(const std::string& e) { return e == "playFinish" || e == "rewardFinish" || e == "close"; }
+bool IsShowEvent(const std::string& e) { return e == "loadShow" || e == "extraAdShow"; }
+
+std::string IsoTime(int64_t millis) {
+  std::time_t secs = static_cast<std::time_t>(millis / 1000);
+  std::tm t{};
+  gmtime_r(&secs, &t);
+  char buf[40];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &t);
+  char out[48];
+  std::snprintf(out, sizeof out, "%s.%03dZ", buf, static_cast<int>(millis % 1000));
+  return out;
+}
+}  // namespace
+
+SimulatedSdk::SimulatedSdk(SdkConfig config, std::filesystem::path eventsFile)
+    : config_(std::move(config)), eventsFile_(std::move(eventsFile)) {
+  if (!eventsFile_.empty()) {
+    std::error_code ec;
+    if (eventsFile_.has_parent_path()) std::filesystem::create_directories(eventsFile_.parent_path(), ec);
+    events_.open(eventsFile_, std::ios::app | std::ios::binary);
+    if (!events_) engine::Log::Error("simulated SDK: cannot write the events file {}", eventsFile_.string());
+  }
+}
+
+SimulatedSdk::~SimulatedSdk() { *alive_ = false; }
+
+void SimulatedSdk::Attach(engine::World& world) {
+  Detach();
+  world_ = &world;
+  time_ = 0;
+  std::weak_ptr<bool> alive = alive_;
+  hook_ = world.AddHook(engine::World::Phase::Late, [this, alive, w = &world] {
+    auto a = alive.lock();
+    if (a && *a) Tick(w->loop().deltaTime());
+  });
+  if (config_.ready_after) Send(*config_.ready_after, "Init|Success", true);
+  if (config_.attribution.after) Send(*config_.attribution.after, "refreshAuditStatus|" + config_.attribution.result);
+}
+
+void SimulatedSdk::Detach() {
+  if (world_ && hook_) world_->RemoveHook(hook_);
+  for (auto& ad : ads_) HideOverlay(*ad);
+  world_ = nullptr;
+  hook_ = 0;
+}
+
+void SimulatedSdk::Send(double delay, std::string text, bool readiness) {
+  outbox_.push_back({time_ + delay, ticks_, readiness, std::move(text)});
+}
+
+void SimulatedSdk::Deliver(const Message& m) {
+  SDKGaming* gaming = SDKGaming::instance();
+  if (!gaming) {
+    engine::Log::Warn("simulated SDK: no receiver for '{}'; message dropped", m.text);
+    return;
+  }
+  if (m.readiness) gaming->OnSdkCallBack(m.text);
+  else gaming->SDKCallBack(m.text);
+}
+
+void SimulatedSdk::Tick(double dt) {
+  ++ticks_;
+  time_ += dt;
+  // Messages go out in the order they were made, never in the frame of the call.
+  std::vector<Message> due;
+  for (auto it = outbox_.begin(); it != outbox_.end();) {
+    if (it->tick < ticks_ && it->at <= time_ + 1e-9) {
+      due.push_back(std::move(*it));
+      it = outbox_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const Message& m : due) Deliver(m);
+
+  for (size_t i = 0; i < ads_.size();) {
+    Ad& ad = *ads_[i];
+    StepAd(ad);
+    bool overlayUp = static_cast<bool>(ad.overlay);
+    if (ad.next >= ad.events.size() && !overlayUp) ads_.erase(ads_.begin() + static_cast<long>(i));
+    else ++i;
+  }
+}
+
+void SimulatedSdk::StepAd(Ad& ad) {
+  if (ad.overlay) UpdateOverlay(ad);
+  if (ad.tick >= ticks_ || time_ + 1e-9 < ad.start || ad.next >= ad.events.size()) return;
+  const std::string& e = ad.events[ad.next];
+  bool over = time_ + 1e-9 >= ad.start + ad.seconds;
+  if (IsEndEvent(e) && !over) return;
+  if (e == "close" && ad.overlay && !ad.closeRequested) return;  // the player closes it
+  ++ad.next;
+  if (IsShowEvent(e)) {
+    ad.shown = true;
+    if (overlay_ && world_ && !ad.overlay) ShowOverlay(ad);
+  }
+  if (e == "close") HideOverlay(ad);
+  SDKGaming* gaming = SDKGaming::instance();
+  if (gaming) gaming->SDKCallBack(ad.callId + "|" + e);
+  else engine::Log::Warn("simulated SDK: no receiver for ad event '{}'", e);
+}
+
+void SimulatedSdk::playAd(const std::string& placement, const std::string& adType, const std::string& /*bannerType*/,
+                          const std::string& callId) {
+  auto ad = std::make_unique<Ad>();
+  ad->callId = callId;
+  ad->placement = placement;
+  ad->start = time_ + kLoadSeconds;
+  ad->tick = ticks_;
+  const SdkConfig::AdBehaviour* b = nullptr;
+  if (adType == "sdk_reward_ad") b = &config_.reward_ad;
+  else if (adType == "sdk_inter_ad") b = &config_.inter_ad;
+  if (b && b->fill) {
+    ad->events = b->events;
+    ad->seconds = b->seconds;
+  } else {
+    ad->events = {"loadFail"};
+  }
+  engine::Log::Info("simulated SDK: ad '{}' ({}) requested as call {}", placement, adType, callId);
+  ads_.push_back(std::move(ad));
+}
+
+void SimulatedSdk::preLoadAd(const std::string& adType) {
+  engine::Log::Info("simulated SDK: preload {}", adType);
+  if (config_.preload.after) Send(*config_.preload.after, "preLoadAd|" + config_.preload.result);
+}
+
+void SimulatedSdk::reportEvent(const std::string& eventName, const std::string& paramsJson, const std::string& callId) {
+  nlohmann::json params = nlohmann::json::parse(paramsJson, nullptr, false);
+  if (params.is_discarded()) params = paramsJson;
+  AppendEvent(eventName, params);
+  Send(0, callId + "|" + config_.report_answer);
+}
+
+void SimulatedSdk::reportEventCB(const std::string& eventType, const std::string& eventNum, const std::string& callId) {
+  AppendEvent("attribution", {{"type", eventType}, {"number", eventNum}});
+  Send(0, callId + "|" + config_.report_answer);
+}
+
+void SimulatedSdk::reportUserProfile(const std::string& /*profileJson*/, const std::string& callId) {
+  Send(0, callId + "|" + config_.report_answer);
+}
+
+void SimulatedSdk::openGP() { PlatformHost::OpenURL(kStoreUrl); }
+
+void SimulatedSdk::AppendEvent(const std::string& name, const nlohmann::json& params) {
+  if (!events_) return;
+  int64_t millis = world_ ? world_->clock().UnixMillis() : 0;
+  nlohmann::json line = {{"time", IsoTime(millis)}, {"name", name}, {"params", params}};
+  events_ << line.dump() << '\n';
+  events_.flush();
+  ++eventsWritten_;
+}
+
+// ---------------------------------------------------------------- overlay
+
+void SimulatedSdk::ShowOverlay(Ad& ad) {
+  using namespace engine;
+  Node* root = world_->CreateNode(kOverlayName, world_->persistentRoot());
+  root->overrideSorting = true;
+  root->sortingOrder = 30000;
+  root->rect().sizeDelta = {1080, 1920};
+  auto* dim = root->AddComponent<Image>();
+  dim->color = Color::Rgb(0x101018, 0.96f);
+  dim->raycastTarget = true;  // nothing under the ad can be tapped
+
+  Node* title = world_->CreateNode("Title", root);
+  title->rect().sizeDelta = {1000, 120};
+  title->rect().anchoredPosition = {0, 300};
+  auto* t = title->AddComponent<Text>();
+  t->fontSize = 64;
+  t->bold = true;
+  t->SetText("Advertisement — simulated");
+
+  Node* place = world_->CreateNode("Placement", root);
+  place->rect().sizeDelta = {1000, 80};
+  place->rect().anchoredPosition = {0, 180};
+  auto* p = place->AddComponent<Text>();
+  p->fontSize = 40;
+  p->color = Color::Rgb(0xB0B0C0);
+  p->SetText(ad.placement);
+
+  Node* count = world_->CreateNode("Countdown", root);
+  count->rect().sizeDelta = {600, 200};
+  count->rect().anchoredPosition = {0, -40};
+  auto* c = count->AddComponent<Text>();
+  c->fontSize = 120;
+  c->bold = true;
+
+  Node* close = world_->CreateNode("CloseButton", root);
+  close->rect().sizeDelta = {360, 140};
+  close->rect().anchoredPosition = {0, -360};
+  auto* img = close->AddComponent<Image>();
+  img->color = Color::Rgb(0xE8E8F0);
+  img->cornerRadius = 30;
+  auto* btn = close->AddComponent<Button>();
+  Node* label = world_->CreateNode("Text", close);
+  label->rect().sizeDelta = {360, 140};
+  auto* l = label->AddComponent<Text>();
+  l->fontSize = 52;
+  l->color = Color::Rgb(0x202020);
+  l->SetText("Close ✕");
+  close->SetActive(false);
+
+  std::weak_ptr<bool> alive = alive_;
+  Ad* raw = &ad;
+  btn->onClick.AddListener([this, alive, raw] {
+    auto a = alive.lock();
+    if (!a || !*a) return;
+    for (auto& other : ads_) {
+      if (other.get() != raw) continue;
+      raw->closeRequested = true;
+      bool closeComing = false;
+      for (size_t i = raw->next; i < raw->events.size(); ++i) closeComing |= raw->events[i] == "close";
+      if (!closeComing) HideOverlay(*raw);
+    }
+  });
+  ad.overlay = root;
+  ad.countdown = count;
+  ad.closeButton = close;
+  UpdateOverlay(ad);
+}
+
+void SimulatedSdk::UpdateOverlay(Ad& ad) {
+  double left = ad.start + ad.seconds - time_;
+  if (engine::Node* n = ad.countdown.get()) {
+    int whole = left > 0 ? static_cast<int>(left + 0.999) : 0;
+    if (auto* t = n->GetComponent<engine::Text>()) t->SetText(whole > 0 ? std::to_string(whole) : "");
+  }
+  if (engine::Node* b = ad.closeButton.get())
+    if (left <= 0 && !b->activeSelf()) b->SetActive(true);
+}
+
+void SimulatedSdk::HideOverlay(Ad& ad) {
+  if (engine::Node* n = ad.overlay.get())
+    if (world_) world_->Destroy(n);
+  ad.overlay.reset();
+  ad.countdown.reset();
+  ad.closeButton.reset();
+}

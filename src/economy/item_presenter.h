@@ -1,0 +1,133 @@
+#pragma once
+// The item store and reward engine. Owns every amount the player holds
+// (gold, money, fragment kinds), writes each change straight to the
+// preferences store under "item:<type>", announces it on the event bus and
+// reports gold and money income through an IAttributionCounter. Draws random
+// rewards from the "item", "weight", "reward" and "rate" tables, with weights
+// and amounts that shrink as the balance of an item grows (attenuation).
+//
+// One instance per world (core::Service, reached through FBehaviour::Bag()).
+// Balances are kept in double precision in memory so that whole gold amounts
+// stay exact up to the cap; the stored keys are floats.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/fbehaviour.h"
+#include "core/service.h"
+#include "core/utils.h"
+#include "economy/attribution_counter.h"
+#include "economy/item_records.h"
+
+class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
+ public:
+  static constexpr double kMaxGold = 1000000000.0;
+
+  // Fills the amount store from the preferences store and reads the money
+  // band record "reportGameMoneyRange".
+  void OnCreated() override;
+
+  // ---- amounts ----
+  bool HasStoredAmount(int type) const { return m_items.count(type) > 0; }
+  // Stored amount; else the virtual hook's answer; else 0.
+  double getItemAmount(int type) const;
+  double GetGold() const;   // ContentError when GOLD is not countable
+  double GetMoney() const;  // ContentError when MONEY is not countable
+
+  // Adds the whole part of `gold` (toward zero), caps at kMaxGold; stores,
+  // pushes "EV_GOLD_CHANGE", reports 102 with the whole amount.
+  void AddGold(double gold);
+  // Adds `money` (no cap, no floor); stores, pushes "EV_MONEY_CHANGE",
+  // reports 103 with the amount truncated; records a newly reached band.
+  void AddMoney(double money);
+  // GOLD -> AddGold, MONEY -> AddMoney, else adds the whole part to a stored
+  // type (ContentError when the type has no stored amount) and pushes
+  // "EV_FLAGMENT_CHANGE" for fragments.
+  void AddItemDataByType(int type, double amount = 1);
+  // Subtracts and clamps at 0. costGold/SetGold/SetMoney store and push but
+  // do not report.
+  void costGold(double gold);
+  void SetGold(double gold);
+  void SetMoney(double money);
+
+  using VirtualAmountFunc = std::function<double(int type)>;
+  void SetVirtualItemGetAmountFunc(VirtualAmountFunc func) { mVirtualItemGetAmountFunc = std::move(func); }
+  // The game's hook: Gift = sum of the stored fragment amounts, SpinTime =
+  // saved "TotalSpinNum", anything else 0.
+  void InstallDefaultVirtualItemHook();
+
+  void SetAttributionCounter(IAttributionCounter* counter) { mCounter = counter; }
+
+  // Money bands already reached (persisted as "reportGameMoneyRange").
+  const std::vector<int>& ReportedMoneyRanges() const { return m_report_money_range; }
+  // Band of a money balance: 1..11, or 0 below 4000.
+  static int MoneyBand(double balance);
+
+  // ---- draws ----
+  // Weighted pick: running totals in order, r uniform in 1..total, the first
+  // position whose running total is >= r; -1 when the total is below 1.
+  // Works on any list of elements with an int member `w` (WeightItem) or on
+  // plain weights. Does not allocate.
+  template <class List>
+    requires requires(const List& l) { static_cast<int64_t>(std::begin(l)->w); }
+  static int randomByWeight(const List& list) {
+    int64_t total = 0;
+    for (const auto& e : list) total += e.w > 0 ? e.w : 0;
+    if (total < 1) return -1;
+    int64_t r = DrawOneTo(total);
+    int64_t run = 0;
+    int i = 0;
+    for (const auto& e : list) {
+      run += e.w > 0 ? e.w : 0;
+      if (run >= r) return i;
+      ++i;
+    }
+    return -1;
+  }
+  static int randomByWeight(std::span<const int> weights);
+  static int randomByWeight(const std::vector<int>& weights) { return randomByWeight(std::span<const int>(weights)); }
+
+  // Effective weight of a weight record (weight attenuation multiplies).
+  int getWeightById(const std::string& weightId, double distributeAmount = 0) const;
+  // Amount factor of a weight record (the last applicable rule decides).
+  float calcAttenuation(const std::string& weightId, double distributeAmount = 0) const;
+  // Fills in item.amount from the weight record item.wid.
+  Item calcRewardItemAmount(Item item, double distributeAmount = 0) const;
+  // Entries of a reward record without amounts. count 0 = from the record.
+  std::vector<Item> calcRandomItems(const std::string& rewardId, int count = 0, bool isDuplicate = true) const;
+  std::vector<Item> calcRandomItems(const std::string& rewardId, bool isDuplicate) const {
+    return calcRandomItems(rewardId, 0, isDuplicate);
+  }
+  // Entries and their amounts; a batch sees the balance it is building.
+  std::vector<Item> calcRewardItemWithAmount(const std::string& rewardId) const;
+  // Amount of the first item of calcRewardItemWithAmount, 0 when it is empty.
+  float calcFirstRewardAmount(const std::string& rewardId) const;
+  // The converting draw.
+  std::vector<Item> calcRewardItemWithAmountAndFinal(const std::string& rewardId) const;
+  std::vector<Item> convertRandomItemToConfirmItem(const Item& item) const;
+  // Multiplier of a rate record at `amount`; 1 when the rate id is unknown.
+  // ContentError when the record gives a zero total weight at that amount.
+  double calcRate(double amount, const std::string& rateId) const;
+  static int getRateWeight(const std::vector<std::vector<double>>& damping, double amount, int64_t max);
+
+ private:
+  static int64_t DrawOneTo(int64_t total);
+  void StoreAmount(int type);
+  void AddStored(int type, double delta);
+  double& Stored(int type, const char* what);
+  const double& Stored(int type, const char* what) const;
+  // factor scan of one rule: the factor of the first pair (from the last)
+  // whose threshold the balance reaches, or nullopt.
+  std::optional<float> ScanRule(const AttenuationConfig& rule, const WeightConfig& conf, int ownType,
+                                double distributeAmount) const;
+  std::vector<Item> ConvertItem(const Item& item, int depth) const;
+
+  std::map<int, double> m_items;
+  std::vector<int> m_report_money_range;
+  VirtualAmountFunc mVirtualItemGetAmountFunc;
+  IAttributionCounter* mCounter = nullptr;
+};

@@ -1,0 +1,119 @@
+#include "economy/player.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+
+#include "analytics/report.h"
+#include "core/save_system.h"
+#include "core/utils.h"
+#include "engine/log.h"
+#include "engine/scheduler.h"
+#include "engine/world.h"
+#include "platform/platform_host.h"
+
+namespace {
+thread_local std::unique_ptr<PlayerDevice> tDevice;
+
+constexpr std::array<const char*, 12> kLanguages = {"en", "idn", "es", "pt", "ms", "hi",
+                                                    "vi", "ar",  "ru", "de", "fr", "th"};
+
+std::string Md5UpperHexNoPad(const std::string& text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  if (EVP_Digest(text.data(), text.size(), digest, &len, EVP_md5(), nullptr) != 1) return {};
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned int i = 0; i < len; ++i) {
+    unsigned char b = digest[i];
+    if (b >= 16) out += hex[b >> 4];
+    out += hex[b & 15];
+  }
+  return out;
+}
+}  // namespace
+
+std::string DesktopPlayerDevice::LocaleLanguage() const {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return v;
+  }
+  return "";
+}
+
+void Player::SetDevice(std::unique_ptr<PlayerDevice> device) { tDevice = std::move(device); }
+
+const PlayerDevice& Player::Device() {
+  if (!tDevice) tDevice = std::make_unique<DesktopPlayerDevice>();
+  return *tDevice;
+}
+
+Player* Player::instance() { return core::ServiceSlot<Player>::ptr; }
+
+Player::~Player() {
+  if (core::ServiceSlot<Player>::ptr == this) core::ServiceSlot<Player>::ptr = nullptr;
+}
+
+bool Player::IsSupportedLanguage(const std::string& code) {
+  for (const char* l : kLanguages)
+    if (code == l) return true;
+  return false;
+}
+
+std::string Player::GetSystemLanguage() {
+  std::string locale = Device().LocaleLanguage();
+  std::string lang = locale.substr(0, locale.find('_'));
+  // Desktop locales also carry an encoding or modifier ("de.UTF-8", "fr@euro").
+  lang = lang.substr(0, lang.find_first_of(".@-"));
+  for (char& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lang == "in") lang = "idn";
+  return IsSupportedLanguage(lang) ? lang : "en";
+}
+
+void Player::OnCreated() {
+  Player*& slot = core::ServiceSlot<Player>::ptr;
+  if (slot && slot != this) {
+    duplicate_ = true;
+    world()->Destroy(node());
+    return;
+  }
+  slot = this;
+  world()->DontDestroyOnLoad(node());
+  std::string custom = SaveSystem::Store().GetString(DirectKeys::self_custom_language, "");
+  Language = custom.empty() ? GetSystemLanguage() : custom;
+  if (std::optional<int> notch = Device().NotchHeight()) {
+    NotchHeight = static_cast<float>(*notch);
+    engine::Log::Info("手机屏刘海高度={}", *notch);
+  }
+  DeviceSettings::targetFrameRate = 60;
+}
+
+void Player::Start() {
+  if (!duplicate_) ScheduleTick();
+}
+
+void Player::ScheduleTick() {
+  world()->scheduler().Delay(this, kGameTimeTick, [this] {
+    Report::GameTimeTick(kGameTimeTick);
+    ScheduleTick();
+  });
+}
+
+std::string Player::GetUserId() {
+  engine::PreferencesStore& store = SaveSystem::Store();
+  std::string saved = store.GetString(SaveKeys::UserId, "");
+  if (!saved.empty() && saved != "null") return saved;
+  std::tm t = Utils::LocalNow();
+  char text[64];
+  std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &t);
+  std::string seed = text + std::to_string(Utils::CurrentMillTimestamp() % 1000);
+  std::string hex = Md5UpperHexNoPad(seed);
+  size_t n = std::min<size_t>(12, hex.empty() ? 0 : hex.size() - 1);
+  std::string id = hex.substr(0, n);
+  if (SaveSystem* save = Save()) save->Save(SaveKeys::UserId, id);
+  else store.SetString(SaveKeys::UserId, id);
+  return id;
+}

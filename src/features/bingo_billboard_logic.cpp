@@ -1,0 +1,430 @@
+#include "features/bingo_billboard_logic.h"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+#include "core/save_system.h"
+#include "core/utils.h"
+#include "economy/const_lookup.h"
+#include "economy/item_presenter.h"
+#include "engine/log.h"
+
+namespace {
+
+constexpr BoardPos kCentre{2, 2};
+// Split directions: up, down, left, right.
+constexpr std::array<BoardPos, 4> mOffsetList{{{0, 1}, {0, -1}, {-1, 0}, {1, 0}}};
+
+SaveSystem& SaveStore() {
+  SaveSystem* s = core::ServiceSlot<SaveSystem>::ptr;
+  if (!s) throw std::logic_error("the bingo billboard needs the save store in this world");
+  return *s;
+}
+
+int TotalSpins() { return SaveStore().LoadInt(SaveKeys::TotalSpinNum, 0); }
+
+nlohmann::ordered_json PosJson(BoardPos p) { return nlohmann::ordered_json::array({p.x, p.y}); }
+
+bool ValidLine(const BingoLineConf& l) {
+  for (int i = 0; i < 5; ++i) {
+    BoardPos p = l.Pos(i);
+    if (!BingoBillboardLogic::OnBoard(p.x, p.y)) return false;
+  }
+  return true;
+}
+
+template <class T>
+bool ParseSaved(const std::string& key, const std::string& text, T& out) {
+  try {
+    out = nlohmann::json::parse(text).get<T>();
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Error("saved '{}' is damaged, reading it as empty: {}", key, e.what());
+    out = T{};
+    return false;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lines
+
+BoardPos BingoLineConf::Pos(int i) const {
+  const std::array<int, 2>* p[5] = {&pos_1, &pos_2, &pos_3, &pos_4, &pos_5};
+  return BoardPos{(*p[i])[0], (*p[i])[1]};
+}
+
+bool BingoLineConf::Contains(BoardPos p) const {
+  for (int i = 0; i < 5; ++i)
+    if (Pos(i) == p) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- set-up
+
+void BingoBillboardLogic::Init() {
+  mLines = ConfigMgr::GetConfig_S<BingoLineTable>("bingo_line");
+  if (!mLines) throw ContentError("bingo_line", "", "table loaded with another record type");
+  for (const auto& [id, l] : *mLines)
+    if (!ValidLine(l)) throw ContentError("bingo_line", id, "a cell lies off the 5 x 5 board");
+  mLineCounts = ConfigMgr::GetConfig_S<BingoLineCountTable>("bing_line_count");
+  if (!mLineCounts) throw ContentError("bing_line_count", "", "table loaded with another record type");
+
+  const std::string& text = ConstLookup::Str("bingo_time");
+  try {
+    auto range = nlohmann::json::parse(text).get<std::vector<int>>();
+    if (range.size() != 2 || range[0] > range[1] || range[0] < 0) throw std::invalid_argument("need [min, max]");
+    mBingoNeedSpinCountRange = {range[0], range[1]};
+  } catch (const std::exception& e) {
+    throw ContentError("const_value", "bingo_time", "value '" + text + "' is not [min, max]: " + e.what());
+  }
+  Load();
+  SkillSpiltRemainTime = 0;
+}
+
+void BingoBillboardLogic::Load() {
+  SaveSystem& s = SaveStore();
+  for (auto& col : mCells)
+    for (auto& c : col) c.clear();
+  mTargetBingline.clear();
+  mBanList.clear();
+  mFillList.clear();
+  mAvailbleList.clear();
+
+  std::string board = s.LoadStr(SaveKeys::BingoBillboardResult, "");
+  if (!board.empty()) {
+    std::vector<SaveClass> cells;
+    ParseSaved(SaveKeys::BingoBillboardResult, board, cells);
+    for (const SaveClass& c : cells) {
+      if (!OnBoard(c.X, c.Y) || BoardPos{c.X, c.Y}.IsCentre()) {
+        engine::Log::Error("saved '{}' holds a cell ({}, {}) that cannot take prizes; skipped",
+                           SaveKeys::BingoBillboardResult, c.X, c.Y);
+        continue;
+      }
+      for (const CarringInfo& info : c.infos) AddCarring(c.X, c.Y, info);
+    }
+  }
+
+  std::string targets = s.LoadStr(SaveKeys::BingoTargetBingoList, "");
+  if (!targets.empty() && ParseSaved(SaveKeys::BingoTargetBingoList, targets, mTargetBingline)) {
+    if (!std::all_of(mTargetBingline.begin(), mTargetBingline.end(), ValidLine)) {
+      engine::Log::Error("saved '{}' is damaged (a cell off the board), reading it as empty",
+                         SaveKeys::BingoTargetBingoList);
+      mTargetBingline.clear();
+    }
+  }
+
+  std::string bans = s.LoadStr(SaveKeys::BingoBanBingoList, "");
+  std::vector<std::array<int, 2>> banPairs;
+  if (!bans.empty() && ParseSaved(SaveKeys::BingoBanBingoList, bans, banPairs)) {
+    for (const auto& p : banPairs) {
+      if (!OnBoard(p[0], p[1])) {
+        engine::Log::Error("saved '{}' is damaged (a cell off the board), reading it as empty",
+                           SaveKeys::BingoBanBingoList);
+        mBanList.clear();
+        break;
+      }
+      mBanList.push_back(BoardPos{p[0], p[1]});
+    }
+  }
+}
+
+// ---------------------------------------------------------------- cells
+
+void BingoBillboardLogic::AddCarring(int x, int y, const CarringInfo& info) {
+  if (!OnBoard(x, y)) throw std::out_of_range("bingo cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is off the board");
+  if (x == kCentre.x && y == kCentre.y) {
+    engine::Log::Warn("the bingo centre cell takes no prize; ignored");
+    return;
+  }
+  Cell& cell = mCells[x][y];
+  auto it = std::find_if(cell.begin(), cell.end(), [&](const CarringInfo& c) { return c.carring_type == info.carring_type; });
+  if (it == cell.end()) {
+    cell.push_back(CarringInfo{info.carring_type, 0});
+    it = cell.end() - 1;
+  }
+  it->amount += info.amount;
+  std::stable_sort(cell.begin(), cell.end(),
+                   [](const CarringInfo& a, const CarringInfo& b) { return a.carring_type < b.carring_type; });
+}
+
+InsertResult BingoBillboardLogic::InsertData(int x, int y, const CarringInfo& info) {
+  InsertResult r;
+  AddCarring(x, y, info);
+  if (SkillSpiltRemainTime <= 0 || BoardPos{x, y}.IsCentre()) return r;
+  for (BoardPos d : mOffsetList) {
+    BoardPos to{x + d.x, y + d.y};
+    if (!OnBoard(to.x, to.y) || to.IsCentre()) continue;
+    r.copies[static_cast<size_t>(r.copyCount++)] = SplitCopy{BoardPos{x, y}, to, info};
+  }
+  r.split = true;
+  --SkillSpiltRemainTime;
+  r.skillEnded = SkillSpiltRemainTime <= 0;
+  return r;
+}
+
+void BingoBillboardLogic::ApplySplitCopies(const InsertResult& r) {
+  for (int i = 0; i < r.copyCount; ++i) {
+    const SplitCopy& c = r.copies[static_cast<size_t>(i)];
+    AddCarring(c.to.x, c.to.y, c.info);
+  }
+}
+
+// ---------------------------------------------------------------- placement
+
+int BingoBillboardLogic::GetNextBingoSpinCount() const {
+  return Utils::RandomRange(mBingoNeedSpinCountRange[0], mBingoNeedSpinCountRange[1]);
+}
+
+bool BingoBillboardLogic::OnBanList(BoardPos p) const {
+  return std::find(mBanList.begin(), mBanList.end(), p) != mBanList.end();
+}
+bool BingoBillboardLogic::OnAvailable(BoardPos p) const {
+  return std::find(mAvailbleList.begin(), mAvailbleList.end(), p) != mAvailbleList.end();
+}
+
+void BingoBillboardLogic::CalcAvaiblePos(int eggCout) {
+  SaveSystem& s = SaveStore();
+  int max = s.LoadInt(SaveKeys::BingoMaxSpinStep, INT_MIN);
+  if (max == INT_MIN) {
+    // First cycle: keep the drawn length so that the cycle does not change
+    // from spin to spin.
+    max = GetNextBingoSpinCount();
+    s.Save(SaveKeys::BingoMaxSpinStep, max);
+  }
+  int cur = s.LoadInt(SaveKeys::BingoCurSpinStep, 0);
+  if (cur < max) {
+    CalcAvaiblePos_UnBingoActivate(eggCout);
+    ++cur;
+  } else {
+    int held = static_cast<int>(mTargetBingline.size());
+    CalcAvaiblePos_UnBingoActivate(eggCout - held);
+    CalcAvaiblePos_BingoActivate();
+    s.Save(SaveKeys::BingoMaxSpinStep, GetNextBingoSpinCount());
+    cur = 0;
+  }
+  s.Save(SaveKeys::BingoCurSpinStep, cur);
+}
+
+void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n) {
+  if (mTargetBingline.empty()) {
+    GenerateBingline();
+    SetBanPosByBingline();
+    SaveTargetBingoList();
+    SaveBanList();
+  }
+  mAvailbleList.clear();
+  if (n < 1) return;
+
+  mCandidates.clear();
+  for (int x = 0; x < kSize; ++x)
+    for (int y = 0; y < kSize; ++y) {
+      BoardPos p{x, y};
+      if (p.IsCentre() || OnBanList(p)) continue;
+      mCandidates.push_back(p);
+    }
+
+  for (int k = 0; k < n; ++k) {
+    // Hold back the last open cell of any line that is one cell short, so
+    // that ordinary eggs never complete a line.
+    for (const auto& [id, line] : *mLines) {
+      int count = 0;
+      bool hasOpen = false;
+      BoardPos open{};
+      for (int i = 0; i < 5; ++i) {
+        BoardPos p = line.Pos(i);
+        if (hasData(p.x, p.y) || OnAvailable(p)) {
+          ++count;
+        } else {
+          open = p;
+          hasOpen = true;
+        }
+      }
+      if (count >= 4 && hasOpen) {
+        auto it = std::find(mCandidates.begin(), mCandidates.end(), open);
+        if (it != mCandidates.end()) mCandidates.erase(it);
+      }
+    }
+    if (mCandidates.empty()) break;
+    int i = Utils::RandomRange(0, static_cast<int>(mCandidates.size()) - 1);
+    mAvailbleList.push_back(mCandidates[static_cast<size_t>(i)]);
+    mCandidates.erase(mCandidates.begin() + i);
+  }
+}
+
+void BingoBillboardLogic::GenerateBingline() {
+  mTargetBingline.clear();
+  int spins = TotalSpins();
+
+  mWeights.clear();
+  for (const auto& [id, row] : *mLineCounts) mWeights.push_back(row.weight * Utils::CalcSection<int>(spins, row.weight_factor));
+  int pick = ItemPresenter::randomByWeight(mWeights);
+  if (pick < 0)
+    throw ContentError("bing_line_count", "", "zero total weight at TotalSpinNum " + std::to_string(spins));
+  const auto& countRow = mLineCounts->rows[static_cast<size_t>(pick)];
+  int count = countRow.second.count;
+
+  mWeights.clear();
+  for (const auto& [id, line] : *mLines) mWeights.push_back(Utils::CalcSection<int>(spins, line.weight));
+  for (int k = 0; k < count; ++k) {
+    int i = ItemPresenter::randomByWeight(mWeights);
+    if (i < 0)
+      throw ContentError("bing_line_count", countRow.first,
+                         "count " + std::to_string(count) + " exceeds the bingo lines with a positive weight");
+    mTargetBingline.push_back(mLines->rows[static_cast<size_t>(i)].second);
+    mWeights[static_cast<size_t>(i)] = 0;  // drawn without replacement
+  }
+}
+
+void BingoBillboardLogic::SetBanPosByBingline() {
+  std::vector<BoardPos> pending;
+  for (const BingoLineConf& t : mTargetBingline) {
+    BoardPos picked = t.Pos(Utils::RandomRange(0, 4));
+    if (!OnBanList(picked)) mBanList.push_back(picked);
+    for (const auto& [id, l] : *mLines) {
+      if (id == t.id || !l.Contains(picked)) continue;
+      BoardPos other = l.Pos(Utils::RandomRange(0, 4));
+      if (!OnBanList(other)) pending.push_back(other);
+    }
+  }
+  for (BoardPos p : pending)
+    if (!OnBanList(p)) mBanList.push_back(p);
+}
+
+void BingoBillboardLogic::CalcAvaiblePos_BingoActivate() {
+  mFillList.clear();
+  for (const BingoLineConf& t : mTargetBingline)
+    for (int i = 0; i < 5; ++i) {
+      BoardPos p = t.Pos(i);
+      if (hasData(p.x, p.y)) continue;
+      if (std::find(mFillList.begin(), mFillList.end(), p) == mFillList.end()) mFillList.push_back(p);
+    }
+}
+
+// ---------------------------------------------------------------- check
+
+const BingoCheckResult& BingoBillboardLogic::CheckBingo() {
+  mCheck.hitLines.clear();
+  mCheck.almost.clear();
+  mCheck.isHitBingoAndBonus = false;
+  for (const auto& [id, line] : *mLines) {
+    int missing = 0;
+    BoardPos last{};
+    for (int i = 0; i < 5; ++i) {
+      BoardPos p = line.Pos(i);
+      if (p.IsCentre() || hasData(p.x, p.y)) continue;
+      ++missing;
+      last = p;
+    }
+    if (missing == 1) {
+      mCheck.almost.push_back(last);
+    } else if (missing == 0) {
+      mCheck.hitLines.push_back(&line);
+      if (line.CrossesCentre()) mCheck.isHitBingoAndBonus = true;
+    }
+  }
+  return mCheck;
+}
+
+BingoPayout BingoBillboardLogic::CalcPayout(const std::vector<const BingoLineConf*>& hitLines) const {
+  return BingoPayoutRules::Totals(hitLines, mCells);
+}
+
+void BingoBillboardLogic::ClearAfterBingo() {
+  for (auto& col : mCells)
+    for (auto& c : col) c.clear();
+  mBanList.clear();
+  mTargetBingline.clear();
+  mFillList.clear();
+  mAvailbleList.clear();
+  SaveData();
+  SaveTargetBingoList();
+  SaveBanList();
+}
+
+// ---------------------------------------------------------------- saving
+
+void BingoBillboardLogic::SaveData() const {
+  nlohmann::ordered_json arr = nlohmann::ordered_json::array();
+  for (int x = 0; x < kSize; ++x)
+    for (int y = 0; y < kSize; ++y)
+      if (hasData(x, y)) {
+        nlohmann::ordered_json infos = nlohmann::ordered_json::array();
+        for (const CarringInfo& c : mCells[x][y]) infos.push_back({{"carring_type", c.carring_type}, {"amount", c.amount}});
+        arr.push_back({{"X", x}, {"Y", y}, {"infos", std::move(infos)}});
+      }
+  SaveStore().Save(SaveKeys::BingoBillboardResult, arr.dump());
+}
+
+void BingoBillboardLogic::SaveTargetBingoList() const {
+  nlohmann::ordered_json arr = nlohmann::ordered_json::array();
+  for (const BingoLineConf& l : mTargetBingline) {
+    nlohmann::ordered_json j = {{"id", l.id}};
+    for (int i = 0; i < 5; ++i) j["pos_" + std::to_string(i + 1)] = PosJson(l.Pos(i));
+    j["weight"] = l.weight;
+    arr.push_back(std::move(j));
+  }
+  SaveStore().Save(SaveKeys::BingoTargetBingoList, arr.dump());
+}
+
+void BingoBillboardLogic::SaveBanList() const {
+  nlohmann::ordered_json arr = nlohmann::ordered_json::array();
+  for (BoardPos p : mBanList) arr.push_back(PosJson(p));
+  SaveStore().Save(SaveKeys::BingoBanBingoList, arr.dump());
+}
+
+// ---------------------------------------------------------------- payout
+
+namespace BingoPayoutRules {
+
+BingoPayout Totals(const std::vector<const BingoLineConf*>& hitLines,
+                   const std::array<std::array<BingoBillboardLogic::Cell, 5>, 5>& cells) {
+  BingoPayout out;
+  for (const BingoLineConf* line : hitLines)
+    for (int i = 0; i < 5; ++i) {
+      BoardPos p = line->Pos(i);
+      if (p.IsCentre()) continue;
+      for (const CarringInfo& c : cells[static_cast<size_t>(p.x)][static_cast<size_t>(p.y)]) {
+        if (c.carring_type == CarringInfo::Money) out.money += c.amount;
+        else if (c.carring_type == CarringInfo::Gold) out.gold += c.amount;
+        else if (c.carring_type == CarringInfo::Gift) out.gift += c.amount;
+      }
+    }
+  return out;
+}
+
+std::vector<Item> BuildRewardList(const BingoPayout& payout, const ItemPresenter& bag) {
+  std::vector<Item> list;
+  if (payout.IsEmpty()) return list;
+  list.push_back(Item{ItemType::GOLD, "", "", 0});
+  list.push_back(Item{ItemType::MONEY, "", "", payout.money});
+  list.push_back(Item{ItemType::GOLD, "", "", payout.gold});
+  if (payout.gift > 0) {
+    const std::string& giftId = ConstLookup::Str("gift_reward_id");
+    for (int k = 0; k < payout.gift; ++k) {
+      std::vector<Item> drawn = bag.calcRewardItemWithAmount(giftId);
+      if (drawn.empty()) continue;  // nothing drawable: no gift for this unit
+      Item& g = drawn.front();
+      auto it = std::find_if(list.begin(), list.end(), [&](const Item& i) { return i.type == g.type; });
+      if (it != list.end())
+        it->amount += g.amount;
+      else
+        list.push_back(std::move(g));
+    }
+  }
+  return list;
+}
+
+void Credit(const std::vector<Item>& list, ItemPresenter& bag) {
+  for (const Item& i : list) bag.AddItemDataByType(i.type, i.amount);
+}
+
+float CalcLineEffAngle(BoardPos middle, BoardPos end) {
+  if (!middle.IsCentre()) return middle.y == 2 ? 0.f : 90.f;
+  if (end.x >= 3) return end.y == 2 ? 90.f : 55.f;
+  if (end.x == 2) return 0.f;
+  return -55.f;
+}
+
+}  // namespace BingoPayoutRules

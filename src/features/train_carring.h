@@ -1,0 +1,64 @@
+#pragma once
+// Egg prizes. Every egg on the reels and every egg cracked in the bonus game
+// carries one CarringInfo drawn from the "train_carring" table; the value of a
+// jackpot kind is drawn when it is paid. Plain logic, no presentation; the
+// slot controller owns one calculator and forwards its CalcCarring to it.
+#include <string>
+#include <vector>
+
+#include "core/config_mgr.h"
+#include "features/carring_info.h"
+#include "slot/playing_model.h"
+
+// Table "train_carring".
+struct TrainCarringConf {
+  std::string id;
+  std::string type;  // an int in a string: 1 Money, 2 Gold, 3 Gift, 4 Jackpot, 1001..1004 jackpot kinds
+  int reference_type = 0;
+  std::string reference_amount_id;
+  int weight = 0;
+  std::vector<std::vector<float>> weight_factor;
+  int weight_free = 0;
+  std::vector<std::vector<float>> weight_factor_free;
+  int weight_epic = 0;
+  std::vector<std::vector<float>> weight_factor_epic;
+  int not_netgain_appear = 0;
+  int netgain_appear = 0;
+};
+EGGLINE_RECORD(TrainCarringConf, id, type, reference_type, reference_amount_id, weight, weight_factor, weight_free,
+               weight_factor_free, weight_epic, weight_factor_epic, not_netgain_appear, netgain_appear)
+using TrainCarringTable = KeyedTable<TrainCarringConf>;
+
+class CarringCalculator {
+ public:
+  // One prize for the given play model; the audit status is read from the
+  // world's audit-status holder (review mode when there is none).
+  CarringInfo CalcCarring(PlayingModelType model);
+  CarringInfo CalcCarring(PlayingModelType model, bool isAudit);
+
+  // Value of a jackpot kind (Grand..Mini), uniform in its configured range;
+  // 0 for any other type. The value does not depend on the play model.
+  double GetGrandReward(int type);
+  double GetGrandReward(int type, PlayingModelType) { return GetGrandReward(type); }
+
+  // Weight of a row in a play model: factor (by the reference item's amount
+  // against the scaled thresholds) x base weight, truncated.
+  static int CalcWeightByPlayingModel(const TrainCarringConf& row, PlayingModelType model);
+
+  // Reward id (the constant's value) that pays a Money/Gold/Gift prize;
+  // empty for other types.
+  static std::string RewardIdFor(int carringType, PlayingModelType model, bool isAudit);
+
+  static bool IsAuditNow();
+
+ private:
+  struct Row {
+    const TrainCarringConf* conf;
+    int type;
+  };
+  void Prepare();
+  const TrainCarringTable* mTable = nullptr;
+  std::vector<Row> mRows;
+  std::vector<int> mWeights;    // reused by every draw
+  std::vector<int> mCandidate;  // row index of each weight
+};

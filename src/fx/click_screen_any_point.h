@@ -1,0 +1,16 @@
+#pragma once
+// Closes a panel by a tap outside it: the first press anywhere that is not
+// inside the target's rectangle switches the target off and disables this
+// component.
+#include "core/fbehaviour.h"
+
+class ClickScreenAnyPoint : public FBehaviour {
+ public:
+  engine::Node* target = nullptr;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  int mListener = 0;
+};

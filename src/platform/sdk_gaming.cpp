@@ -1,0 +1,151 @@
+#include "platform/sdk_gaming.h"
+
+#include <ctime>
+
+#include "analytics/report.h"
+#include "core/event_names.h"
+#include "core/save_system.h"
+#include "core/timer_manager.h"
+#include "core/utils.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "platform/ab_presenter.h"
+#include "platform/ad_constants.h"
+#include "platform/platform_util.h"
+#include "platform/test_presenter.h"
+
+namespace {
+thread_local SDKGaming* tInstance = nullptr;
+}
+
+SDKGaming* SDKGaming::instance() { return tInstance; }
+
+SDKGaming::~SDKGaming() {
+  if (tInstance == this) tInstance = nullptr;
+}
+
+void SDKGaming::OnCreated() {
+  if (tInstance && tInstance != this) {
+    duplicate_ = true;
+    world()->Destroy(node());
+    return;
+  }
+  tInstance = this;
+  world()->DontDestroyOnLoad(node());
+  WriteLocalTime(DirectKeys::sdk_game_start_time);
+}
+
+void SDKGaming::WriteLocalTime(const char* key) {
+  std::tm t = Utils::LocalNow();
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t);
+  SaveSystem::Store().SetString(key, text);
+}
+
+void SDKGaming::OnApplicationPause(bool pauseStatus) {
+  engine::Log::Info("the app pause status:{}", pauseStatus);
+  if (pauseStatus) WriteLocalTime(DirectKeys::sdk_game_pause_time);
+}
+
+std::string SDKGaming::bindCallBack(const std::string& /*callbackName*/, Callback callback) {
+  ++callIdentifier;
+  std::string id = std::to_string(callIdentifier);
+  callbackDic[id] = std::move(callback);
+  return id;
+}
+
+std::string SDKGaming::preBindCallBack(const std::string& callbackName, Callback callback) {
+  callbackDic.try_emplace(callbackName, std::move(callback));
+  return callbackName;
+}
+
+std::pair<std::string, std::string> SDKGaming::SplitMessage(std::string_view message) {
+  std::string parts[4];
+  size_t count = 0;
+  size_t start = 0;
+  while (count < 4) {
+    size_t bar = message.find('|', start);
+    parts[count++] = std::string(message.substr(start, bar == std::string_view::npos ? bar : bar - start));
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  std::string payload;
+  for (size_t i = 1; i < count; ++i) {
+    if (i > 1) payload += '|';
+    payload += parts[i];
+  }
+  return {parts[0], payload};
+}
+
+void SDKGaming::SDKCallBack(const std::string& message) {
+  engine::Log::Info("Sdk回调={}", message);
+  auto [key, payload] = SplitMessage(message);
+  auto it = callbackDic.find(key);
+  if (it == callbackDic.end() || !it->second) {
+    engine::Log::Error("not find call-> {}", key);
+    return;
+  }
+  std::lock_guard lock(queueLock_);
+  callBackQueue.push_back({it->second, std::move(payload)});
+}
+
+size_t SDKGaming::pendingCount() const {
+  std::lock_guard lock(queueLock_);
+  return callBackQueue.size();
+}
+
+void SDKGaming::Update(float /*dt*/) {
+  if (duplicate_) return;
+  TimerManager::Instance().DoUpdate();
+  Pending next;
+  {
+    std::lock_guard lock(queueLock_);
+    if (callBackQueue.empty()) return;
+    next = std::move(callBackQueue.front());
+    callBackQueue.pop_front();
+  }
+  // Run outside the lock: a callback may call the SDK, which may answer at once.
+  try {
+    next.callback(next.payload);
+  } catch (const std::exception& e) {
+    engine::Log::Error("SDK callback failed for payload '{}': {}", next.payload, e.what());
+  } catch (...) {
+    engine::Log::Error("SDK callback failed for payload '{}'", next.payload);
+  }
+}
+
+void SDKGaming::OnSdkCallBack(const std::string& value) {
+  if (value != "Init|Success") return;
+  RunReadiness();
+}
+
+void SDKGaming::RunReadiness() {
+  engine::Log::Info("初始化成功后开始执行预加载广告");
+  ADConstants::AdModel::PreLoadAd(ADConstants::AdType::sdk_reward_ad);
+  ADConstants::AdModel::PreLoadAd(ADConstants::AdType::sdk_inter_ad);
+
+  TestPresenter* test = Test();
+  if (test) test->initAudit(false);
+  else engine::Log::Error("SDK ready: no audit-status holder in this scene");
+
+  std::string text = PlatformUtil::GetInstance()->GetAbConfig();
+  if (text.empty()) {
+    engine::Log::Info("读取配置为空");
+    return;
+  }
+  try {
+    ABPresenter* ab = Ab();
+    if (!ab) throw std::runtime_error("no A/B presenter in this scene");
+    std::optional<AbCtlCtg> record = ABPresenter::ParseAbCtlCtg(text);
+    AbCtlCtg online = record ? *record : ab->abCtlCtg;
+    engine::Log::Info("读取配置成功");
+    ab->SetOnLineAbCtlCtg(online);
+    if (test) test->initAudit(false);
+    bool audit = test ? test->isAudit() : true;
+    Report::auditSwitchCallBack(audit);
+    pushEv(EventName::EV_AUDIT);
+  } catch (const std::exception& e) {
+    engine::Log::Error("读取配置失败=>{}", e.what());
+    engine::Log::Error("{}", text);
+  }
+}

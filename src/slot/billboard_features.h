@@ -1,0 +1,24 @@
+#pragma once
+// Connects board generation to the bingo billboard's egg placement and the
+// egg prize draw. The slot controller and the simulator both generate through
+// this adapter, so they place eggs the same way.
+#include <vector>
+
+#include "features/bingo_billboard_logic.h"
+#include "features/train_carring.h"
+#include "slot/result_generator.h"
+
+class BillboardFeatures : public ResultGenerator::Features {
+ public:
+  BillboardFeatures(BingoBillboardLogic& billboard, CarringCalculator& carring)
+      : mBillboard(billboard), mCarring(carring) {}
+
+  void CalcAvaiblePos(int eggCount) override { mBillboard.CalcAvaiblePos(eggCount); }
+  const std::vector<BoardPos>* GetFillPos() override { return mBillboard.GetFillPos(); }
+  std::vector<BoardPos>& GetAvaiblePos() override { return mBillboard.GetAvaiblePosMutable(); }
+  CarringInfo CalcCarring(PlayingModelType model) override { return mCarring.CalcCarring(model); }
+
+ private:
+  BingoBillboardLogic& mBillboard;
+  CarringCalculator& mCarring;
+};

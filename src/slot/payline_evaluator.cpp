@@ -1,0 +1,97 @@
+#include "slot/payline_evaluator.h"
+
+#include <string>
+
+#include "slot/config_mgr_for_game_loader_extent.h"
+
+PaylineEvaluator::PaylineEvaluator(const SlotTables& tables) : mTables(tables) {
+  mLineCells.reserve(tables.Lines().size());
+  for (const LineConf* line : tables.Lines()) {
+    std::array<uint8_t, GameConst::ColCount> cells{};
+    for (int x = 0; x < GameConst::ColCount; ++x) {
+      int y = line->Row(x);
+      if (y < 0 || y >= GameConst::RowCount)
+        throw ContentError("line", line->id,
+                           "reel_" + std::to_string(x + 1) + " = " + std::to_string(y) + " is not a row 0..4");
+      cells[x] = static_cast<uint8_t>(SlotBoard::Index(x, y));
+    }
+    mLineCells.push_back(cells);
+  }
+  mPaylineResultList.reserve(tables.Lines().size());
+}
+
+const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBoard& board) {
+  mPaylineResultList.clear();
+  const auto& cells = board.cells();
+  const auto& lines = mTables.Lines();
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const auto& idx = mLineCells[li];
+    const SymbolInfo* c[GameConst::ColCount];
+    for (int x = 0; x < GameConst::ColCount; ++x) c[x] = &cells[idx[x]];
+
+    int lineType = c[0]->type;
+    int n = 1;
+    for (int x = 1; x < GameConst::ColCount; ++x) {
+      int t = c[x]->type;
+      if (t == lineType || t == Symbol::Wild) {
+        ++n;
+      } else if (lineType == Symbol::Wild) {
+        lineType = t;
+        ++n;
+      } else {
+        break;
+      }
+    }
+    if (lineType == Symbol::Wild) continue;  // five Wilds pay nothing
+
+    const SymbolInfo* first = c[0];
+    for (int x = 0; x < GameConst::ColCount; ++x)
+      if (c[x]->type == lineType) {
+        first = c[x];
+        break;
+      }
+    int payType = first->conf ? first->conf->type : first->type;
+    const SymbolRewardConf* reward = mTables.GetSymbolReward(payType, n);
+    if (!reward) continue;
+
+    PaylineInfo& info = mPaylineResultList.emplace_back();
+    for (int x = 0; x < GameConst::ColCount; ++x) info.symbolList[x] = c[x];
+    int run = 0;
+    while (run < GameConst::ColCount && (c[run]->type == Symbol::Wild || c[run]->type == payType)) {
+      info.rewardSymbolList[run] = c[run];
+      ++run;
+    }
+    info.rewardCount = run;
+    info.rewardConf = reward;
+    info.lineConf = lines[li];
+  }
+  return mPaylineResultList;
+}
+
+float PaylineEvaluator::CalcWinTotal(std::span<const PaylineInfo> lines, float bet, int lineCount, bool isFreeSpin) {
+  if (lineCount <= 0) return 0;
+  float total = 0;
+  for (const PaylineInfo& p : lines) {
+    float b = (isFreeSpin && p.RunContainsCentre()) ? 2.0f : 1.0f;
+    if (p.rewardConf && p.rewardConf->PaysGold())
+      total += bet / static_cast<float>(lineCount) * p.rewardConf->rate * b;
+  }
+  return total;
+}
+
+int PaylineEvaluator::CountScatters(const SlotBoard& board) { return board.CountType(Symbol::Scatter); }
+
+int PaylineEvaluator::GetFreeCount(const nlohmann::json& pairs, int count) {
+  auto bad = [](const std::string& why) { return ContentError("const_value", "free_spin", why); };
+  if (!pairs.is_array() || pairs.empty()) throw bad("expected a non-empty list of [scatters, spins] pairs");
+  for (const auto& p : pairs)
+    if (!p.is_array() || p.size() < 2 || !p[0].is_number() || !p[1].is_number())
+      throw bad("every element must be a [scatters, spins] pair of numbers");
+  for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+    if ((*it)[0].get<double>() <= count) return (*it)[1].get<int>();
+  return pairs.front()[1].get<int>();
+}
+
+int PaylineEvaluator::GetFreeCount(ConfigMgr& config, int count) {
+  return GetFreeCount(ConfigMgrForGameLoaderExtent::GetConstJson(config, "free_spin"), count);
+}

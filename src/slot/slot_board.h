@@ -1,0 +1,58 @@
+#pragma once
+// One 5 x 5 board of symbols: cells addressed by column x and row y, stored
+// column-major (index x * 5 + y, the order every position list uses). A cell
+// is empty only while a board is being generated.
+#include <array>
+
+#include "core/board_pos.h"
+#include "slot/slot_records.h"
+
+class SlotBoard {
+ public:
+  static constexpr int Index(int x, int y) { return x * GameConst::RowCount + y; }
+
+  bool IsEmpty(int x, int y) const { return !mFilled[Index(x, y)]; }
+  // The cell's content; meaningful only when the cell is filled.
+  const SymbolInfo& At(int x, int y) const { return mCells[Index(x, y)]; }
+  SymbolInfo& At(int x, int y) { return mCells[Index(x, y)]; }
+  // The filled cell, or nullptr.
+  const SymbolInfo* Find(int x, int y) const { return mFilled[Index(x, y)] ? &mCells[Index(x, y)] : nullptr; }
+
+  void Set(int x, int y, int type, const SymbolCountConf* conf) {
+    SymbolInfo& c = mCells[Index(x, y)];
+    c.type = type;
+    c.x = x;
+    c.y = y;
+    c.conf = conf;
+    c.carring.reset();
+    mFilled[Index(x, y)] = true;
+  }
+  void Set(const SymbolInfo& info) {
+    mCells[Index(info.x, info.y)] = info;
+    mFilled[Index(info.x, info.y)] = true;
+  }
+  void Clear(int x, int y) {
+    mFilled[Index(x, y)] = false;
+    mCells[Index(x, y)] = SymbolInfo{Symbol::None, x, y, nullptr, std::nullopt};
+  }
+  void ClearAll() {
+    for (int x = 0; x < GameConst::ColCount; ++x)
+      for (int y = 0; y < GameConst::RowCount; ++y) Clear(x, y);
+  }
+  bool IsComplete() const {
+    for (bool f : mFilled)
+      if (!f) return false;
+    return true;
+  }
+  // Number of filled cells holding `type`.
+  int CountType(int type) const {
+    int n = 0;
+    for (int i = 0; i < GameConst::CellCount; ++i) n += (mFilled[i] && mCells[i].type == type) ? 1 : 0;
+    return n;
+  }
+  const std::array<SymbolInfo, GameConst::CellCount>& cells() const { return mCells; }
+
+ private:
+  std::array<SymbolInfo, GameConst::CellCount> mCells{};
+  std::array<bool, GameConst::CellCount> mFilled{};
+};

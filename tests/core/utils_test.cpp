@@ -1,0 +1,114 @@
+#include "core/utils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/fbehaviour.h"
+#include "engine/log.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using UtilsTest = WorldTest;
+
+TEST_F(UtilsTest, IntegerDrawsIncludeBothEndsEvenly) {
+  EXPECT_EQ(Utils::RandomRange(3, 3), 3);
+  int counts[2] = {};
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    int v = Utils::RandomRange(0, 1);
+    ASSERT_TRUE(v == 0 || v == 1) << v;
+    ++counts[v];
+  }
+  // About half each (binomial sd is ~71; 5 sd of slack).
+  EXPECT_NEAR(counts[0], n / 2, 350);
+  int seen[5] = {};
+  for (int i = 0; i < 1000; ++i) ++seen[Utils::RandomRange(-2, 2) + 2];
+  for (int c : seen) EXPECT_GT(c, 0);
+}
+
+TEST_F(UtilsTest, FloatDrawsNeverReachTheUpperEnd) {
+  double sum = 0;
+  for (int i = 0; i < 100000; ++i) {
+    float v = Utils::RandomRange(0.f, 1.f);
+    ASSERT_GE(v, 0.f);
+    ASSERT_LT(v, 1.f);
+    sum += v;
+  }
+  EXPECT_NEAR(sum / 100000, 0.5, 0.01);
+  // A range one float wide can only give its lower end.
+  const float lo = 1.f, hi = std::nextafter(1.f, 2.f);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(Utils::RandomRange(lo, hi), lo);
+  EXPECT_EQ(Utils::RandomRange(2.5f, 2.5f), 2.5f);
+}
+
+TEST_F(UtilsTest, SeedMakesTheSequenceRepeatable) {
+  Utils::SetSeed(99);
+  std::vector<int> a, b;
+  for (int i = 0; i < 20; ++i) a.push_back(Utils::RandomRange(0, 1000));
+  Utils::SetSeed(99);
+  for (int i = 0; i < 20; ++i) b.push_back(Utils::RandomRange(0, 1000));
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(UtilsTest, CalcSectionTakesTheLastPairAtOrBelowTheReference) {
+  const std::vector<std::vector<int>> sections{{0, 1}, {10, 2}};
+  EXPECT_EQ(Utils::CalcSection(5, sections), 1);
+  EXPECT_EQ(Utils::CalcSection(10, sections), 2);
+  EXPECT_EQ(Utils::CalcSection(1000, sections), 2);
+  const std::vector<std::vector<float>> factors{{0, 1.f}, {100, 1.5f}};
+  EXPECT_EQ(Utils::CalcSection(150, factors), 1.5f);
+  engine::LogCapture logs;
+  EXPECT_EQ(Utils::CalcSection(-1, sections), -1);
+  EXPECT_TRUE(logs.Contains("Func Utils.CalcSection cannot figure out a result"));
+  logs.Clear();
+  EXPECT_EQ(Utils::CalcSection(3, std::vector<std::vector<int>>{}), -1);
+  EXPECT_EQ(logs.Lines().size(), 1u);
+}
+
+TEST_F(UtilsTest, TimeHelpers) {
+  using M = std::map<std::string, int64_t>;
+  EXPECT_EQ(Utils::TransSeconds2DHMS(90061), (M{{"d", 1}, {"h", 1}, {"m", 1}, {"s", 1}}));
+  EXPECT_EQ(Utils::TransSeconds2DHMS(59), (M{{"d", 0}, {"h", 0}, {"m", 0}, {"s", 59}}));
+  EXPECT_EQ(Utils::TransSeconds2DHMS(3 * 86400), (M{{"d", 3}, {"h", 0}, {"m", 0}, {"s", 0}}));
+  EXPECT_FALSE(Utils::TransSeconds2DHMS(0).has_value());
+  EXPECT_FALSE(Utils::TransSeconds2DHMS(-5).has_value());
+
+  std::tm origin{};
+  origin.tm_year = 70;
+  origin.tm_mday = 1;
+  origin.tm_hour = 8;
+  EXPECT_EQ(Utils::GetTimeStamp(origin), 0);
+  std::tm newYear{};
+  newYear.tm_year = 126;
+  newYear.tm_mday = 1;
+  EXPECT_EQ(Utils::GetTimeStamp(newYear), 1'767'225'600 - 8 * 3600);
+
+  // Wall-clock stamps come from the world's clock.
+  EXPECT_EQ(Utils::CurrentTimestamp(), 1'767'225'600);
+  world.Advance(2.0);
+  EXPECT_EQ(Utils::CurrentTimestamp(), 1'767'225'602);
+  EXPECT_NEAR(static_cast<double>(Utils::CurrentMillTimestamp()), 1'767'225'602'000.0, 50.0);
+}
+
+struct Marker : engine::Component {};
+
+TEST_F(UtilsTest, FindChildByNamePrefersADirectChildThenSearchesDepthFirst) {
+  engine::Node* root = Make("root");
+  engine::Node* a = Make("a", root);
+  engine::Node* deep = Make("X", Make("a1", a));
+  engine::Node* direct = Make("X", root);
+  engine::Node* grand = Make("G", Make("b1", Make("b", root)));
+  Make("G", Make("c", root));  // later in child order
+  EXPECT_EQ(TransformHelper::FindChildByName(root, "X"), direct);
+  EXPECT_EQ(TransformHelper::FindChildByName(a, "X"), deep);
+  EXPECT_EQ(TransformHelper::FindChildByName(root, "G"), grand);
+  EXPECT_EQ(TransformHelper::FindChildByName(root, "nothing"), nullptr);
+  EXPECT_EQ(TransformHelper::FindChildByName(nullptr, "X"), nullptr);
+  Marker* m = grand->AddComponent<Marker>();
+  EXPECT_EQ(TransformHelper::FindChildByName<Marker>(root, "G"), m);
+  EXPECT_EQ(TransformHelper::FindChildByName<Marker>(root, "X"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The shipped reward, item, rate, exchange and language tables: every id the
+// game names exists, every draw it makes can be drawn, and the numbers keep
+// the promises the design makes (money rewards shrink near cash-out, etc.).
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/config_mgr.h"
+#include "economy/const_lookup.h"
+#include "economy/item_presenter.h"
+#include "i18n/language_conf.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+struct ExchangeToolsRow {
+  int redeem_type = 0, type = 0, amount = 0;
+  float exchangeRate = 0;
+  std::string icon, name;
+  int withdrawAmount = 0;
+  std::string leftTimeId, withdrawIcon;
+};
+EGGLINE_RECORD(ExchangeToolsRow, redeem_type, type, amount, exchangeRate, icon, name, withdrawAmount, leftTimeId,
+               withdrawIcon)
+struct PrizeRow {
+  std::string gameName;
+  int type = 0, amount = 0;
+  std::string icon, frame;
+};
+EGGLINE_RECORD(PrizeRow, gameName, type, amount, icon, frame)
+
+class ShippedTables : public WorldTest {
+ protected:
+  ItemPresenter& Bag() {
+    if (!bag) bag = Make("Bag")->AddComponent<ItemPresenter>();
+    return *bag;
+  }
+  ItemPresenter* bag = nullptr;
+};
+
+TEST_F(ShippedTables, EveryRewardIdOfTheConstantsCanBeDrawn) {
+  ItemPresenter& b = Bag();
+  for (const char* c : {"coin_reward_money_id", "coin_reward_money_bonus_id", "coin_reward_gold_id",
+                        "coin_reward_gold_bonus_id", "coin_reward_gold_phoenix_id", "coin_reward_gift_id",
+                        "coin_reward_gift_bonus_id", "gift_reward_id", "common_money_reward_id"}) {
+    const std::string& id = ConstLookup::Str(c);
+    auto items = b.calcRewardItemWithAmount(id);
+    ASSERT_FALSE(items.empty()) << c << " = " << id;
+    EXPECT_GT(items[0].amount, 0) << c;
+  }
+  // A gift is always a fragment of a prize that can be redeemed.
+  for (int i = 0; i < 100; ++i) {
+    auto g = b.calcRewardItemWithAmount(ConstLookup::Str("gift_reward_id"));
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_TRUE(ItemType::IsFragment(g[0].type));
+    EXPECT_TRUE(b.HasStoredAmount(g[0].type));
+  }
+}
+
+TEST_F(ShippedTables, ReferencesBetweenTablesResolve) {
+  const auto& items = DataPresenterConfExtent::Items();
+  for (const auto& [id, w] : DataPresenterConfExtent::Weights()) {
+    ASSERT_TRUE(items.Has(w.itemid)) << "weight " << id;
+    EXPECT_EQ(items.Get(w.itemid).type, w.type) << "weight " << id;
+    if (!w.rate.empty()) EXPECT_NE(DataPresenterConfExtent::getRateConfig(w.rate), nullptr) << id;
+  }
+  for (const auto& [id, r] : DataPresenterConfExtent::Rewards()) {
+    EXPECT_FALSE(r.count.empty()) << id;
+    for (const auto& wid : r.weight_list) EXPECT_TRUE(DataPresenterConfExtent::Weights().Has(wid)) << id << " " << wid;
+  }
+  for (const auto& [id, i] : items)
+    if (!i.reward_convert.empty()) EXPECT_TRUE(DataPresenterConfExtent::Rewards().Has(i.reward_convert)) << id;
+  std::set<int> countable;
+  for (const auto& [id, i] : items)
+    if (i.countable > 0) countable.insert(i.type);
+  for (int t : {1, 2}) EXPECT_TRUE(countable.count(t)) << t;
+  for (int t : {2000, 3000}) EXPECT_FALSE(countable.count(t)) << t;
+}
+
+TEST_F(ShippedTables, RatesDrawAtEveryAmountTheGameUses) {
+  ItemPresenter& b = Bag();
+  for (const char* id : {"s3200000", "s3200003", "s3200004", "s3200005", "s3200006", "s3200012"})
+    ASSERT_NE(DataPresenterConfExtent::getRateConfig(id), nullptr) << id;
+  for (int level = 1; level <= 100; ++level)
+    for (const char* id : {"s3200004", "s3200005", "s3200006"}) EXPECT_GT(b.calcRate(level, id), 0) << id << " " << level;
+  for (double amount : {-500.0, 0.0, 0.5, 3000.0, 9999.0, 20000.0, 1e6, 1e9})
+    for (const char* id : {"s3200000", "s3200003", "s3200012"}) EXPECT_GT(b.calcRate(amount, id), 0) << id << " " << amount;
+  // Money rewards shrink as the balance nears cash-out.
+  EXPECT_GT(b.calcRate(0, "s3200003"), b.calcRate(9000, "s3200003"));
+  EXPECT_GT(b.calcRate(9000, "s3200003"), b.calcRate(9990, "s3200003"));
+}
+
+TEST_F(ShippedTables, EggCashShrinksNearCashOut) {
+  ItemPresenter& b = Bag();
+  auto average = [&](double money) {
+    b.SetMoney(money);
+    double sum = 0;
+    for (int i = 0; i < 300; ++i) sum += b.calcFirstRewardAmount(ConstLookup::Str("coin_reward_money_id"));
+    return sum / 300;
+  };
+  double fresh = average(0), near = average(9950);
+  EXPECT_GT(fresh, 5);
+  EXPECT_LT(near, fresh / 20);
+}
+
+TEST_F(ShippedTables, ExchangeOffersAndPrizes) {
+  const auto* offers = ConfigMgr::GetConfig_S<ListTable<ExchangeToolsRow>>("exchangeTools");
+  ASSERT_NE(offers, nullptr);
+  std::set<int> pages;
+  int named200 = 0;
+  for (const auto& o : *offers) {
+    pages.insert(o.type);
+    EXPECT_GT(o.amount, 0);
+    EXPECT_GT(o.withdrawAmount, 0);
+    if (o.name == "200") {
+      ++named200;
+      EXPECT_GT(o.exchangeRate, 0);
+    }
+  }
+  EXPECT_EQ(pages, (std::set<int>{1, 2}));
+  EXPECT_EQ(named200, 1);
+
+  const auto* prizes = ConfigMgr::GetConfig_S<ListTable<PrizeRow>>("game_exchange");
+  ASSERT_NE(prizes, nullptr);
+  ASSERT_EQ(prizes->size(), 10u);
+  for (size_t i = 0; i < prizes->size(); ++i) {
+    EXPECT_EQ((*prizes)[i].type, 1000 + static_cast<int>(i));
+    EXPECT_GT((*prizes)[i].amount, 0);
+    EXPECT_TRUE(Bag().HasStoredAmount((*prizes)[i].type));
+  }
+}
+
+TEST_F(ShippedTables, LanguageRowsAreComplete) {
+  const auto* lang = ConfigMgr::GetConfig_S<KeyedTable<LanguageConf>>("language");
+  ASSERT_NE(lang, nullptr);
+  for (const char* tag : {"spin", "cash_out_7", "cash_out_8", "cash_out_9", "cash_out_16", "cash_out_17", "bank_2"})
+    EXPECT_TRUE(lang->Has(tag)) << tag;
+  for (const auto& [tag, row] : *lang) {
+    EXPECT_FALSE(row.en.empty()) << tag;
+    for (const char* code : {"ar", "cn", "idn", "es", "pt", "ms", "hi", "vi", "ru", "de", "fr", "th"})
+      EXPECT_FALSE(row.Column(code)->empty()) << tag << " " << code;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The shipped bingo tables keep their promise: with one or two eggs on most
+// spins a bingo comes every few spins, and a share of them (lines through
+// the centre) opens the bonus game.
+#include <gtest/gtest.h>
+
+#include "core/save_system.h"
+#include "economy/item_presenter.h"
+#include "features/bingo_billboard_logic.h"
+#include "features/train_carring.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using ShippedBingoTables = WorldTest;
+
+TEST_F(ShippedBingoTables, BingoEveryFewSpinsAndBonusInAShare) {
+  Make("Bag")->AddComponent<ItemPresenter>();
+  SaveSystem& save = *SaveSystem::instance();
+  BingoBillboardLogic board;
+  board.Init();
+  CarringCalculator carring;
+
+  const int kSpins = 6000;
+  int bingos = 0, bonus = 0;
+  for (int spin = 0; spin < kSpins; ++spin) {
+    if (spin % 1500 == 0) {  // a few players from scratch
+      Utils::SetSeed(1000 + spin);
+      board.ClearAfterBingo();
+      save.Save("BingoCurSpinStep", 0);
+    }
+    save.Save("TotalSpinNum", spin % 1500);
+    int eggs = Utils::RandomRange(0, 2);
+    board.CalcAvaiblePos(eggs);
+    std::vector<BoardPos> land;
+    if (eggs > 0 && board.GetFillPos()) {
+      for (BoardPos p : *board.GetFillPos())
+        if (!p.IsCentre()) land.push_back(p);
+    }
+    const auto& avail = board.GetAvaiblePos();
+    for (size_t i = 0; i < avail.size() && static_cast<int>(i) < eggs; ++i) land.push_back(avail[i]);
+    for (BoardPos p : land) board.InsertData(p.x, p.y, carring.CalcCarring(PlayingModelType::Base, false));
+    const BingoCheckResult& check = board.CheckBingo();
+    if (check.HasBingo()) {
+      ++bingos;
+      bonus += check.isHitBingoAndBonus;
+      EXPECT_FALSE(board.CalcPayout(check.hitLines).IsEmpty() && !check.isHitBingoAndBonus);
+      board.ClearAfterBingo();
+    }
+  }
+  ASSERT_GT(bingos, 0);
+  double spinsPerBingo = static_cast<double>(kSpins) / bingos;
+  double bonusShare = static_cast<double>(bonus) / bingos;
+  EXPECT_GE(spinsPerBingo, 3.0);
+  EXPECT_LE(spinsPerBingo, 12.0);
+  EXPECT_GE(bonusShare, 0.25);
+  EXPECT_LE(bonusShare, 0.5);
+  RecordProperty("spins_per_bingo", std::to_string(spinsPerBingo));
+  RecordProperty("bonus_share", std::to_string(bonusShare));
+  std::printf("spins per bingo %.2f, bonus share %.2f\n", spinsPerBingo, bonusShare);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The player profile: one instance, the language, the notch and the id.
+#include "economy/player.h"
+
+#include "analytics/report.h"
+#include "platform_fixture.h"
+
+namespace {
+
+class FakeDevice : public PlayerDevice {
+ public:
+  std::string locale;
+  std::optional<int> notch;
+  std::string LocaleLanguage() const override { return locale; }
+  std::optional<int> NotchHeight() const override { return notch; }
+};
+
+class PlayerTest : public PlatformWorld {
+ protected:
+  FakeDevice* Device(std::string locale, std::optional<int> notch = std::nullopt) {
+    auto d = std::make_unique<FakeDevice>();
+    d->locale = std::move(locale);
+    d->notch = notch;
+    FakeDevice* raw = d.get();
+    Player::SetDevice(std::move(d));
+    return raw;
+  }
+  ~PlayerTest() override { Player::SetDevice(nullptr); }
+};
+
+TEST_F(PlayerTest, DeviceLanguageMapsToASupportedCode) {
+  struct Case {
+    const char* locale;
+    const char* code;
+  } cases[] = {{"in", "idn"}, {"in_ID", "idn"}, {"de_DE.UTF-8", "de"}, {"pt_BR", "pt"}, {"fr@euro", "fr"},
+               {"zh_CN", "en"}, {"C", "en"},    {"", "en"},           {"AR", "ar"},    {"th", "th"}};
+  for (const Case& c : cases) {
+    Device(c.locale);
+    EXPECT_EQ(Player::GetSystemLanguage(), c.code) << c.locale;
+  }
+}
+
+TEST_F(PlayerTest, SavedLanguageWinsAndTheNotchComesFromTheDevice) {
+  Device("de_DE", 88);
+  world.prefs().SetString("self_custom_language", "ar");
+  LoadMain();
+  ASSERT_NE(Player::instance(), nullptr);
+  EXPECT_EQ(Player::instance()->Language, "ar");
+  EXPECT_FLOAT_EQ(Player::instance()->NotchHeight, 88.f);
+}
+
+TEST_F(PlayerTest, DesktopHasNoNotch) {
+  Player::SetDevice(nullptr);
+  LoadMain();
+  EXPECT_FLOAT_EQ(Player::instance()->NotchHeight, 0.f);
+}
+
+TEST_F(PlayerTest, OneInstanceSurvivesSceneLoads) {
+  Device("es");
+  LoadMain();
+  Player* first = Player::instance();
+  world.CreateNode("Player2")->AddComponent<Player>();
+  LoadMain();
+  Frames(1);
+  EXPECT_EQ(Player::instance(), first);
+  EXPECT_EQ(world.FindNode("Player2"), nullptr);
+  EXPECT_EQ(first->Language, "es");
+}
+
+TEST_F(PlayerTest, UserIdIsMadeOnceAndNullIsReplaced) {
+  LoadMain();
+  std::string id = Player::instance()->GetUserId();
+  EXPECT_EQ(id.size(), 12u);
+  EXPECT_EQ(id.find_first_not_of("0123456789ABCDEF"), std::string::npos) << id;
+  fakeClock->AddSeconds(5);
+  EXPECT_EQ(Player::instance()->GetUserId(), id);
+  EXPECT_EQ(world.prefs().GetString("UserId"), id);
+  world.prefs().SetString("UserId", "null");
+  std::string fresh = Player::instance()->GetUserId();
+  EXPECT_EQ(fresh.size(), 12u);
+  EXPECT_NE(fresh, "null");
+}
+
+TEST_F(PlayerTest, GameTimeTicksEveryThirtySeconds) {
+  LoadMain();
+  double before = Report::PlayTimeThisRun();
+  Seconds(29.5);
+  EXPECT_DOUBLE_EQ(Report::PlayTimeThisRun(), before);
+  Seconds(1);
+  EXPECT_DOUBLE_EQ(Report::PlayTimeThisRun(), before + 30);
+  Seconds(60);
+  EXPECT_DOUBLE_EQ(Report::PlayTimeThisRun(), before + 90);
+}
+
+}  // namespace

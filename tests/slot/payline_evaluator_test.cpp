@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "slot_fixture.h"
+
+namespace {
+constexpr int W = Symbol::Wild;
+constexpr int X = 1001;
+constexpr int Y = 1002;
+constexpr int Z = 1003;
+}  // namespace
+
+class PaylineTest : public SlotTest {
+ protected:
+  PaylineTest() {
+    line = njson::object();
+    line["1"] = LineRow("1", {0, 0, 0, 0, 0});
+    reward = njson::object();
+    for (int n = 2; n <= 5; ++n) reward[Id("x", n)] = RewardRow(Id("x", n), X, n, n * 10.f);
+    reward["y3"] = RewardRow("y3", Y, 3, 5);
+    for (int t = 1001; t <= 1010; ++t) count[Id("c", t)] = CountRow(Id("c", t), t, 3);
+  }
+  // Row 0 gets `top`; every other cell a distinct filler-like type.
+  void Board(std::vector<int> top) {
+    board.ClearAll();
+    for (int x = 0; x < 5; ++x)
+      for (int y = 0; y < 5; ++y) {
+        int type = y == 0 ? top[x] : 1004 + (x * 5 + y) % 6;
+        board.Set(x, y, type, ConfFor(type));
+      }
+  }
+  const SymbolCountConf* ConfFor(int type) {
+    auto rows = tables->CountRowsByType(type);
+    return rows.empty() ? &tables->CentreWildConf() : rows.front();
+  }
+  SlotBoard board;
+};
+
+TEST_F(PaylineTest, RunRule) {
+  Publish();
+  struct Case {
+    std::vector<int> cells;
+    const char* paidBy;  // nullptr: the line pays nothing
+    int run;
+  } cases[] = {
+      {{W, W, X, X, Y}, "x4", 4}, {{W, W, W, W, W}, nullptr, 0}, {{X, W, Y, Y, Y}, "x2", 2},
+      {{X, X, X, X, X}, "x5", 5}, {{Y, Y, Y, X, X}, "y3", 3},    {{Y, Y, X, X, X}, nullptr, 0},
+      {{Z, Z, Z, Z, Z}, nullptr, 0},  // no reward rows for Z
+      {{W, Y, W, Y, X}, nullptr, 0},  // Y x4 has no row
+      {{W, W, W, X, W}, "x5", 5},
+  };
+  for (const auto& c : cases) {
+    Board(c.cells);
+    const auto& paying = evaluator->CalcPaylineResult(board);
+    if (!c.paidBy) {
+      EXPECT_TRUE(paying.empty()) << c.cells[0] << c.cells[1] << c.cells[2];
+      continue;
+    }
+    ASSERT_EQ(paying.size(), 1u);
+    EXPECT_EQ(paying[0].rewardConf->id, c.paidBy);
+    EXPECT_EQ(paying[0].rewardCount, c.run);
+    EXPECT_EQ(paying[0].lineConf->id, "1");
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(paying[0].symbolList[x], &board.At(x, 0));
+  }
+}
+
+TEST_F(PaylineTest, OverlappingPatternsBothPayAndWinTotal) {
+  line["2"] = LineRow("2", {0, 0, 0, 1, 1});
+  Publish();
+  Board({X, X, X, Y, Z});
+  const auto& paying = evaluator->CalcPaylineResult(board);
+  ASSERT_EQ(paying.size(), 2u);
+  EXPECT_EQ(paying[0].lineConf->id, "1");
+  EXPECT_EQ(paying[1].lineConf->id, "2");
+  // bet 200 over 2 lines: 100 x rate 30 per line.
+  EXPECT_FLOAT_EQ(evaluator->CalcWinTotal(200, false), 6000);
+  EXPECT_FLOAT_EQ(PaylineEvaluator::CalcWinTotal(paying, 200, 2, true), 6000);  // not through the centre
+}
+
+TEST_F(PaylineTest, CentreRunCountsDoubleInFreeSpinsOnly) {
+  line = njson::object();
+  line["1"] = LineRow("1", {2, 2, 2, 2, 2});
+  line["2"] = LineRow("2", {0, 0, 0, 0, 0});
+  Publish();
+  Board({X, X, X, Y, Y});
+  for (int x = 0; x < 5; ++x) board.Set(x, 2, x == 2 ? W : X, ConfFor(x == 2 ? W : X));
+  const auto& paying = evaluator->CalcPaylineResult(board);
+  ASSERT_EQ(paying.size(), 2u);
+  EXPECT_TRUE(paying[0].RunContainsCentre());
+  EXPECT_FALSE(paying[1].RunContainsCentre());
+  // Line 1: X X W X X = x5 (rate 50); line 2: X X X = x3 (rate 30). bet 2, 2 lines.
+  EXPECT_FLOAT_EQ(evaluator->CalcWinTotal(2, false), 80);
+  EXPECT_FLOAT_EQ(evaluator->CalcWinTotal(2, true), 130);
+}
+
+TEST_F(PaylineTest, NonGoldRowsPayNothing) {
+  reward["x3"]["reward"] = {2, 5};
+  Publish();
+  Board({X, X, X, Y, Y});
+  const auto& paying = evaluator->CalcPaylineResult(board);
+  ASSERT_EQ(paying.size(), 1u);  // still listed as a paying line
+  EXPECT_FLOAT_EQ(evaluator->CalcWinTotal(100, false), 0);
+}
+
+TEST_F(PaylineTest, BadPatternRow) {
+  line["9"] = LineRow("9", {0, 1, 5, 1, 0});
+  world.resources().OverrideText("config/line", line.dump());
+  tables = std::make_unique<SlotTables>(*config());
+  try {
+    PaylineEvaluator e(*tables);
+    ADD_FAILURE();
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("'line', id '9'"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(PaylineTest, FreeCount) {
+  nlohmann::json pairs = nlohmann::json::parse("[[3,5],[4,8],[5,12]]");
+  struct Case {
+    int scatters, spins;
+  } cases[] = {{3, 5}, {4, 8}, {5, 12}, {7, 12}, {2, 5}};
+  for (const auto& c : cases) EXPECT_EQ(PaylineEvaluator::GetFreeCount(pairs, c.scatters), c.spins) << c.scatters;
+
+  constValue["free_spin"] = {{"id", "free_spin"}, {"value", "[[3,5],[4,8],[5,12]]"}};
+  Publish();
+  EXPECT_EQ(PaylineEvaluator::GetFreeCount(*config(), 4), 8);
+  for (const char* bad : {"[]", "[[3]]", "five"}) {
+    constValue["free_spin"]["value"] = bad;
+    world.resources().OverrideText("config/const_value", constValue.dump());
+    config()->LoadConfig<ConstValueTable>("const_value");
+    EXPECT_THROW(PaylineEvaluator::GetFreeCount(*config(), 4), ContentError) << bad;
+  }
+  constValue.erase("free_spin");
+  constValue["other"] = {{"id", "other"}, {"value", "1"}};
+  world.resources().OverrideText("config/const_value", constValue.dump());
+  config()->LoadConfig<ConstValueTable>("const_value");
+  try {
+    PaylineEvaluator::GetFreeCount(*config(), 4);
+    ADD_FAILURE();
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("'const_value', id 'free_spin'"), std::string::npos) << e.what();
+  }
+}
