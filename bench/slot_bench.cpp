@@ -49,20 +49,24 @@ struct SlotWorld {
   }
 };
 
+// Lands the board's eggs on the billboard and clears it after a bingo, as
+// settlement does between two generations.
+void Settle(SlotWorld& w) {
+  for (const SymbolInfo& c : w.generator->board().cells())
+    if (c.type == Symbol::Egg && c.carring) w.billboard.InsertData(c.x, c.y, *c.carring);
+  if (w.billboard.CheckBingo().HasBingo()) w.billboard.ClearAfterBingo();
+}
+
 // The whole generation as a spin runs it: billboard egg placement and egg
-// prizes included. The billboard is cleared now and then so that it keeps
-// taking eggs.
+// prizes included (settlement between generations not timed).
 void BM_CalcResult(benchmark::State& state) {
   SlotWorld w(true);
-  int n = 0;
   for (auto _ : state) {
     w.generator->CalcResult();
     benchmark::DoNotOptimize(w.generator->board());
-    if (++n % 64 == 0) {
-      state.PauseTiming();
-      w.billboard.ClearAfterBingo();
-      state.ResumeTiming();
-    }
+    state.PauseTiming();
+    Settle(w);
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_CalcResult)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -84,7 +88,7 @@ void BM_PaylineEvaluation45(benchmark::State& state) {
   for (int i = 0; i < 256; ++i) {
     w.generator->CalcResult();
     boards.push_back(w.generator->board());
-    if (i % 32 == 0) w.billboard.ClearAfterBingo();
+    Settle(w);
   }
   size_t i = 0;
   for (auto _ : state) {
@@ -94,5 +98,32 @@ void BM_PaylineEvaluation45(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(w.tables->Lines().size());
 }
 BENCHMARK(BM_PaylineEvaluation45)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+namespace {
+
+// The two feature calls a generation makes, measured apart: one egg prize,
+// and the billboard's per-spin egg placement for two eggs.
+void BM_FeatureCalcCarring(benchmark::State& state) {
+  SlotWorld w(true);
+  for (auto _ : state) benchmark::DoNotOptimize(w.carring.CalcCarring(PlayingModelType::Base));
+}
+BENCHMARK(BM_FeatureCalcCarring)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_FeatureCalcAvaiblePos(benchmark::State& state) {
+  SlotWorld w(true);
+  int n = 0;
+  for (auto _ : state) {
+    w.billboard.CalcAvaiblePos(2);
+    benchmark::DoNotOptimize(w.billboard.GetAvaiblePos().data());
+    if (++n % 64 == 0) {
+      state.PauseTiming();
+      w.billboard.ClearAfterBingo();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_FeatureCalcAvaiblePos)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -83,6 +83,31 @@ Rect RectTransform::WorldRect() const {
   return {minX, minY, maxX - minX, maxY - minY};
 }
 
+// ---------------------------------------------------------------- construction
+
+namespace {
+struct PendingWork {
+  void* self;
+  AfterConstruction::Fn fn;
+};
+thread_local std::vector<PendingWork> tPending;
+}  // namespace
+
+void AfterConstruction::Queue(void* self, Fn fn) { tPending.push_back({self, fn}); }
+
+void AfterConstruction::Cancel(void* self) {
+  std::erase_if(tPending, [self](const PendingWork& w) { return w.self == self; });
+}
+
+size_t AfterConstruction::Mark() { return tPending.size(); }
+
+void AfterConstruction::RunFrom(size_t mark) {
+  if (mark >= tPending.size()) return;
+  std::vector<PendingWork> work(tPending.begin() + static_cast<std::ptrdiff_t>(mark), tPending.end());
+  tPending.resize(mark);
+  for (const PendingWork& w : work) w.fn(w.self);
+}
+
 // ---------------------------------------------------------------- component
 
 RectTransform& Component::transform() const { return node_->rect(); }

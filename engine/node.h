@@ -5,6 +5,7 @@
 //   Update) -> Update / FixedUpdate -> OnDisable -> OnDestroy.
 // Destruction is deferred to the end of the frame; a node or component whose
 // destruction was requested no longer counts as active.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,26 @@ namespace engine {
 
 class Node;
 class World;
+
+// Work that a base class needs to do on the complete object. A base class
+// constructor cannot see the object it is part of (the derived parts do not
+// exist yet), so a service that registers itself under its most-derived type
+// queues that registration here; Node::AddComponent runs what was queued
+// while the component was being built, right after construction and before
+// Awake. A queued object that dies first (its constructor threw) cancels its
+// entry. Objects built outside AddComponent never run their entries.
+class AfterConstruction {
+ public:
+  using Fn = void (*)(void* self);
+  static void Queue(void* self, Fn fn);
+  static void Cancel(void* self);
+
+ private:
+  friend class Node;
+  static size_t Mark();
+  // Runs (and removes) the entries queued since `mark`.
+  static void RunFrom(size_t mark);
+};
 
 class RectTransform {
  public:
@@ -132,8 +153,10 @@ class Node : public Object {
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
+    size_t mark = AfterConstruction::Mark();
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
+    AfterConstruction::RunFrom(mark);
     Attach(std::move(owned));
     return raw;
   }

@@ -171,8 +171,8 @@ void Builtins(std::map<std::string, Entry>& m) {
     p.Ellipse({0.32f, 0.7f}, {0.08f, 0.05f}, kShine, 16);
   });
   add("shape/egg", [](Painter& p) {
-    p.Polygon(EggPoints({0.5f, 0.46f}, 0.4f, 0.5f), kShade);
-    p.Polygon(EggPoints({0.5f, 0.47f}, 0.35f, 0.45f), kWhite);
+    p.Polygon(EggPoints({0.5f, 0.5f}, 0.4f, 0.5f), kShade);
+    p.Polygon(EggPoints({0.5f, 0.51f}, 0.35f, 0.45f), kWhite);
     p.Ellipse({0.38f, 0.66f}, {0.07f, 0.12f}, kShine, 20);
   });
   add("shape/coin", [](Painter& p) {
@@ -183,15 +183,14 @@ void Builtins(std::map<std::string, Entry>& m) {
     p.Ellipse({0.36f, 0.7f}, {0.1f, 0.06f}, kShine, 16);
   });
   add("shape/crown", [](Painter& p) {
-    std::vector<Vec2> c{{0.08f, 0.2f}, {0.92f, 0.2f}, {0.98f, 0.78f}, {0.72f, 0.5f},
-                        {0.5f, 0.9f},  {0.28f, 0.5f}, {0.02f, 0.78f}};
     p.Polygon({{0.08f, 0.2f}, {0.92f, 0.2f}, {0.92f, 0.45f}, {0.08f, 0.45f}}, kShade);
-    p.Triangle({0.08f, 0.3f}, {0.4f, 0.3f}, {0.02f, 0.8f}, kWhite);
-    p.Triangle({0.3f, 0.3f}, {0.7f, 0.3f}, {0.5f, 0.92f}, kWhite);
-    p.Triangle({0.6f, 0.3f}, {0.92f, 0.3f}, {0.98f, 0.8f}, kWhite);
+    p.Triangle({0.08f, 0.3f}, {0.42f, 0.3f}, {0.06f, 0.8f}, kWhite);
+    p.Triangle({0.3f, 0.3f}, {0.7f, 0.3f}, {0.5f, 0.9f}, kWhite);
+    p.Triangle({0.58f, 0.3f}, {0.92f, 0.3f}, {0.94f, 0.8f}, kWhite);
     p.Rectangle({0.08f, 0.12f, 0.84f, 0.16f}, kShade);
-    for (float x : {0.02f, 0.5f, 0.98f}) p.Circle({x, x == 0.5f ? 0.92f : 0.8f}, 0.05f, kWhite, 16);
-    (void)c;
+    p.Circle({0.06f, 0.82f}, 0.05f, kWhite, 16);
+    p.Circle({0.5f, 0.92f}, 0.05f, kWhite, 16);
+    p.Circle({0.94f, 0.82f}, 0.05f, kWhite, 16);
   });
   add("shape/bell", [](Painter& p) {
     std::vector<Vec2> b;

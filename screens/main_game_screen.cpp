@@ -8,6 +8,7 @@
 #include "audio/audio_helper.h"
 #include "core/services.h"
 #include "dialogs/ui_presenter.h"
+#include "economy/item_presenter.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -17,6 +18,8 @@
 #include "fx/effect_displayer.h"
 #include "fx/text_value_changer.h"
 #include "fx/ui_mask.h"
+#include "platform/ad_presenter.h"
+#include "platform/platform_services.h"
 #include "screens/reel_demo_driver.h"
 #include "screens/scenes.h"
 #include "screens/symbol_art.h"
@@ -205,6 +208,8 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   bgImg->raycastTarget = false;
 
   if (!AudioHelper::Instance()) world.CreateNode("AudioHelper", root)->AddComponent<AudioHelper>();
+  // The item store draws the prizes the board shows.
+  if (!FBehaviour::Bag()) world.CreateNode("ItemPresenter", root)->AddComponent<ItemPresenter>();
 
   Node* canvas = MakeFull(root, "Canvas");
   BuildHud(canvas);
@@ -236,8 +241,10 @@ Node* BuildMainGame(engine::World& world, Node* root) {
 void RegisterScenes(engine::World& world) {
   RegisterTemplates();
   world.RegisterScene("MainGame", [](engine::World& w, Node* root) {
-    core::AddCoreServices(w, root);
-    BuildMainGame(w, root);
+    platform::AddPlatformServices(w, core::AddCoreServices(w, root));
+    Node* canvas = BuildMainGame(w, root);
+    w.CreateNode("MainGameInterAD", root)->AddComponent<MainGameInterAD>();
+    platform::AddAdTestButton(w, canvas);
   });
 }
 

@@ -10,3 +10,13 @@ cmake --preset release "${extra[@]}" >/dev/null
 cmake --build --preset release
 jobs=$(nproc)
 ctest --preset release -j "$jobs"
+
+# Fuzz the SDK message split and the A/B record parse for a short time when
+# clang is present (a separate clang build directory).
+if command -v clang++ >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEGGLINE_FUZZ=ON >/dev/null
+  cmake --build build/fuzz --target fuzz_sdk_message fuzz_ab_record
+  mkdir -p build/fuzz/corpus/sdk_message build/fuzz/corpus/ab_record
+  build/fuzz/fuzz/fuzz_sdk_message -max_total_time=10 -print_final_stats=0 build/fuzz/corpus/sdk_message 2>&1 | tail -1
+  build/fuzz/fuzz/fuzz_ab_record -max_total_time=10 -print_final_stats=0 build/fuzz/corpus/ab_record data/AbCtrl 2>&1 | tail -1
+fi

@@ -5,6 +5,7 @@
 //   eggline --offscreen           the same, drawing with the software renderer
 //   eggline [--headless] --driver JSON commands on stdin, answers on stdout
 #include <CLI/CLI.hpp>
+#include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -27,7 +28,12 @@
 #include "engine/resources.h"
 #include "engine/sdl/host.h"
 #include "engine/world.h"
+#include "platform/platform_host.h"
+#include "platform/platform_services.h"
+#include "platform/platform_util.h"
+#include "sdk/simulated_sdk.h"
 #include "screens/scenes.h"
+#include "placeholder_scene.h"
 #include "table_census.h"
 
 // Weak until the screens provide the scenes; the placeholder scene stands in.
@@ -94,18 +100,13 @@ class StdinLines {
   bool eof_ = false;
 };
 
-void RegisterPlaceholderScene(engine::World& world) {
-  // Only when the screens did not provide the main scene.
-  world.RegisterScene("MainGame", [](engine::World& w, engine::Node* root) { core::AddCoreServices(w, root); });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto started = SteadyClock::now();
   CLI::App app{"Eggline - a casual 5x5 slot game"};
   bool headless = false, offscreen = false, driverMode = false, software = false;
-  std::string profile, dataDir, screenshot;
+  std::string profile, dataDir, screenshot, sdkFile;
   long long seed = -1;
   double seconds = 3.0;
   int width = 540, height = 960;
@@ -118,12 +119,23 @@ int main(int argc, char** argv) {
   app.add_option("--height", height, "Window or surface height in pixels")->check(CLI::Range(160, 7680));
   app.add_option("--profile", profile, "Profile directory for saved state (default: XDG data home/eggline)");
   app.add_option("--data", dataDir, "Data directory with the shipped tables");
+  app.add_option("--sdk", sdkFile, "JSON file describing the simulated platform SDK (default: a healthy device)");
   app.add_option("--seed", seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
   app.add_option("--seconds", seconds, "Game time the headless demo runs")->check(CLI::Range(0.0, 3600.0));
   CLI11_PARSE(app, argc, argv);
 
   if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
   if (seed >= 0) Utils::SetSeed(static_cast<uint64_t>(seed));
+
+  SdkConfig sdkConfig;
+  if (!sdkFile.empty()) {
+    try {
+      sdkConfig = SdkConfig::FromFile(sdkFile);
+    } catch (const SdkConfigError& e) {
+      std::fprintf(stderr, "eggline: %s\n", e.what());
+      return 2;
+    }
+  }
 
   bool window = !headless && !offscreen;
   if (window && !HaveDisplay()) {
@@ -134,9 +146,11 @@ int main(int argc, char** argv) {
 
   // One game process per profile: a second one is refused with a message.
   std::unique_ptr<engine::SqlitePreferences> prefs;
+  std::filesystem::path profileDir;
   try {
     engine::Profile opened =
         engine::Profile::Open(profile.empty() ? std::nullopt : std::optional<std::filesystem::path>(profile));
+    profileDir = opened.dir();
     prefs = opened.TakeStore();
   } catch (const engine::ProfileError& e) {
     std::fprintf(stderr, "eggline: %s\n", e.what());
@@ -146,7 +160,7 @@ int main(int argc, char** argv) {
   engine::World world;
   world.SetPrefs(std::move(prefs));
   if (&screens::RegisterScenes) screens::RegisterScenes(world);
-  if (!world.HasScene("MainGame")) RegisterPlaceholderScene(world);
+  if (!world.HasScene("MainGame")) app::RegisterPlaceholderScene(world);
   engine::Log::Info("Data directory: {}", engine::Resources::DataDir().string());
   app::LogTableCensus(world.resources());
 
@@ -176,6 +190,18 @@ int main(int argc, char** argv) {
     std::string audioError;
     if (!engine::sdl::OpenAudio(&audioError)) engine::Log::Info("Sound is silent: {}", audioError);
   }
+
+  // The simulated platform SDK behind the desktop bridge; tracked events go
+  // to events.jsonl in the profile directory.
+  auto sdk = std::make_shared<SimulatedSdk>(sdkConfig, profileDir / "events.jsonl");
+  sdk->SetOverlayEnabled(window);
+  PlatformUtil::SetInstance(std::make_unique<PlatformUtilDesktop>(sdk));
+  if (window) {
+    PlatformHost::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    PlatformHost::SetClipboardWriter([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+  }
+  platform::RegisterPlatformScreens(world);
+  sdk->Attach(world);
 
   world.LoadSceneNow(world.HasScene("LoadingScene") ? "LoadingScene" : "MainGame");
 
@@ -226,7 +252,9 @@ int main(int argc, char** argv) {
       }
     }
   }
+  sdk->Detach();
   world.Shutdown();
+  PlatformUtil::SetInstance(nullptr);
   engine::sdl::CloseAudio();
   return rc;
 }

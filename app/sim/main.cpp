@@ -194,11 +194,14 @@ int main(int argc, char** argv) {
   app.add_option("--seed", o.seed, "seed of the random source; thread seeds derive from it");
   app.add_option("--threads", o.threads, "worker threads, one world and generator each (1..1024)")
       ->check(CLI::Range(1, 1024));
-  app.add_option("--bet-index", o.betIndex, "index into the \"bet_list\" setting")->check(CLI::NonNegativeNumber);
+  app.add_option("--bet-index", o.betIndex, "index into the \"bet_list\" setting (0 = the lowest bet)")
+      ->check(CLI::Range(0, 1000));
   app.add_option("--spins-per-player", o.spinsPerPlayer,
                  "start a fresh player every N paid spins (default 0: one long journey per thread)");
   app.add_flag("--extra-free-spins", o.acceptExtraFreeSpins,
                "accept the offer of \"free_spin_extre\" more free spins at the end of each sequence");
+  app.add_option("--show-boards", o.showBoards, "print the first N boards of the first thread on standard error")
+      ->check(CLI::Range(0, 1000000));
   app.add_flag("--json", json, "print the summary as JSON on standard output");
   app.add_flag("--no-progress", noProgress, "no progress bar on standard error");
   app.add_option("--data", dataDir, "data directory holding config/*.json")->check(CLI::ExistingDirectory);
@@ -212,7 +215,8 @@ int main(int argc, char** argv) {
 
   std::vector<std::unique_ptr<SimPlayer>> players;
   for (int i = 0; i < o.threads; ++i)
-    players.push_back(std::make_unique<SimPlayer>(o, SplitMix64(o.seed ^ SplitMix64(static_cast<uint64_t>(i) + 1))));
+    players.push_back(
+        std::make_unique<SimPlayer>(o, SplitMix64(o.seed ^ SplitMix64(static_cast<uint64_t>(i) + 1)), i == 0));
   std::atomic<uint64_t> progress{0};
   std::atomic<int> running{o.threads};
   std::mutex errorMutex;

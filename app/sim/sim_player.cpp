@@ -1,6 +1,10 @@
 #include "sim_player.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <stdexcept>
 
 #include "core/save_system.h"
@@ -54,7 +58,8 @@ struct SimPlayer::Journey {
   }
 };
 
-SimPlayer::SimPlayer(const SimOptions& options, uint64_t seed) : mOptions(options), mSeed(seed) {}
+SimPlayer::SimPlayer(const SimOptions& options, uint64_t seed, bool first)
+    : mOptions(options), mSeed(seed), mShowBoards(first ? options.showBoards : 0) {}
 SimPlayer::~SimPlayer() = default;
 
 void SimPlayer::NewJourney() {
@@ -212,6 +217,24 @@ void SimPlayer::PaidSpin() {
   int phase = Phase(j.spinIndex);
   s.phaseBet[static_cast<size_t>(phase)] += j.betGold;
 
+  if (mShowBoards > 0) {
+    --mShowBoards;
+    const SlotBoard& b = j.generator->board();
+    std::string text = "spin " + std::to_string(j.spinIndex) + ":\n";
+    for (int y = 0; y < GameConst::RowCount; ++y) {
+      for (int x = 0; x < GameConst::ColCount; ++x) {
+        int t = b.At(x, y).type;
+        text += t == Symbol::Wild ? "  W " : t == Symbol::Egg ? "  E " : t == Symbol::Scatter ? "  S " :
+                t > 1000 && t < 2000 ? fmt::format(" {:2d} ", t - 1000) : fmt::format("{:3d} ", t);
+      }
+      text += "\n";
+    }
+    j.evaluator->CalcPaylineResult(b);
+    for (const PaylineInfo& p : j.evaluator->GetPayLineInfo())
+      text += fmt::format("  line {} pays {} x{} rate {}\n", p.lineConf->id, p.rewardConf->type, p.rewardConf->gain_num,
+                          p.rewardConf->rate);
+    std::fputs(text.c_str(), stderr);
+  }
   float lineWin = Settle(false);
   int64_t baseGold = static_cast<int64_t>(lineWin);
   if (lineWin > 0) j.bag->AddGold(lineWin);

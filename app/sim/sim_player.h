@@ -20,11 +20,12 @@ struct SimOptions {
   int betIndex = 0;
   uint64_t spinsPerPlayer = 0;  // 0 = one journey per thread
   bool acceptExtraFreeSpins = false;
+  int showBoards = 0;  // print the first N paid boards of thread 0 on standard error
 };
 
 class SimPlayer {
  public:
-  SimPlayer(const SimOptions& options, uint64_t seed);
+  SimPlayer(const SimOptions& options, uint64_t seed, bool first = false);
   ~SimPlayer();
   // Plays `spins` paid spins (free spins come on top); adds each finished
   // paid spin to `progress`. Throws ContentError on bad content.
@@ -42,6 +43,7 @@ class SimPlayer {
 
   SimOptions mOptions;
   uint64_t mSeed;
+  int mShowBoards = 0;
   SimStats mStats;
   std::unique_ptr<Journey> mJourney;
 };

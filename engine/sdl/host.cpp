@@ -50,6 +50,9 @@ bool Host::Open(const HostOptions& options, std::string* error) {
     Screen::SetSize(m.outW, m.outH);
     return true;
   }
+  // The software renderer presents through the window's own framebuffer,
+  // not through an OpenGL texture (which would load a GL driver for nothing).
+  if (options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as finger events only
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

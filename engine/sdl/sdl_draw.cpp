@@ -55,7 +55,70 @@ void SdlDraw::Flush() {
   verts_.clear();
 }
 
+namespace {
+bool SameVertex(const SDL_Vertex& a, const SDL_FPoint& p, const SDL_Color& c) {
+  return a.position.x == p.x && a.position.y == p.y && a.color.r == c.r && a.color.g == c.g && a.color.b == c.b &&
+         a.color.a == c.a;
+}
+
+// SDL's software renderer turns two consecutive triangles that share two
+// corners into one filled rectangle when they look like one, with a test that
+// also accepts some pairs that are not (a fan's neighbours). True when the
+// pair really is an upright rectangle split along its diagonal.
+bool IsUprightRectangle(const SDL_Vertex* prev, const SDL_FPoint p[3]) {
+  SDL_FPoint pts[6] = {prev[0].position, prev[1].position, prev[2].position, p[0], p[1], p[2]};
+  float xs[2], ys[2];
+  int nx = 0, ny = 0;
+  for (auto& q : pts) {
+    bool fx = false, fy = false;
+    for (int i = 0; i < nx; ++i) fx |= xs[i] == q.x;
+    for (int i = 0; i < ny; ++i) fy |= ys[i] == q.y;
+    if (!fx) {
+      if (nx == 2) return false;
+      xs[nx++] = q.x;
+    }
+    if (!fy) {
+      if (ny == 2) return false;
+      ys[ny++] = q.y;
+    }
+  }
+  if (nx != 2 || ny != 2) return false;
+  // Each triangle must hold three distinct corners of the rectangle.
+  auto distinct = [](SDL_FPoint a, SDL_FPoint b, SDL_FPoint c) {
+    auto eq = [](SDL_FPoint u, SDL_FPoint v) { return u.x == v.x && u.y == v.y; };
+    return !eq(a, b) && !eq(b, c) && !eq(a, c);
+  };
+  return distinct(pts[0], pts[1], pts[2]) && distinct(pts[3], pts[4], pts[5]);
+}
+}  // namespace
+
 void SdlDraw::AddTriangle(const SDL_FPoint p[3], const SDL_Color c[3]) {
+  // Opaque triangles are drawn without blending: the software renderer then
+  // fills rectangles and spans directly instead of blending every pixel.
+  bool opaque = c[0].a == 255 && c[1].a == 255 && c[2].a == 255;
+  if (opaque != batchOpaque_) {
+    Flush();
+    batchOpaque_ = opaque;
+    SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  }
+  size_t n = verts_.size();
+  if (n >= 3) {
+    const SDL_Vertex* prev = &verts_[n - 3];
+    int shared = 0;
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k)
+        if (SameVertex(prev[k], p[i], c[i])) {
+          ++shared;
+          break;
+        }
+    if (shared == 2 && !IsUprightRectangle(prev, p)) {
+      // A zero-area separator keeps SDL from pairing the two.
+      SDL_Vertex d{{-64.f, -64.f}, {0, 0, 0, 0}, {0, 0}};
+      verts_.push_back(d);
+      verts_.push_back(d);
+      verts_.push_back(d);
+    }
+  }
   for (int i = 0; i < 3; ++i) verts_.push_back({p[i], c[i], {0, 0}});
 }
 
@@ -345,9 +408,11 @@ void SdlDraw::Draw(World& world) {
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   SDL_RenderClear(r_);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0x1b, 0x12, 0x33, 255);
   SDL_FRect area{map_.ox, map_.oy, Screen::kDesignWidth * map_.scale, Screen::kDesignHeight * map_.scale};
   SDL_RenderFillRectF(r_, &area);
+  batchOpaque_ = true;
 
   CollectDrawList(world, items_);
   for (const DrawItem& item : items_) {

@@ -60,6 +60,7 @@ class SdlDraw : public Renderer {
   Mapping map_;
   std::vector<SDL_Vertex> verts_;
   bool clipOn_ = false;
+  bool batchOpaque_ = true;  // blend mode of the pending geometry
   SDL_Rect clip_{};
   std::vector<DrawItem> items_;
 

@@ -22,11 +22,16 @@
 namespace engine {
 
 struct AnimState {
+  enum class Visual { None, Pulse, Spin, Bounce, Blink };
+  AnimState() = default;
+  AnimState(std::string n, float len, bool lp = false, std::string nx = "", Visual v = Visual::None,
+            float amt = 0.08f)
+      : name(std::move(n)), length(len), loop(lp), next(std::move(nx)), visual(v), amount(amt) {}
   std::string name;
   float length = 1;
   bool loop = false;
   std::string next;  // state entered when a non-looping state ends ("" = hold)
-  enum class Visual { None, Pulse, Spin, Bounce, Blink } visual = Visual::None;
+  Visual visual = Visual::None;
   float amount = 0.08f;  // pulse scale / bounce fraction
 };
 

@@ -30,6 +30,7 @@ void Toggle::RefreshGraphic() {
 void Toggle::SetGroup(ToggleGroup* group) {
   if (ToggleGroup* old = group_.get()) old->UnregisterToggle(this);
   group_ = group;
+  RefreshGraphic();
   if (group) {
     group->RegisterToggle(this);
     if (isOn_) group->NotifyToggleOn(this, false);
@@ -39,6 +40,11 @@ void Toggle::SetGroup(ToggleGroup* group) {
 void Toggle::OnEnable() {
   Selectable::OnEnable();
   RefreshGraphic();
+}
+
+void Toggle::Update(float dt) {
+  Selectable::Update(dt);
+  RefreshGraphic();  // the check mark may have been assigned after enabling
 }
 
 void Toggle::OnDestroy() {

@@ -25,6 +25,7 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
   void SetGroup(ToggleGroup* group);
 
   void OnEnable() override;
+  void Update(float dt) override;
   void OnDestroy() override;
   void OnPointerClick(PointerEventData& e) override;
   void OnSubmit(PointerEventData& e) override;

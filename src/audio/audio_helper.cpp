@@ -27,8 +27,9 @@ AudioHelper::~AudioHelper() {
 void AudioHelper::OnCreated() {
   AudioHelper* current = core::ServiceSlot<AudioHelper>::ptr;
   if (current && current != this) {
+    // Destroyed once it starts: removing a component while it is being
+    // added is not safe.
     mRejected = true;
-    world()->Destroy(this);
     return;
   }
   core::ServiceSlot<AudioHelper>::ptr = this;
@@ -36,6 +37,10 @@ void AudioHelper::OnCreated() {
   engine::Node* n = node();
   if (n->parent() && n->parent()->parent() == nullptr && n->parent() != world()->persistentRoot())
     world()->DontDestroyOnLoad(n);
+}
+
+void AudioHelper::Start() {
+  if (mRejected) world()->Destroy(this);
 }
 
 std::string AudioHelper::GetClip(SoundName name) {

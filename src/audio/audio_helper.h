@@ -26,6 +26,7 @@ class AudioHelper : public FBehaviour {
   static AudioHelper* Instance() { return core::ServiceSlot<AudioHelper>::ptr; }
 
   void OnCreated() override;
+  void Start() override;
 
   void SoundPlay(SoundName name, float volume = 1, bool useIfExits = true, bool isLoop = false);
   void SoundStop(SoundName name);

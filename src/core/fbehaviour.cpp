@@ -1,8 +1,13 @@
 #include "core/fbehaviour.h"
 
 #include "core/config_mgr.h"
+#include "core/main_camera_locator.h"
 #include "core/save_system.h"
+#include "engine/camera.h"
 #include "engine/log.h"
+#include "engine/object_pool.h"
+#include "engine/render.h"
+#include "engine/world.h"
 #include "i18n/language_conf.h"
 
 namespace {
@@ -57,4 +62,32 @@ void FBehaviour::Vibrate() {
 
 engine::Vec2 FBehaviour::CalPositionAt(const engine::RectTransform& from, const engine::RectTransform& at) {
   return at.WorldToLocal(from.WorldPosition());
+}
+
+engine::Vec2 FBehaviour::CalPositionAt(const engine::RectTransform& from, const engine::RectTransform& at,
+                                       const engine::Camera* uiCamera) {
+  if (!uiCamera)
+    if (MainCameraLocator* locator = MainCameraLocator::instance()) uiCamera = locator->MainCamera.get();
+  if (!uiCamera) return CalPositionAt(from, at);
+  engine::Vec2 screen = uiCamera->WorldToScreenPoint(from.WorldPosition());
+  return at.WorldToLocal(uiCamera->ScreenToWorldPoint(screen));
+}
+
+std::string FBehaviour::LoadTexture(const std::string& path) {
+  if (engine::HasProceduralSprite(path)) return path;
+  engine::Log::Error("LoadTexture: no texture '{}'", path);
+  return {};
+}
+
+engine::Node* FBehaviour::GenerateApFormObjectPool(const std::string& templatePath, engine::Node* parent) {
+  engine::World* w = engine::World::Current();
+  if (!w) {
+    engine::Log::Error("GenerateApFormObjectPool('{}'): no world", templatePath);
+    return nullptr;
+  }
+  return w->pool().Get(templatePath, parent ? parent : w->sceneRoot());
+}
+
+void FBehaviour::RemoveApToObjectPool() {
+  if (engine::World* w = world()) w->pool().Return(node());
 }

@@ -21,6 +21,9 @@ class ABPresenter;
 class TestPresenter;
 class AudioHelper;
 class UIPresenter;
+namespace engine {
+class Camera;
+}
 
 class FBehaviour : public engine::Component {
  public:
@@ -63,4 +66,21 @@ class FBehaviour : public engine::Component {
 
   // World position of `from` expressed in the local space of `at`.
   static engine::Vec2 CalPositionAt(const engine::RectTransform& from, const engine::RectTransform& at);
+  // The same through `uiCamera` (the main camera of MainCameraLocator when
+  // null; the identity without one).
+  static engine::Vec2 CalPositionAt(const engine::RectTransform& from, const engine::RectTransform& at,
+                                    const engine::Camera* uiCamera);
+
+  // The sprite id to show for the texture resource `path` (for an Image's
+  // `sprite`); "" (a plain rectangle) with an error logged when no sprite of
+  // that id exists.
+  static std::string LoadTexture(const std::string& path);
+
+  // An instance of the template `templatePath` from the world's shared object
+  // pool, under `parent` (the scene root when null); null when the template
+  // does not exist.
+  static engine::Node* GenerateApFormObjectPool(const std::string& templatePath, engine::Node* parent = nullptr);
+  // Returns this script's node to the shared object pool (destroyed when it
+  // did not come from the pool).
+  void RemoveApToObjectPool();
 };

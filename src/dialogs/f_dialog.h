@@ -4,6 +4,7 @@
 // CloseDialog (OnRecycle first). Queued dialogs stay alive between uses
 // (inactive); immediate ones are destroyed when closed.
 #include <any>
+#include <cstdint>
 #include <string>
 
 #include "core/fbehaviour.h"
@@ -21,4 +22,5 @@ class FDialog : public FBehaviour {
  private:
   friend class UIPresenter;
   std::string mPath;
+  uint64_t mOpenSeq = 0;
 };

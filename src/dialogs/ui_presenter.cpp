@@ -1,15 +1,27 @@
 #include "dialogs/ui_presenter.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "core/event_names.h"
 #include "dialogs/f_dialog.h"
+#include "engine/driver.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/scheduler.h"
 #include "engine/world.h"
 
 UIPresenter::UIPresenter() {
+  // The automation driver's {"cmd":"dialogs"} lists this thread's open dialogs.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    engine::Driver::SetDialogsProvider([] {
+      std::vector<std::string> out;
+      if (UIPresenter* p = core::ServiceSlot<UIPresenter>::ptr)
+        for (auto& e : p->OpenDialogs()) out.push_back(e.path);
+      return out;
+    });
+  });
   FBehaviour::SetDialogOpener([](const std::string& path, const std::any& param, bool immediately) {
     UIPresenter* p = core::ServiceSlot<UIPresenter>::ptr;
     if (!p) {
@@ -49,6 +61,7 @@ void UIPresenter::OpenDialog(const std::string& path, const std::any& param, boo
     std::erase_if(mImmediate, [](const engine::Ref<FDialog>& r) { return !r; });
     mImmediate.emplace_back(dialog);
     dialog->node()->SetAsLastSibling();
+    dialog->mOpenSeq = ++mOpenCounter;
     dialog->OnShow(param);
     return;
   }
@@ -86,6 +99,7 @@ void UIPresenter::ShowQueued(const std::string& path, const std::any& param) {
     mCache[path] = engine::Ref<FDialog>(dialog);
   }
   dialog->node()->SetAsLastSibling();
+  dialog->mOpenSeq = ++mOpenCounter;
   dialog->OnShow(param);
 }
 
@@ -110,6 +124,8 @@ std::vector<UIPresenter::OpenEntry> UIPresenter::OpenDialogs() const {
     if (FDialog* d = ref.get(); d && d->node()->activeInHierarchy()) out.push_back({path, d, false});
   for (auto& ref : mImmediate)
     if (FDialog* d = ref.get(); d && !d->node()->destroyRequested()) out.push_back({d->DialogPath(), d, true});
+  std::stable_sort(out.begin(), out.end(),
+                   [](const OpenEntry& a, const OpenEntry& b) { return a.dialog->mOpenSeq < b.dialog->mOpenSeq; });
   return out;
 }
 

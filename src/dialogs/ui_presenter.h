@@ -44,7 +44,7 @@ class UIPresenter : public FBehaviour, public core::Service<UIPresenter> {
     FDialog* dialog;
     bool immediate;
   };
-  // The dialogs shown now (queued ones first, then immediate ones).
+  // The dialogs shown now, in opening order.
   std::vector<OpenEntry> OpenDialogs() const;
   // The cached dialog of a path (shown or not), or null.
   FDialog* CachedDialog(const std::string& path) const;
@@ -59,4 +59,5 @@ class UIPresenter : public FBehaviour, public core::Service<UIPresenter> {
   void ShowQueued(const std::string& path, const std::any& param);
   FDialog* Create(const std::string& path);
   std::vector<engine::Ref<FDialog>> mImmediate;
+  uint64_t mOpenCounter = 0;
 };

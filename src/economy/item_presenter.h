@@ -70,6 +70,7 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   // ---- draws ----
   // Weighted pick: running totals in order, r uniform in 1..total, the first
   // position whose running total is >= r; -1 when the total is below 1.
+  // Negative weights count as 0 (never chosen).
   // Works on any list of elements with an int member `w` (WeightItem) or on
   // plain weights. Does not allocate.
   template <class List>

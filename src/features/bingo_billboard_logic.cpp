@@ -261,7 +261,7 @@ void BingoBillboardLogic::GenerateBingline() {
   for (const auto& [id, row] : *mLineCounts) mWeights.push_back(row.weight * Utils::CalcSection<int>(spins, row.weight_factor));
   int pick = ItemPresenter::randomByWeight(mWeights);
   if (pick < 0)
-    throw ContentError("bing_line_count", "", "zero total weight at TotalSpinNum " + std::to_string(spins));
+    throw ContentError("bing_line_count", "all rows", "zero total weight at TotalSpinNum " + std::to_string(spins));
   const auto& countRow = mLineCounts->rows[static_cast<size_t>(pick)];
   int count = countRow.second.count;
 

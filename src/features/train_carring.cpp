@@ -102,7 +102,7 @@ CarringInfo CarringCalculator::CalcCarring(PlayingModelType model, bool isAudit)
   }
   int pick = ItemPresenter::randomByWeight(mWeights);
   if (pick < 0)
-    throw ContentError("train_carring", "", std::string("zero total weight in the prize draw (") + ModelName(model) +
+    throw ContentError("train_carring", "all rows", std::string("zero total weight in the prize draw (") + ModelName(model) +
                                                 (isAudit ? ", review mode)" : ", normal mode)"));
   const Row* chosen = &mRows[static_cast<size_t>(mCandidate[static_cast<size_t>(pick)])];
 

@@ -9,7 +9,7 @@ UIMask::~UIMask() {
 
 void UIMask::OnCreated() {
   if (UIMask* current = core::ServiceSlot<UIMask>::ptr; current && current != this) {
-    world()->Destroy(this);
+    mRejected = true;  // destroyed once it starts
     return;
   }
   core::ServiceSlot<UIMask>::ptr = this;
@@ -21,3 +21,7 @@ void UIMask::SetMackEnable(bool value) {
 }
 
 bool UIMask::IsMaskEnabled() const { return GR && GR->enabled(); }
+
+void UIMask::Start() {
+  if (mRejected) world()->Destroy(this);
+}

@@ -15,6 +15,10 @@ class UIMask : public FBehaviour {
   engine::Graphic* GR = nullptr;  // the raycast blocker
 
   void OnCreated() override;
+  void Start() override;
   void SetMackEnable(bool value);
   bool IsMaskEnabled() const;
+
+ private:
+  bool mRejected = false;
 };

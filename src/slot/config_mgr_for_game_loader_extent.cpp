@@ -41,6 +41,10 @@ const ConstValueTable& ConfigMgrForGameLoaderExtent::GetConstValueConf(ConfigMgr
   return Table<ConstValueTable>(config, "const_value");
 }
 
+const TrainCarringTable& ConfigMgrForGameLoaderExtent::GetTrainCarringConfs(ConfigMgr& config) {
+  return Table<TrainCarringTable>(config, "train_carring");
+}
+
 const ConstValueConf& ConfigMgrForGameLoaderExtent::GetConstValueConfById(ConfigMgr& config, std::string_view id) {
   return GetConstValueConf(config).Get(id);
 }

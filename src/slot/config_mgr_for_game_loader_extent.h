@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/config_mgr.h"
+#include "features/train_carring.h"
 #include "slot/slot_records.h"
 
 class ConfigMgrForGameLoaderExtent {
@@ -23,6 +24,8 @@ class ConfigMgrForGameLoaderExtent {
   static const ConstValueConf& GetConstValueConfById(ConfigMgr& config, std::string_view id);
   // The "symbol_count" rows of `type`, in table order (empty when none).
   static std::vector<const SymbolCountConf*> GetSymbolCountByType(ConfigMgr& config, int type);
+  // The egg prize table "train_carring".
+  static const TrainCarringTable& GetTrainCarringConfs(ConfigMgr& config);
 
   // Typed "const_value" readers; ContentError naming the id when the value
   // does not parse.

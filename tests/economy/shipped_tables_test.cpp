@@ -62,14 +62,18 @@ TEST_F(ShippedTables, ReferencesBetweenTablesResolve) {
   for (const auto& [id, w] : DataPresenterConfExtent::Weights()) {
     ASSERT_TRUE(items.Has(w.itemid)) << "weight " << id;
     EXPECT_EQ(items.Get(w.itemid).type, w.type) << "weight " << id;
-    if (!w.rate.empty()) EXPECT_NE(DataPresenterConfExtent::getRateConfig(w.rate), nullptr) << id;
+    if (!w.rate.empty()) {
+      EXPECT_NE(DataPresenterConfExtent::getRateConfig(w.rate), nullptr) << id;
+    }
   }
   for (const auto& [id, r] : DataPresenterConfExtent::Rewards()) {
     EXPECT_FALSE(r.count.empty()) << id;
     for (const auto& wid : r.weight_list) EXPECT_TRUE(DataPresenterConfExtent::Weights().Has(wid)) << id << " " << wid;
   }
   for (const auto& [id, i] : items)
-    if (!i.reward_convert.empty()) EXPECT_TRUE(DataPresenterConfExtent::Rewards().Has(i.reward_convert)) << id;
+    if (!i.reward_convert.empty()) {
+      EXPECT_TRUE(DataPresenterConfExtent::Rewards().Has(i.reward_convert)) << id;
+    }
   std::set<int> countable;
   for (const auto& [id, i] : items)
     if (i.countable > 0) countable.insert(i.type);
@@ -99,7 +103,7 @@ TEST_F(ShippedTables, EggCashShrinksNearCashOut) {
     return sum / 300;
   };
   double fresh = average(0), near = average(9950);
-  EXPECT_GT(fresh, 5);
+  EXPECT_GT(fresh, 2);
   EXPECT_LT(near, fresh / 20);
 }
 

@@ -147,10 +147,14 @@ TEST(ShippedCarringTable, EveryModelAndAuditStateCanDraw) {
       for (int i = 0; i < 300; ++i) {
         CarringInfo c = calc.CalcCarring(model, audit);
         seen.insert(c.carring_type);
-        if (c.carring_type <= 3) EXPECT_GT(c.amount, 0);
+        if (c.carring_type <= 3) {
+          EXPECT_GT(c.amount, 0);
+        }
       }
       EXPECT_EQ(seen.count(CarringInfo::Jackpot), 0u);
-      if (audit) EXPECT_EQ(seen, (std::set<int>{CarringInfo::Gold})) << "review mode pays gold only";
+      if (audit) {
+        EXPECT_EQ(seen, (std::set<int>{CarringInfo::Gold})) << "review mode pays gold only";
+      }
     }
 }
 

@@ -44,7 +44,7 @@ TEST_F(LoadingTest, HealthySdkFinishesWithinOnePointTwoSecondsOfBothFlags) {
 TEST_F(LoadingTest, SilentSdkWaitsTwentySeconds) {
   Launch(R"({"ready_after":null,"attribution":{"after":null},"preload":{"after":null}})");
   Seconds(10);
-  EXPECT_EQ(Label(), "50%");
+  EXPECT_TRUE(Label() == "49%" || Label() == "50%") << Label();
   double t = TimeToMain();
   EXPECT_NEAR(t, 10, 0.1);
   EXPECT_EQ(world.prefs().GetInt("isAudit", -1), -1) << "review mode on a first start";

@@ -225,7 +225,7 @@ TEST_F(DialogTest, ShowScaleAnimStaggersPulsesAndEndsAfterTheLast) {
   for (int i = 0; i < 3; ++i) {
     advanceTo(starts[i] - 0.02);
     EXPECT_NEAR(items[static_cast<size_t>(i)]->rect().localScale.x, 1.f, 1e-3f) << "item " << i << " still waits";
-    advanceTo(starts[i] + 0.3);
+    advanceTo(starts[i] + 0.25);
     EXPECT_GT(items[static_cast<size_t>(i)]->rect().localScale.x, 1.02f) << "item " << i << " pulses";
   }
   advanceTo(2.65);

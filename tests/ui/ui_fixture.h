@@ -33,4 +33,10 @@ class UiTest : public WorldTest {
     return t;
   }
   engine::Vec2 Centre(engine::Node* n) { return n->rect().WorldCenter(); }
+  // "Row3" (appending avoids a false g++ 12 -Wrestrict on literal + string).
+  static std::string Named(const char* base, int i) {
+    std::string s = base;
+    s += std::to_string(i);
+    return s;
+  }
 };

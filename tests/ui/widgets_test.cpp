@@ -59,7 +59,7 @@ TEST_F(UiTest, ToggleGroupKeepsExactlyOneOnUnlessSwitchOffIsAllowed) {
   std::vector<Toggle*> t;
   std::vector<int> changes(3, 0);
   for (int i = 0; i < 3; ++i) {
-    Node* n = Box("T" + std::to_string(i), {-300.f + 300 * i, 0}, {200, 200}, g);
+    Node* n = Box(Named("T", i), {-300.f + 300 * i, 0}, {200, 200}, g);
     auto* tg = n->AddComponent<Toggle>();
     tg->graphic = Make("check", n);
     tg->SetGroup(group);
@@ -184,7 +184,7 @@ TEST_F(UiTest, VerticalLayoutStacksRowsAndTheFitterGrowsTheContent) {
   layout->childForceExpandWidth = true;
   auto* fitter = content->AddComponent<ContentSizeFitter>();
   fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-  for (int i = 0; i < 5; ++i) Box("Row" + std::to_string(i), {0, 0}, {100, 100}, content);
+  for (int i = 0; i < 5; ++i) Box(Named("Row", i), {0, 0}, {100, 100}, content);
   content->child(2)->SetActive(false);  // inactive rows take no room
   LayoutRebuilder::ForceRebuildLayoutImmediate(view);
 
@@ -214,7 +214,7 @@ TEST_F(UiTest, HorizontalAndGridLayoutsPlaceChildrenByAlignment) {
   auto* h = row->AddComponent<HorizontalLayoutGroup>();
   h->spacing = 20;
   h->childAlignment = TextAnchor::MiddleCenter;
-  for (int i = 0; i < 3; ++i) Box("C" + std::to_string(i), {0, 0}, {100, 50}, row);
+  for (int i = 0; i < 3; ++i) Box(Named("C", i), {0, 0}, {100, 50}, row);
   h->SetLayout();
   // 3 x 100 + 2 x 20 = 340 wide, centred: the first starts at -170.
   EXPECT_FLOAT_EQ(row->child(0)->rect().WorldRect().x, -170);
@@ -228,7 +228,7 @@ TEST_F(UiTest, HorizontalAndGridLayoutsPlaceChildrenByAlignment) {
   g->spacing = {10, 10};
   g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
   g->constraintCount = 3;
-  for (int i = 0; i < 5; ++i) Box("G" + std::to_string(i), {0, 0}, {1, 1}, grid);
+  for (int i = 0; i < 5; ++i) Box(Named("G", i), {0, 0}, {1, 1}, grid);
   g->SetLayout();
   EXPECT_EQ(g->PreferredSize(), Vec2(320, 210));
   Rect c4 = grid->child(4)->rect().WorldRect();  // second row, second column

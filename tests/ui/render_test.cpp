@@ -1,0 +1,90 @@
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "engine/render.h"
+#include "engine/sdl/host.h"
+#include "ui_fixture.h"
+
+using namespace engine;
+
+namespace {
+// Reads a PNG into RGBA pixels.
+bool ReadPng(const std::string& file, int& w, int& h, std::vector<unsigned char>& rgba) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, file.c_str())) return false;
+  img.format = PNG_FORMAT_RGBA;
+  w = static_cast<int>(img.width);
+  h = static_cast<int>(img.height);
+  rgba.resize(PNG_IMAGE_SIZE(img));
+  return png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+}  // namespace
+
+TEST(SpriteTest, BuiltInSpritesPaintTrianglesAndCustomOnesCanBeAdded) {
+  for (const std::string& id : ProceduralSpriteIds()) {
+    const ProceduralSprite* s = FindProceduralSprite(id);
+    ASSERT_NE(s, nullptr) << id;
+    EXPECT_GE(s->triangles.size(), 3u) << id;
+    EXPECT_EQ(s->triangles.size() % 3, 0u) << id;
+    for (auto& v : s->triangles) {  // inside the unit square
+      EXPECT_TRUE(v.pos.x >= -0.01f && v.pos.x <= 1.01f && v.pos.y >= -0.01f && v.pos.y <= 1.01f)
+          << id << " " << v.pos.x << "," << v.pos.y;
+    }
+  }
+  for (const char* id : {"shape/circle", "shape/star", "shape/egg", "shape/coin", "shape/crown", "shape/gem"})
+    EXPECT_TRUE(HasProceduralSprite(id)) << id;
+  EXPECT_EQ(FindProceduralSprite("shape/none"), nullptr);
+  RegisterProceduralSprite("test/square", [](Painter& p) { p.Rectangle({0, 0, 1, 1}, {1, 0, 0, 1}); }, {64, 32});
+  ASSERT_NE(FindProceduralSprite("test/square"), nullptr);
+  EXPECT_EQ(FindProceduralSprite("test/square")->triangles.size(), 6u);
+  EXPECT_EQ(FindProceduralSprite("test/square")->nativeSize, Vec2(64, 32));
+}
+
+// Draws a small scene with the software renderer (no display) and checks the
+// pixels of the saved PNG.
+TEST_F(UiTest, OffscreenScreenshotDrawsImagesInSortingOrderAndClipsMasks) {
+  std::string error;
+  auto renderer = sdl::MakeOffscreenRenderer(108, 192, &error);  // a tenth of the design size
+  ASSERT_TRUE(renderer) << error;
+  Box("Background", {0, 0}, {1080, 1920})->GetComponent<Image>()->color = {0, 0, 1, 1};
+  Node* top = Box("Top", {0, 0}, {400, 400});
+  top->GetComponent<Image>()->color = {1, 0, 0, 1};
+  top->overrideSorting = true;
+  top->sortingOrder = 5;
+  Box("Over", {0, 0}, {400, 400})->GetComponent<Image>()->color = {0, 1, 0, 1};  // later, but lower order
+  Node* mask = Make("Mask");
+  mask->rect().anchoredPosition = {0, 700};
+  mask->rect().sizeDelta = {200, 200};
+  mask->AddComponent<Mask>()->showMaskGraphic = false;
+  Box("Wide", {0, 0}, {1000, 200}, mask)->GetComponent<Image>()->color = {1, 1, 1, 1};
+  Label("Label", "Eggline", {600, 120}, Box("Holder", {0, -600}, {600, 120}));
+  auto* coin = Box("Coin", {-300, -300}, {200, 200})->GetComponent<Image>();
+  coin->sprite = "shape/coin";
+
+  auto file = std::filesystem::path(EGGLINE_BINARY_DIR) / "test_ui_screenshot.png";
+  ASSERT_TRUE(renderer->Screenshot(world, file.string(), &error)) << error;
+  int w, h;
+  std::vector<unsigned char> px;
+  ASSERT_TRUE(ReadPng(file.string(), w, h, px));
+  ASSERT_EQ(w, 108);
+  ASSERT_EQ(h, 192);
+  auto at = [&](Vec2 world) {
+    int x = static_cast<int>((world.x + 540) / 10), y = static_cast<int>((960 - world.y) / 10);
+    const unsigned char* p = &px[(y * w + x) * 4];
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(at({0, 0}), (std::array<int, 3>{255, 0, 0}));       // the override canvas on top
+  EXPECT_EQ(at({-400, 400}), (std::array<int, 3>{0, 0, 255}));  // background
+  EXPECT_EQ(at({0, 700}), (std::array<int, 3>{255, 255, 255})); // inside the mask
+  EXPECT_EQ(at({400, 700}), (std::array<int, 3>{0, 0, 255}));   // clipped away
+  auto c = at({-245, -300});                                    // the coin is gold
+  EXPECT_GT(c[0], 150);
+  EXPECT_GT(c[1], 100);
+  EXPECT_LT(c[2], 120);
+  EXPECT_FALSE(renderer->Screenshot(world, "/nonexistent-dir/x.png", &error));
+  EXPECT_FALSE(error.empty());
+}
