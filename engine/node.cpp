@@ -221,14 +221,30 @@ void Node::RefreshHierarchy(bool parentActive) {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshHierarchy(activeInHierarchy_);
 }
 
-void Node::Attach(std::unique_ptr<Component> component) {
+bool Node::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
+  Ref<Component> alive(c);
   c->node_ = this;
   components_.push_back(std::move(component));
-  if (world_) world_->RegisterComponent(c);
-  c->awoken_ = true;
-  c->Awake();
-  c->RefreshLive();
+  if (!world_) {
+    c->awoken_ = true;
+    c->Awake();
+    c->RefreshLive();
+    return true;
+  }
+  world_->RegisterComponent(c);
+  // Destroys and scene loads asked for by Awake / OnEnable wait until both ran.
+  world_->BeginAttach();
+  try {
+    c->awoken_ = true;
+    c->Awake();
+    if (alive) c->RefreshLive();
+  } catch (...) {
+    world_->EndAttach();
+    throw;
+  }
+  world_->EndAttach();
+  return alive.alive();
 }
 
 Node* Node::Find(std::string_view name) const {

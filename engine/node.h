@@ -157,8 +157,7 @@ class Node : public Object {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
     AfterConstruction::RunFrom(mark);
-    Attach(std::move(owned));
-    return raw;
+    return Attach(std::move(owned)) ? raw : nullptr;
   }
   template <class T>
   T* GetComponent() const {
@@ -195,7 +194,9 @@ class Node : public Object {
  private:
   friend class World;
   friend class Component;
-  void Attach(std::unique_ptr<Component> component);
+  // False when the component was destroyed while it was being added (a
+  // duplicate singleton removing itself in Awake).
+  bool Attach(std::unique_ptr<Component> component);
   void RefreshHierarchy(bool parentActive);
   std::unique_ptr<Node> DetachChild(Node* child);
 

@@ -17,6 +17,8 @@ Node* ObjectPool::Root() {
 }
 
 Node* ObjectPool::Get(const std::string& templatePath, Node* parent) {
+  // A reused instance must leave the (inactive) pool root even without a parent.
+  if (!parent) parent = world_.sceneRoot();
   auto& list = idle_[templatePath];
   while (!list.empty()) {
     Ref<Node> ref = list.back();
@@ -28,20 +30,26 @@ Node* ObjectPool::Get(const std::string& templatePath, Node* parent) {
     }
   }
   Node* n = Resources::Instantiate(world_, templatePath, parent);
-  if (n) origin_[n] = templatePath;
+  if (n) {
+    std::erase_if(origin_, [](const auto& entry) { return !entry.second.instance; });
+    origin_[n] = Origin{templatePath, Ref<Node>(n)};
+  }
   return n;
 }
 
 void ObjectPool::Return(Node* instance) {
   if (!instance) return;
   auto it = origin_.find(instance);
-  if (it == origin_.end()) {
+  if (it == origin_.end() || it->second.instance.get() != instance) {
     world_.Destroy(instance);  // not from the pool: nothing to reuse it for
     return;
   }
+  auto& idle = idle_[it->second.templatePath];
+  for (const Ref<Node>& r : idle)
+    if (r.get() == instance) return;  // returned twice: keep one entry
   instance->SetActive(false);
   instance->SetParent(Root());
-  idle_[it->second].push_back(Ref<Node>(instance));
+  idle.push_back(Ref<Node>(instance));
 }
 
 size_t ObjectPool::idleCount(const std::string& templatePath) const {

@@ -56,18 +56,24 @@ void Painter::Ring(Vec2 c, float outer, float inner, Color color, int segments) 
   }
 }
 
+// Split along the upper-left to lower-right diagonal: SDL's software renderer
+// recognises such a pair as one rectangle and fills it directly.
 void Painter::Rectangle(Rect r, Color color) {
-  Triangle({r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, color);
-  Triangle({r.x, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}, color);
+  Vec2 tl{r.x, r.y + r.h}, tr{r.x + r.w, r.y + r.h}, br{r.x + r.w, r.y}, bl{r.x, r.y};
+  Triangle(tl, tr, br, color);
+  Triangle(tl, br, bl, color);
 }
 
+// A rounded rectangle: three rectangles and four corner fans.
 void Painter::RoundRect(Rect r, float radius, Color color) {
   radius = std::clamp(radius, 0.f, std::min(r.w, r.h) / 2);
-  if (radius <= 0) {
+  if (radius <= 0.5f) {
     Rectangle(r, color);
     return;
   }
-  std::vector<Vec2> pts;
+  Rectangle({r.x, r.y + radius, r.w, r.h - 2 * radius}, color);
+  Rectangle({r.x + radius, r.y + r.h - radius, r.w - 2 * radius, radius}, color);
+  Rectangle({r.x + radius, r.y, r.w - 2 * radius, radius}, color);
   const int seg = 8;
   Vec2 centres[4] = {{r.x + r.w - radius, r.y + radius},
                      {r.x + r.w - radius, r.y + r.h - radius},
@@ -75,12 +81,14 @@ void Painter::RoundRect(Rect r, float radius, Color color) {
                      {r.x + radius, r.y + radius}};
   for (int k = 0; k < 4; ++k) {
     float start = -kPi / 2 + k * kPi / 2;
-    for (int i = 0; i <= seg; ++i) {
+    Vec2 prev = centres[k] + Vec2{std::cos(start), std::sin(start)} * radius;
+    for (int i = 1; i <= seg; ++i) {
       float a = start + (kPi / 2) * i / seg;
-      pts.push_back(centres[k] + Vec2{std::cos(a), std::sin(a)} * radius);
+      Vec2 p = centres[k] + Vec2{std::cos(a), std::sin(a)} * radius;
+      Triangle(centres[k], prev, p, color);
+      prev = p;
     }
   }
-  Polygon(pts, color);
 }
 
 void Painter::Star(Vec2 c, float outer, float inner, int points, Color color, float rot) {

@@ -159,7 +159,7 @@ void World::Destroy(Node* node) {
   if (!node || node->destroyRequested_ || node == sceneRoot_.get() || node == persistentRoot_.get()) return;
   MarkDestroy(node);
   destroyNodes_.emplace_back(node);
-  if (!inFrame_) FlushDestroys();
+  if (!deferring()) FlushDestroys();
 }
 
 void World::Destroy(Component* component) {
@@ -167,12 +167,12 @@ void World::Destroy(Component* component) {
   component->destroyRequested_ = true;
   component->RefreshLive();
   destroyComponents_.emplace_back(component);
-  if (!inFrame_) FlushDestroys();
+  if (!deferring()) FlushDestroys();
 }
 
 void World::DestroyImmediate(Node* node) {
   if (!node) return;
-  if (inFrame_) {
+  if (deferring()) {
     Destroy(node);
     return;
   }
@@ -238,6 +238,16 @@ void World::DestroyComponentNow(Component* c) {
   std::erase_if(n->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }
 
+void World::EndAttach() {
+  if (--attachDepth_ > 0 || inFrame_) return;
+  FlushDestroys();
+  if (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    LoadSceneNow(name);
+  }
+}
+
 void World::FlushDestroys() {
   while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
     auto nodes = std::move(destroyNodes_);
@@ -262,7 +272,7 @@ bool World::HasScene(const std::string& name) const { return scenes_.count(name)
 
 void World::LoadScene(const std::string& name) {
   if (!HasScene(name)) throw std::runtime_error("no scene named '" + name + "'");
-  if (inFrame_)
+  if (deferring())
     pendingScene_ = name;
   else
     LoadSceneNow(name);

@@ -115,6 +115,12 @@ class World {
   void DestroyComponentNow(Component* c);
   void FlushDestroys();
   void MarkDestroy(Node* node);
+  // A component being added (its Awake and OnEnable running) may ask for its
+  // own destruction or a scene load; outside a frame that waits until the
+  // addition is complete instead of freeing the component under its feet.
+  void BeginAttach() { ++attachDepth_; }
+  void EndAttach();
+  bool deferring() const { return inFrame_ || attachDepth_ > 0; }
 
   FrameLoop loop_;
   std::unique_ptr<Node> sceneRoot_;
@@ -144,6 +150,7 @@ class World {
   std::unique_ptr<Clock> clock_;
   World* previous_ = nullptr;
   bool inFrame_ = false;
+  int attachDepth_ = 0;
 };
 
 }  // namespace engine

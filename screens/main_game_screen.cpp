@@ -35,8 +35,8 @@ using engine::Color;
 using engine::Node;
 using engine::Vec2;
 
-constexpr float kCell = 168;      // a cell strip's window
-constexpr float kCellStep = 174;  // distance between cell centres
+constexpr float kCell = 156;      // a cell strip's window
+constexpr float kCellStep = 162;  // distance between cell centres
 constexpr int kSymbolsPerStrip = 3;
 
 Node* BuildSymbol(Node* strip, int index, const SymbolIconMap& icons, const SymbolAniMap& anis) {
@@ -45,12 +45,12 @@ Node* BuildSymbol(Node* strip, int index, const SymbolIconMap& icons, const Symb
   n->rect().pivot = {0.5f, 0};
   n->rect().sizeDelta = {kCell, kCell};
   n->rect().anchoredPosition = {0, kCell * static_cast<float>(index)};
-  engine::Image* icon = MakeImage(n, "Icon", {0, 0}, {150, 150}, Color::Rgb(0xFFFFFF));
-  Node* ani = MakeNode(n, "Ani", {0, 0}, {150, 150});
+  engine::Image* icon = MakeImage(n, "Icon", {0, 0}, {140, 140}, Color::Rgb(0xFFFFFF));
+  Node* ani = MakeNode(n, "Ani", {0, 0}, {140, 140});
   ani->SetActive(false);
 
   // The egg's prize face: a plate with the amount, or a jackpot badge.
-  Node* coin = MakeNode(n, "Coin", {0, -34}, {130, 60});
+  Node* coin = MakeNode(n, "Coin", {0, -36}, {124, 56});
   MakeImage(coin, "Plate", {0, 0}, {130, 50}, Color::Rgb(0x1A0F33, 0.75f), "", 22);
   auto* coinModule = coin->AddComponent<TrainCoinModule>();
   coinModule->icon = MakeImage(coin, "Badge", {0, 14}, {84, 84}, Color::Rgb(0xFFFFFF));
@@ -74,12 +74,12 @@ Node* BuildSymbol(Node* strip, int index, const SymbolIconMap& icons, const Symb
 }
 
 void BuildBoard(Node* root, ReelDemoDriver* demo) {
-  Node* board = MakeNode(root, "Board", {0, -250}, {900, 900});
+  Node* board = MakeNode(root, "Board", {0, -205}, {840, 840});
   auto* frame = board->AddComponent<engine::Image>();
   frame->sprite = kBoardSprite;
   frame->raycastTarget = false;
-  Node* cells = MakeNode(board, "Cells", {0, 0}, {900, 900});
-  Node* reels = MakeNode(board, "Reels", {0, 0}, {900, 900});
+  Node* cells = MakeNode(board, "Cells", {0, 0}, {840, 840});
+  Node* reels = MakeNode(board, "Reels", {0, 0}, {840, 840});
   SymbolIconMap icons = SymbolIcons();
   SymbolAniMap anis = SymbolAnis();
   for (int x = 0; x < 5; ++x)
@@ -100,7 +100,7 @@ void BuildBoard(Node* root, ReelDemoDriver* demo) {
         reel->symbols.push_back(BuildSymbol(strip, i, icons, anis)->GetComponent<Symbol>());
       if (demo) demo->reels[x][y] = reel;
     }
-  Node* lines = MakeNode(board, "Paylines", {0, 0}, {900, 900});
+  Node* lines = MakeNode(board, "Paylines", {0, 0}, {840, 840});
   auto* payline = lines->AddComponent<PaylineDisplayer>();
   engine::Ref<Node> reelsRef(reels);
   payline->IconOf = [reelsRef](int x, int y) -> Node* {
@@ -148,7 +148,7 @@ void BuildHud(Node* root) {
 }
 
 void BuildBillboard(Node* root) {
-  Node* bb = MakeNode(root, "BingoBillboard", {0, 390}, {640, 640});
+  Node* bb = MakeNode(root, "BingoBillboard", {0, 470}, {600, 470});
   auto* panel = bb->AddComponent<engine::Image>();
   panel->color = Palette::Panel;
   panel->cornerRadius = 36;
@@ -159,22 +159,53 @@ void BuildBillboard(Node* root) {
   const unsigned colours[] = {0xE9483F, 0xF5A623, 0x3CCB5A, 0x3A8DDE, 0xB46BFF};
   for (int i = 0; i < 5; ++i) {
     float x = (static_cast<float>(i) - 2) * 112;
-    MakeImage(bb, fmt::format("Ball_{}", i), {x, 250}, {96, 96}, Color::Rgb(colours[i]), "shape/circle");
-    MakeText(bb, fmt::format("Letter_{}", i), {x, 250}, {80, 80}, std::string(1, letters[i]), 56, Palette::White);
+    MakeImage(bb, fmt::format("Ball_{}", i), {x, 188}, {72, 72}, Color::Rgb(colours[i]), "shape/circle");
+    MakeText(bb, fmt::format("Letter_{}", i), {x, 188}, {60, 60}, std::string(1, letters[i]), 44, Palette::White);
   }
-  Node* grid = MakeNode(bb, "Grid", {0, -50}, {560, 560});
+  Node* grid = MakeNode(bb, "Grid", {0, -38}, {560, 380});
   for (int x = 0; x < 5; ++x)
     for (int y = 0; y < 5; ++y) {
-      Vec2 pos{(static_cast<float>(x) - 2) * 112, (2 - static_cast<float>(y)) * 100};
+      Vec2 pos{(static_cast<float>(x) - 2) * 112, (2 - static_cast<float>(y)) * 74};
       bool centre = x == 2 && y == 2;
-      MakeImage(grid, fmt::format("Cell_{}_{}", x, y), pos, {104, 92},
+      MakeImage(grid, fmt::format("Cell_{}_{}", x, y), pos, {104, 66},
                 centre ? Palette::Gold : Color::Rgb(0xFFF4D6, 0.92f), "", 18);
-      if (centre) MakeImage(grid, "FreeStar", pos, {70, 70}, Color::Rgb(0xFFFFFF), "shape/star");
+      if (centre) MakeImage(grid, "FreeStar", pos, {56, 56}, Color::Rgb(0xFFFFFF), "shape/star");
     }
 }
 
+// The four jackpot plaques beside the billboard: Grand and Major on the left,
+// Minor and Mini on the right.
+void BuildJackpots(Node* root) {
+  struct Plaque {
+    const char* name;
+    const char* label;
+    unsigned colour;
+    Vec2 pos;
+    const char* amount;
+  };
+  const Plaque plaques[] = {
+      {"Jackpot_Grand", "GRAND", 0xE9483F, {-430, 580}, "$1,000.00"},
+      {"Jackpot_Major", "MAJOR", 0xB46BFF, {-430, 380}, "$200.00"},
+      {"Jackpot_Minor", "MINOR", 0x3A8DDE, {430, 580}, "$50.00"},
+      {"Jackpot_Mini", "MINI", 0x3CCB5A, {430, 380}, "$10.00"},
+  };
+  for (const Plaque& p : plaques) {
+    Node* n = MakeNode(root, p.name, p.pos, {200, 170});
+    auto* back = n->AddComponent<engine::Image>();
+    back->color = Color::Rgb(0x1A0F33, 0.85f);
+    back->cornerRadius = 28;
+    back->outlineWidth = 5;
+    back->outlineColor = Color::Rgb(p.colour);
+    back->raycastTarget = false;
+    MakeImage(n, "Badge", {0, 40}, {80, 80}, Color::Rgb(0xFFFFFF), "shape/crown");
+    MakeText(n, "Label", {0, -12}, {180, 40}, p.label, 34, Color::Rgb(p.colour));
+    auto* amount = MakeText(n, "JackpotText", {0, -52}, {184, 40}, p.amount, 30, Palette::Cream);
+    (void)amount;
+  }
+}
+
 void BuildControls(Node* root) {
-  Node* bottom = MakeNode(root, "Bottom", {0, -820}, {1060, 230});
+  Node* bottom = MakeNode(root, "Bottom", {0, -810}, {1060, 220});
   auto* bar = bottom->AddComponent<engine::Image>();
   bar->color = Color::Rgb(0x1A0F33, 0.85f);
   bar->cornerRadius = 50;
@@ -214,6 +245,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   Node* canvas = MakeFull(root, "Canvas");
   BuildHud(canvas);
   BuildBillboard(canvas);
+  BuildJackpots(canvas);
   auto* demo = canvas->AddComponent<ReelDemoDriver>();
   BuildBoard(canvas, demo);
   BuildControls(canvas);

@@ -1,5 +1,6 @@
 #include "screens/reel_demo_driver.h"
 
+#include "audio/audio_helper.h"
 #include "core/config_mgr.h"
 #include "core/event_names.h"
 #include "core/utils.h"
@@ -72,14 +73,29 @@ void ReelDemoDriver::Start() {
 
   auto& events = engine::EventSystem::Get(*world());
   events.AddKeyHook(engine::Key::Tab, this, [this] { Roll(); });
-  if (bindSpinButton)
-    if (engine::Node* spin = world()->FindNode("Btn_Spin"))
-      if (auto* b = spin->GetComponent<engine::Button>()) {
-        engine::Ref<ReelDemoDriver> self(this);
-        b->onClick.AddListener([self] {
-          if (self) self->Roll();
-        });
-      }
+  if (!bindSpinButton) return;
+  engine::Ref<ReelDemoDriver> self(this);
+  if (engine::Node* spin = world()->FindNode("Btn_Spin"))
+    if (auto* b = spin->GetComponent<engine::Button>())
+      b->onClick.AddListener([self] {
+        if (self) self->Roll();
+      });
+  if (engine::Node* stop = world()->FindNode("Btn_Stop"))
+    if (auto* b = stop->GetComponent<engine::Button>())
+      b->onClick.AddListener([self] {
+        if (self) self->QuickStop();
+      });
+}
+
+void ReelDemoDriver::ShowSpinButton(bool spin) {
+  if (!bindSpinButton) return;
+  engine::Node* spinNode = world()->FindNode("Btn_Spin");
+  engine::Node* stopNode = world()->FindNode("Btn_Stop");
+  if (spinNode) spinNode->SetActive(spin);
+  if (stopNode) {
+    stopNode->SetActive(!spin);
+    if (auto* b = stopNode->GetComponent<engine::Button>()) b->SetInteractable(!spin);
+  }
 }
 
 void ReelDemoDriver::ShowBoard() {
@@ -118,6 +134,8 @@ bool ReelDemoDriver::Roll() {
   if (mRolling || !Board()) return false;
   mRolling = true;
   mLanded = 0;
+  if (AudioHelper* audio = AudioHelper::Instance()) audio->SoundPlay(FrameConstants::SoundName::SPIN_CLICK);
+  ShowSpinButton(false);
   pushEv(EventName::EV_ROLLING_START);
   for (int x = 0; x < 5; ++x)
     for (int y = 0; y < 5; ++y) {
@@ -132,6 +150,7 @@ bool ReelDemoDriver::Roll() {
 
 void ReelDemoDriver::OnReelEnd(Reel* reel) {
   ++mLanded;
+  if (AudioHelper* audio = AudioHelper::Instance()) audio->SoundPlay(FrameConstants::SoundName::REEL_STOP);
   for (Symbol* s : reel->symbols) {
     const SymbolInfo* d = s->GetData();
     if (d && (d->type == Symbol::Scatter || d->type == Symbol::Bonus || d->type == Symbol::Egg)) {
@@ -142,6 +161,7 @@ void ReelDemoDriver::OnReelEnd(Reel* reel) {
   }
   if (mLanded < 24) return;
   mRolling = false;
+  ShowSpinButton(true);
   engine::Log::Info("ReelDemoDriver: all reels landed");
   // The next board is ready before the next roll.
   try {

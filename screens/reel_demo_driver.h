@@ -4,7 +4,8 @@
 // way the slot controller does (start delay column x 0.1 s, speed 1500,
 // travel column x 2 + 25 symbol heights; the centre Wild never moves). Bound
 // to the developer key (Tab) and, when `bindSpinButton` is set, to the spin
-// button; the slot controller replaces it in the full game.
+// and stop buttons (the stop button shows while the strips roll); the slot
+// controller replaces it in the full game.
 #include <memory>
 
 #include "core/fbehaviour.h"
@@ -39,6 +40,7 @@ class ReelDemoDriver : public FBehaviour {
  private:
   struct Impl;
   void ShowBoard();
+  void ShowSpinButton(bool spin);
   void OnReelEnd(Reel* reel);
   void UpdateSymbol(int x, int y, Symbol* symbol);
   std::unique_ptr<Impl> mImpl;

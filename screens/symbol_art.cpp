@@ -28,7 +28,7 @@ constexpr std::array<TileStyle, 16> kStyles = {{
     {Symbol::Symbol_5, 0xFFC56E, 0xE0761C, "shape/bell", 0xFFE14D, 0.7f},
     {Symbol::Symbol_6, 0x8CF0D8, 0x1F9C8A, "shape/clover", 0x2FD66B, 0.7f},
     {Symbol::Symbol_7, 0xE2B48C, 0x8A5530, "shape/horseshoe", 0xD9DDE6, 0.7f},
-    {Symbol::Symbol_8, 0x8EC5FF, 0x2B63C9, "shape/bar", 0xFFFFFF, 0.74f},
+    {Symbol::Symbol_8, 0x8EC5FF, 0x2B63C9, "shape/bar", 0xFFE14D, 0.74f},
     {Symbol::Symbol_9, 0xFF9C8A, 0xC4231B, "shape/seven", 0xFFE14D, 0.74f},
     {Symbol::Symbol_10, 0xA8F4FF, 0x2AA6C9, "shape/gem", 0xFFFFFF, 0.7f},
     {Symbol::Wild, 0xFFE27A, 0xC7851A, "shape/crown", 0xFFFFFF, 0.78f},
@@ -118,7 +118,7 @@ void RegisterSymbolArt() {
   static std::once_flag once;
   std::call_once(once, [] {
     for (const TileStyle& st : kStyles)
-      engine::RegisterProceduralSprite(SymbolSprite(st.type), [st](Painter& p) { Tile(p, st); }, {150, 150});
+      engine::RegisterProceduralSprite(SymbolSprite(st.type), [st](Painter& p) { Tile(p, st); }, {140, 140});
     auto badges = JackpotBadges();
     engine::RegisterProceduralSprite(badges[0], [](Painter& p) { Badge(p, 0xFF4D4D, 0xB3122B, 4); }, {84, 84});
     engine::RegisterProceduralSprite(badges[1], [](Painter& p) { Badge(p, 0xB46BFF, 0x5A1FA8, 3); }, {84, 84});
@@ -140,11 +140,11 @@ void RegisterSymbolArt() {
       p.RoundRect({0, 0, 1, 1}, 0.06f, Color::Rgb(0xF5B942));
       p.RoundRect({0.012f, 0.012f, 0.976f, 0.976f}, 0.055f, Color::Rgb(0x8A4B12));
       p.RoundRect({0.025f, 0.025f, 0.95f, 0.95f}, 0.05f, Color::Rgb(0x24134A));
-    }, {900, 900});
+    }, {840, 840});
     engine::RegisterProceduralSprite(kCellSprite, [](Painter& p) {
       p.RoundRect({0.02f, 0.02f, 0.96f, 0.96f}, 0.12f, Color::Rgb(0x3B2470));
       p.Gradient({0.06f, 0.5f, 0.88f, 0.44f}, Color::Rgb(0x4C3190), Color::Rgb(0x3B2470));
-    }, {168, 168});
+    }, {156, 156});
   });
 }
 

@@ -27,9 +27,9 @@ using engine::World;
 // The animation of a symbol: its tile with a pulsing glow.
 Node* BuildSymbolAni(World& w, Node* parent, int type) {
   Node* root = w.CreateNode("SymbolAni", parent);
-  root->rect().sizeDelta = {150, 150};
-  MakeImage(root, "Glow", {0, 0}, {190, 190}, Color::Rgb(0xFFF2A8, 0.55f), "shape/glow");
-  MakeImage(root, "Tile", {0, 0}, {150, 150}, Color::Rgb(0xFFFFFF), SymbolSprite(type));
+  root->rect().sizeDelta = {140, 140};
+  MakeImage(root, "Glow", {0, 0}, {180, 180}, Color::Rgb(0xFFF2A8, 0.55f), "shape/glow");
+  MakeImage(root, "Tile", {0, 0}, {140, 140}, Color::Rgb(0xFFFFFF), SymbolSprite(type));
   auto* anim = root->AddComponent<engine::Animator>();
   anim->AddState({"activated", 1.0f, true, "", AnimState::Visual::Pulse, 0.1f});
   anim->AddState({"jiesuan", 0.8f, false, "", AnimState::Visual::Bounce, 0.12f});

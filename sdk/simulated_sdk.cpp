@@ -213,7 +213,7 @@ void SimulatedSdk::ShowOverlay(Ad& ad) {
   auto* l = label->AddComponent<Text>();
   l->fontSize = 52;
   l->color = Color::Rgb(0x202020);
-  l->SetText("Close ✕");
+  l->SetText("Close");
   close->SetActive(false);
 
   std::weak_ptr<bool> alive = alive_;

@@ -36,10 +36,6 @@
 #include "placeholder_scene.h"
 #include "table_census.h"
 
-// Weak until the screens provide the scenes; the placeholder scene stands in.
-namespace screens {
-void RegisterScenes(engine::World& world) __attribute__((weak));
-}
 
 namespace {
 
@@ -159,7 +155,7 @@ int main(int argc, char** argv) {
 
   engine::World world;
   world.SetPrefs(std::move(prefs));
-  if (&screens::RegisterScenes) screens::RegisterScenes(world);
+  screens::RegisterScenes(world);
   if (!world.HasScene("MainGame")) app::RegisterPlaceholderScene(world);
   engine::Log::Info("Data directory: {}", engine::Resources::DataDir().string());
   app::LogTableCensus(world.resources());
@@ -207,6 +203,7 @@ int main(int argc, char** argv) {
 
   engine::Driver driver(world);
   driver.SetRenderer(renderer);
+  platform::AddDriverCommands(driver);
   int rc = 0;
 
   if (window) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/log.h"
 #include "engine/sdl/host.h"
@@ -37,6 +38,8 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, SDL_Surface* surface, bool owns)
 SdlDraw::~SdlDraw() {
   shot_.reset();
   for (auto& [k, t] : texts_)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : sprites_)
     if (t.tex) SDL_DestroyTexture(t.tex);
   if (owns_) {
     SDL_DestroyRenderer(r_);
@@ -153,6 +156,76 @@ void SdlDraw::SetClip(const DrawItem& item, const SDL_Rect* extra) {
   }
 }
 
+// Static sprites are painted once into a texture at the size they are shown
+// and then copied, which costs the software renderer far less than filling
+// their triangles every frame. A sprite is cached once it has been asked for
+// at the same pixel size in consecutive frames (so pulsing or growing
+// sprites stay triangles).
+SDL_Texture* SdlDraw::SpriteTexture(const std::string& id, const ProceduralSprite& sprite, int w, int h,
+                                    bool& opaque) {
+  if (w < 8 || h < 8 || w > 4096 || h > 4096) return nullptr;
+  std::string key = id;
+  key += '\x1f';
+  key += std::to_string(w);
+  key += 'x';
+  key += std::to_string(h);
+  CachedSprite& c = sprites_[key];
+  if (c.lastFrame + 1 == frame_) ++c.streak;
+  else if (c.lastFrame != frame_) c.streak = 1;
+  c.lastFrame = frame_;
+  if (c.tex) {
+    opaque = c.opaque;
+    return c.tex;
+  }
+  if (!c.cacheable || c.streak < 2) return nullptr;
+  c.cacheable = false;
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surf) return nullptr;
+  SDL_Renderer* sr = SDL_CreateSoftwareRenderer(surf);
+  if (!sr) {
+    SDL_FreeSurface(surf);
+    return nullptr;
+  }
+  SDL_SetRenderDrawColor(sr, 0, 0, 0, 0);
+  SDL_RenderClear(sr);
+  SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_BLEND);
+  std::vector<SDL_Vertex> v;
+  v.reserve(sprite.triangles.size());
+  for (auto& t : sprite.triangles)
+    v.push_back({{t.pos.x * w, (1 - t.pos.y) * h}, ToSdl(t.color), {0, 0}});
+  SDL_RenderGeometry(sr, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+  SDL_RenderFlush(sr);
+  // Blending onto the transparent surface leaves colours multiplied by their
+  // coverage; dividing it out gives the straight colours that the copy blends
+  // back (exactly, up to rounding). SDL's rounding can also leave an alpha of
+  // 254 over opaque pixels: those are opaque.
+  bool allOpaque = true;
+  for (int y = 0; y < h; ++y) {
+    Uint8* row = static_cast<Uint8*>(surf->pixels) + y * surf->pitch;
+    for (int x = 0; x < w; ++x) {
+      Uint8* px = row + x * 4;
+      if (px[3] >= 248) {
+        px[3] = 255;
+        continue;
+      }
+      allOpaque = false;
+      if (px[3] == 0) continue;
+      for (int k = 0; k < 3; ++k) px[k] = static_cast<Uint8>(std::min(255, px[k] * 255 / px[3]));
+    }
+  }
+  bool partial = false;
+  SDL_DestroyRenderer(sr);
+  if (std::getenv("EGGLINE_SPRITE_DEBUG")) Log::Info("sprite {} {}x{} partial={} opaque={}", id, w, h, partial, allOpaque);
+  if (!partial) {
+    c.tex = SDL_CreateTextureFromSurface(r_, surf);
+    c.opaque = allOpaque;
+    c.cacheable = true;
+  }
+  SDL_FreeSurface(surf);
+  opaque = c.opaque;
+  return c.tex;
+}
+
 void SdlDraw::DrawImage(const DrawItem& item, const Image& img) {
   Color tint = img.DrawColor();
   tint.a *= item.alpha;
@@ -197,6 +270,23 @@ void SdlDraw::DrawImage(const DrawItem& item, const Image& img) {
         float h = area.w / aspect;
         area.y += (area.h - h) / 2;
         area.h = h;
+      }
+    }
+    if (fill >= 1 && xf.rotation == 0 && xf.scale.x > 0 && xf.scale.y > 0) {
+      SDL_FPoint a = ToScreen(xf.ToWorld({area.x, area.y + area.h}));
+      SDL_FPoint b = ToScreen(xf.ToWorld({area.x + area.w, area.y}));
+      int px = static_cast<int>(std::lround(a.x)), py = static_cast<int>(std::lround(a.y));
+      int pw = static_cast<int>(std::lround(b.x)) - px, ph = static_cast<int>(std::lround(b.y)) - py;
+      bool opaque = false;
+      if (SDL_Texture* tex = SpriteTexture(img.sprite, *sprite, pw, ph, opaque)) {
+        Flush();
+        SDL_Color c = ToSdl(tint);
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_Rect dst{px, py, pw, ph};
+        SDL_RenderCopy(r_, tex, nullptr, &dst);
+        return;
       }
     }
     if (fill < 1 && img.fillMethod != Image::FillMethod::Radial360) {
@@ -313,6 +403,14 @@ SDL_Texture* SdlDraw::TextTexture(const std::string& s, int px, bool bold, int o
 
 void SdlDraw::Evict() {
   if (frame_ % 60 != 0) return;
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (frame_ - it->second.lastFrame > 120) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastFrame > 120) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
@@ -406,22 +504,49 @@ void SdlDraw::Draw(World& world) {
   map_.oy = (h - Screen::kDesignHeight * map_.scale) / 2;
   clipOn_ = false;
   SDL_RenderSetClipRect(r_, nullptr);
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  SDL_RenderClear(r_);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  // One clear in the design area's colour, then black letterbox bars if any.
   SDL_SetRenderDrawColor(r_, 0x1b, 0x12, 0x33, 255);
-  SDL_FRect area{map_.ox, map_.oy, Screen::kDesignWidth * map_.scale, Screen::kDesignHeight * map_.scale};
-  SDL_RenderFillRectF(r_, &area);
+  SDL_RenderClear(r_);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  if (map_.ox >= 1) {
+    SDL_FRect bars[2] = {{0, 0, map_.ox, static_cast<float>(h)},
+                         {w - map_.ox, 0, map_.ox, static_cast<float>(h)}};
+    SDL_RenderFillRectsF(r_, bars, 2);
+  }
+  if (map_.oy >= 1) {
+    SDL_FRect bars[2] = {{0, 0, static_cast<float>(w), map_.oy},
+                         {0, h - map_.oy, static_cast<float>(w), map_.oy}};
+    SDL_RenderFillRectsF(r_, bars, 2);
+  }
   batchOpaque_ = true;
 
   CollectDrawList(world, items_);
+  // EGGLINE_FRAME_STATS=items logs the costliest nodes (each one flushed on its own).
+  static const bool profileItems = [] {
+    const char* v = std::getenv("EGGLINE_FRAME_STATS");
+    return v && std::string(v) == "items";
+  }();
   for (const DrawItem& item : items_) {
     if (!item.draw || !item.graphic || item.alpha <= 0.002f) continue;
+    Uint64 t0 = profileItems ? SDL_GetPerformanceCounter() : 0;
     SetClip(item, nullptr);
     if (auto* img = dynamic_cast<const Image*>(item.graphic))
       DrawImage(item, *img);
     else if (auto* txt = dynamic_cast<const Text*>(item.graphic))
       DrawText(item, *txt);
+    if (profileItems) {
+      Flush();
+      SDL_RenderFlush(r_);
+      itemCost_[item.node->Path()] += static_cast<double>(SDL_GetPerformanceCounter() - t0) / SDL_GetPerformanceFrequency();
+    }
+  }
+  if (profileItems && frame_ % 300 == 0) {
+    std::vector<std::pair<double, std::string>> top;
+    for (auto& [k, v] : itemCost_) top.push_back({v, k});
+    std::sort(top.rbegin(), top.rend());
+    for (size_t i = 0; i < top.size() && i < 12; ++i) Log::Info("  {:.3f} ms  {}", top[i].first * 1000 / 300, top[i].second);
+    itemCost_.clear();
   }
   Flush();
   SDL_RenderSetClipRect(r_, nullptr);
@@ -429,9 +554,21 @@ void SdlDraw::Draw(World& world) {
 }
 
 void SdlDraw::RenderFrame(World& world) {
+  Uint64 t0 = SDL_GetPerformanceCounter();
   Draw(world);
+  Uint64 t1 = SDL_GetPerformanceCounter();
   if (present_) SDL_RenderPresent(r_);
+  Uint64 t2 = SDL_GetPerformanceCounter();
   ++frames_;
+  stats_.draw += static_cast<double>(t1 - t0) / SDL_GetPerformanceFrequency();
+  stats_.present += static_cast<double>(t2 - t1) / SDL_GetPerformanceFrequency();
+  stats_.items += items_.size();
+  if (++stats_.frames == 300) {
+    if (std::getenv("EGGLINE_FRAME_STATS"))
+      Log::Info("Render: {:.2f} ms drawing, {:.2f} ms presenting, {} items a frame (mean of 300 frames)",
+                stats_.draw * 1000 / 300, stats_.present * 1000 / 300, stats_.items / 300);
+    stats_ = {};
+  }
 }
 
 bool SdlDraw::Screenshot(World& world, const std::string& file, std::string* error) {

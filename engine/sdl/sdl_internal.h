@@ -52,6 +52,8 @@ class SdlDraw : public Renderer {
   void AddTriangle(const SDL_FPoint p[3], const SDL_Color c[3]);
   SDL_Texture* TextTexture(const std::string& s, int px, bool bold, int outline, int& w, int& h);
   void Evict();
+  // A cached picture of a sprite at a pixel size, or null (draw it as triangles).
+  SDL_Texture* SpriteTexture(const std::string& id, const ProceduralSprite& sprite, int w, int h, bool& opaque);
 
   SDL_Renderer* r_;
   SDL_Surface* surface_;
@@ -70,7 +72,21 @@ class SdlDraw : public Renderer {
     uint64_t lastFrame = 0;
   };
   std::unordered_map<std::string, CachedText> texts_;
+  struct CachedSprite {
+    SDL_Texture* tex = nullptr;
+    bool opaque = false;
+    bool cacheable = true;  // false once its picture proved to need partial alpha
+    uint64_t lastFrame = 0;
+    int streak = 0;  // consecutive frames it was asked for at this size
+  };
+  std::unordered_map<std::string, CachedSprite> sprites_;
   uint64_t frame_ = 0;
+  std::unordered_map<std::string, double> itemCost_;
+  struct {
+    double draw = 0, present = 0;
+    size_t items = 0;
+    int frames = 0;
+  } stats_;
   std::unique_ptr<SdlDraw> shot_;  // offscreen renderer for window screenshots
 };
 

@@ -89,6 +89,11 @@ void Player::OnCreated() {
     engine::Log::Info("手机屏刘海高度={}", *notch);
   }
   DeviceSettings::targetFrameRate = 60;
+  // Localised texts follow the profile's language.
+  FBehaviour::SetLanguageSource([] {
+    Player* p = Player::instance();
+    return p ? p->Language : std::string("en");
+  });
 }
 
 void Player::Start() {

@@ -3,6 +3,7 @@
 #include "analytics/report.h"
 #include "economy/item_presenter.h"
 #include "economy/player.h"
+#include "engine/driver.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/ui/graphic.h"
@@ -90,20 +91,39 @@ void RegisterPlatformScreens(engine::World& world) {
 engine::Node* AddAdTestButton(engine::World& world, engine::Node* parent) {
   using namespace engine;
   Node* n = world.CreateNode("AdTestButton", parent);
-  n->rect().sizeDelta = {420, 110};
-  n->rect().anchoredPosition = {-300, -860};
+  // Beside the bingo billboard, clear of the HUD and the board.
+  n->rect().sizeDelta = {210, 110};
+  n->rect().anchoredPosition = {-425, 480};
   auto* img = n->AddComponent<Image>();
   img->color = Color::Rgb(0x3A7BFF);
   img->cornerRadius = 30;
   n->AddComponent<Button>();
   Node* text = world.CreateNode("Text", n);
-  text->rect().sizeDelta = {420, 110};
+  text->rect().sizeDelta = {196, 100};
   auto* t = text->AddComponent<Text>();
-  t->fontSize = 34;
+  t->fontSize = 28;
+  t->bestFit = true;
+  t->minFontSize = 14;
   t->SetText("Test rewarded ad");
   auto* btn = n->AddComponent<AdTestButton>();
   btn->label = t;
   return n;
+}
+
+void AddDriverCommands(engine::Driver& driver) {
+  driver.AddCommand("sdk", [](const engine::Driver::Json& cmd) -> engine::Driver::Json {
+    SDKGaming* gaming = SDKGaming::instance();
+    if (!gaming) return {{"ok", false}, {"error", "no SDK dispatcher"}};
+    if (cmd.contains("message") && cmd["message"].is_string()) {
+      gaming->SDKCallBack(cmd["message"].get<std::string>());
+      return {{"pending", gaming->pendingCount()}};
+    }
+    if (cmd.contains("ready") && cmd["ready"].is_string()) {
+      gaming->OnSdkCallBack(cmd["ready"].get<std::string>());
+      return {{"pending", gaming->pendingCount()}};
+    }
+    return {{"ok", false}, {"error", "sdk: give \"message\" or \"ready\" as a text"}};
+  });
 }
 
 }  // namespace platform

@@ -8,6 +8,10 @@
 //                         ad loading dialog ("Loading/LoadingDialog").
 #include "engine/world.h"
 
+namespace engine {
+class Driver;
+}
+
 namespace platform {
 engine::Node* AddPlatformServices(engine::World& world, engine::Node* parent, bool withAds = true);
 // Creates the run-long objects of the platform layer (the SDK dispatcher and
@@ -16,4 +20,8 @@ void AddPersistentObjects(engine::World& world, engine::Node* parent);
 void RegisterPlatformScreens(engine::World& world);
 // A small developer button that plays a rewarded ad and shows the answer.
 engine::Node* AddAdTestButton(engine::World& world, engine::Node* parent);
+// Automation: {"cmd":"sdk","message":"7|loadShow"} hands a keyed message to
+// the SDK dispatcher, {"cmd":"sdk","ready":"Init|Success"} a readiness
+// message, as the platform SDK would.
+void AddDriverCommands(engine::Driver& driver);
 }  // namespace platform

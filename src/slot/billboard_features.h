@@ -13,12 +13,18 @@ class BillboardFeatures : public ResultGenerator::Features {
   BillboardFeatures(BingoBillboardLogic& billboard, CarringCalculator& carring)
       : mBillboard(billboard), mCarring(carring) {}
 
-  void CalcAvaiblePos(int eggCount) override { mBillboard.CalcAvaiblePos(eggCount); }
+  // Called once per generation, before any prize is drawn: the audit status
+  // is read here once for the whole board.
+  void CalcAvaiblePos(int eggCount) override {
+    mAudit = CarringCalculator::IsAuditNow();
+    mBillboard.CalcAvaiblePos(eggCount);
+  }
   const std::vector<BoardPos>* GetFillPos() override { return mBillboard.GetFillPos(); }
   std::vector<BoardPos>& GetAvaiblePos() override { return mBillboard.GetAvaiblePosMutable(); }
-  CarringInfo CalcCarring(PlayingModelType model) override { return mCarring.CalcCarring(model); }
+  CarringInfo CalcCarring(PlayingModelType model) override { return mCarring.CalcCarring(model, mAudit); }
 
  private:
   BingoBillboardLogic& mBillboard;
   CarringCalculator& mCarring;
+  bool mAudit = true;
 };

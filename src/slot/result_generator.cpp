@@ -34,6 +34,7 @@ ResultGenerator::ResultGenerator(const SlotTables& tables, Features* features)
   mLineSymbols.reserve(64);
   for (auto* v : {&mFree, &mCol0, &mCol1, &mRest, &mLinePos}) v->reserve(GameConst::CellCount);
   mPresentTypes.reserve(GameConst::CellCount);
+  mOnBoard.assign(kTypeFlags, 0);
 }
 
 int ResultGenerator::ReadTotalSpinNum() {
@@ -254,12 +255,19 @@ void ResultGenerator::RemoveFree(BoardPos p) {
 }
 
 bool ResultGenerator::TypeOnBoard(int type) const {
+  if (type >= 0 && type < kTypeFlags) return mOnBoard[type] != 0;
   return std::find(mPresentTypes.begin(), mPresentTypes.end(), type) != mPresentTypes.end();
+}
+
+void ResultGenerator::MarkType(int type) {
+  if (TypeOnBoard(type)) return;
+  mPresentTypes.push_back(type);
+  if (type >= 0 && type < kTypeFlags) mOnBoard[type] = 1;
 }
 
 void ResultGenerator::PlaceEgg(int x, int y, const SymbolCountConf* eggRow) {
   mBoard.Set(x, y, eggRow->type, eggRow);
-  if (!TypeOnBoard(eggRow->type)) mPresentTypes.push_back(eggRow->type);
+  MarkType(eggRow->type);
   if (mFeatures) mBoard.At(x, y).carring = mFeatures->CalcCarring(PlayingModel);
 }
 
@@ -303,7 +311,7 @@ bool ResultGenerator::FillerPass(std::vector<BoardPos>& target, bool targetIsRes
     for (int k = 0; k < n; ++k) {
       BoardPos p = PopPos(target);
       mBoard.Set(p.x, p.y, row.type, copy);
-      if (!TypeOnBoard(row.type)) mPresentTypes.push_back(row.type);
+      MarkType(row.type);
       if (row.type == Symbol::Egg && mFeatures) mBoard.At(p.x, p.y).carring = mFeatures->CalcCarring(PlayingModel);
     }
     placed += std::max(n, 0);
@@ -321,6 +329,8 @@ void ResultGenerator::CalcResult() {
 
   // 1. Empty board.
   mBoard.ClearAll();
+  for (int t : mPresentTypes)
+    if (t >= 0 && t < kTypeFlags) mOnBoard[t] = 0;
   mPresentTypes.clear();
 
   // 2-3. Bonus row and egg row.
@@ -390,7 +400,7 @@ void ResultGenerator::CalcResult() {
 
   // 9. The centre Wild.
   mBoard.Set(GameConst::CentreX, GameConst::CentreY, Symbol::Wild, &mTables.CentreWildConf());
-  mPresentTypes.push_back(Symbol::Wild);
+  MarkType(Symbol::Wild);
 
   // 10-11. Eggs where the bingo billboard wants them.
   const std::vector<BoardPos>* fill = nullptr;
@@ -424,7 +434,7 @@ void ResultGenerator::CalcResult() {
         PlaceEgg(p.x, p.y, bonusRow);
       } else {
         mBoard.Set(p.x, p.y, bonusRow->type, bonusRow);
-        if (!TypeOnBoard(bonusRow->type)) mPresentTypes.push_back(bonusRow->type);
+        MarkType(bonusRow->type);
       }
     }
   }
@@ -448,7 +458,7 @@ void ResultGenerator::CalcResult() {
       for (int k = 0; k < n; ++k) {
         BoardPos p = mLinePos[k];
         mBoard.Set(p.x, p.y, row.type, &row);
-        if (!TypeOnBoard(row.type)) mPresentTypes.push_back(row.type);
+        MarkType(row.type);
         RemoveFree(p);
         RemoveFrom(p.x == 0 ? mCol0 : p.x == 1 ? mCol1 : mRest, p);
       }

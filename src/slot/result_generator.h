@@ -175,4 +175,7 @@ class ResultGenerator {
   std::vector<BoardPos> mCol0, mCol1, mRest;
   std::vector<BoardPos> mLinePos;
   std::vector<int> mPresentTypes;  // types on the board, for the filler passes
+  std::vector<uint8_t> mOnBoard;   // by type below kTypeFlags: 1 when on the board
+  static constexpr int kTypeFlags = 4096;
+  void MarkType(int type);
 };

@@ -154,6 +154,24 @@ struct SymbolInfo {
   std::optional<CarringInfo> carring;
 };
 
+// Written as the saved board "RollingResult" stores a cell: type, x, y, the
+// full count row (or null) and the prize (or null).
+template <class BasicJsonType>
+void to_json(BasicJsonType& j, const SymbolInfo& s) {
+  j = BasicJsonType::object();
+  j["type"] = s.type;
+  j["x"] = s.x;
+  j["y"] = s.y;
+  if (s.conf)
+    j["conf"] = *s.conf;
+  else
+    j["conf"] = nullptr;
+  if (s.carring)
+    j["carring"] = *s.carring;
+  else
+    j["carring"] = nullptr;
+}
+
 // One paying line of a settled board. The cells point into the board that was
 // evaluated and stay valid until that board is generated anew.
 struct PaylineInfo {

@@ -5,7 +5,8 @@
 // the bonus-type weight rows, the payline line-count rows, the line patterns
 // and the three rolling pools. Shared read-only by the result generator and
 // the payline evaluator (and by every simulator thread, since the tables are
-// cached for the process).
+// cached for the process). The indexes point into the loaded tables: build a
+// new SlotTables after reloading a table (ConfigMgr::LoadConfig).
 #include <array>
 #include <cstdint>
 #include <span>

@@ -196,6 +196,7 @@ TEST_F(BaseComponentTest, PooledInstancesAreReusedAndReturnActiveUnderTheirParen
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->parent(), holder);
   first->GetComponent<Script>()->RemoveApToObjectPool();
+  first->GetComponent<Script>()->RemoveApToObjectPool();  // twice: still one idle instance
   EXPECT_FALSE(first->activeInHierarchy());
   EXPECT_EQ(world.pool().idleCount("Test/PoolItem"), 1u);
 
@@ -204,6 +205,7 @@ TEST_F(BaseComponentTest, PooledInstancesAreReusedAndReturnActiveUnderTheirParen
   EXPECT_EQ(again, first);
   EXPECT_TRUE(again->activeInHierarchy());
   EXPECT_EQ(again->parent(), world.sceneRoot());
+  EXPECT_NE(FBehaviour::GenerateApFormObjectPool("Test/PoolItem", holder), again);
 
   engine::LogCapture logs;
   EXPECT_EQ(FBehaviour::GenerateApFormObjectPool("Test/NoSuchTemplate", holder), nullptr);
@@ -274,4 +276,30 @@ TEST_F(BaseComponentTest, ServiceIsRegisteredOnceBuiltBeforeAwakeAndClearedWhenD
   EXPECT_EQ(FailingService::instance(), nullptr);
   Make("Other")->AddComponent<Script>();
   EXPECT_EQ(FailingService::instance(), nullptr);
+}
+
+namespace {
+// A duplicate singleton: removes its own node as soon as it is created.
+struct SelfRemoving : engine::Component {
+  void Awake() override { world()->Destroy(node()); }
+  void OnEnable() override { ++enables; }
+  int enables = 0;
+};
+}  // namespace
+
+TEST_F(BaseComponentTest, AComponentThatRemovesItsNodeWhileBeingAddedIsGoneAfterwards) {
+  EXPECT_EQ(Make("Duplicate")->AddComponent<SelfRemoving>(), nullptr);
+  EXPECT_EQ(world.FindNode("Duplicate"), nullptr);
+  // Inside a frame the removal waits for the end of the frame as usual.
+  engine::Node* later = nullptr;
+  world.AddHook(engine::World::Phase::Input, [&] {
+    if (!later) later = Make("Later");
+    if (later->componentCount() == 0) {
+      auto* c = later->AddComponent<SelfRemoving>();
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->enables, 0);
+    }
+  });
+  world.Step(0.016f);
+  EXPECT_EQ(world.FindNode("Later"), nullptr);
 }

@@ -3,7 +3,11 @@
 // the centre) opens the bonus game.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/save_system.h"
+#include "core/services.h"
+#include "engine/world.h"
 #include "economy/item_presenter.h"
 #include "features/bingo_billboard_logic.h"
 #include "features/train_carring.h"
@@ -57,6 +61,49 @@ TEST_F(ShippedBingoTables, BingoEveryFewSpinsAndBonusInAShare) {
   RecordProperty("spins_per_bingo", std::to_string(spinsPerBingo));
   RecordProperty("bonus_share", std::to_string(bonusShare));
   std::printf("spins per bingo %.2f, bonus share %.2f\n", spinsPerBingo, bonusShare);
+}
+
+}  // namespace
+
+namespace {
+
+// Each simulator thread runs a world of its own; the features keep no state
+// outside their world.
+TEST(FeaturesPerThread, WorldsInParallelThreadsStayIndependent) {
+  auto play = [](uint64_t seed, int* bingos) {
+    Utils::SetSeed(seed);
+    engine::World world;
+    world.RegisterScene("T", [](engine::World& w, engine::Node* root) {
+      core::AddCoreServices(w, root);
+      w.CreateNode("Bag", root)->AddComponent<ItemPresenter>();
+    });
+    world.LoadSceneNow("T");
+    BingoBillboardLogic board;
+    board.Init();
+    CarringCalculator carring;
+    for (int spin = 0; spin < 400; ++spin) {
+      board.CalcAvaiblePos(2);
+      if (board.GetFillPos())
+        for (BoardPos p : *board.GetFillPos())
+          if (!p.IsCentre()) board.InsertData(p.x, p.y, carring.CalcCarring(PlayingModelType::Base, false));
+      for (BoardPos p : board.GetAvaiblePos()) board.InsertData(p.x, p.y, carring.CalcCarring(PlayingModelType::Base, false));
+      if (board.CheckBingo().HasBingo()) {
+        ++*bingos;
+        BingoPayoutRules::Credit(BingoPayoutRules::BuildRewardList(board.CalcPayout(board.LastCheck().hitLines),
+                                                                   *core::ServiceSlot<ItemPresenter>::ptr),
+                                 *core::ServiceSlot<ItemPresenter>::ptr);
+        board.ClearAfterBingo();
+      }
+    }
+  };
+  int a = 0, b = 0, c = 0;
+  std::thread t1(play, 5, &a), t2(play, 5, &b);
+  t1.join();
+  t2.join();
+  play(5, &c);
+  EXPECT_GT(a, 0);
+  EXPECT_EQ(a, b);  // same seed, same play, whatever the other thread did
+  EXPECT_EQ(a, c);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(AdTest, SilentSdkLeavesTheCallerWaitingAndTheDialogClosesAfterTenSeconds)
 }
 
 TEST_F(AdTest, UnknownAdEventIsLostAndLaterEventsStillRun) {
-  UseSdk(Config(R"({"ready_after":null,"reward_ad":{"events":["loadShow","bogus","close"],"seconds":0}})"));
+  UseSdk(Config(R"({"ready_after":null,"reward_ad":{"events":["loadShow|extra","loadShow","bogus","close"],"seconds":0}})"));
   Recorder r;
   Reward(r);
   Seconds(2);

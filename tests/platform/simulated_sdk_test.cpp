@@ -123,3 +123,18 @@ TEST_F(OverlayTest, TheTestButtonPlaysARewardedAdEndToEnd) {
   EXPECT_EQ(label->text(), "ad: success (rewards 1)");
 }
 }  // namespace
+
+namespace {
+TEST(SdkConfigTest, ShippedExamplesParse) {
+  auto dir = std::filesystem::path(EGGLINE_TEST_DATA_DIR).parent_path() / "sdk" / "examples";
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".json" || entry.path().filename().string().find("_record") != std::string::npos)
+      continue;
+    EXPECT_NO_THROW(SdkConfig::FromFile(entry.path())) << entry.path();
+    ++n;
+  }
+  EXPECT_GE(n, 5);
+  EXPECT_FALSE(SdkConfig::FromFile(dir / "silent.json").ready_after);
+}
+}  // namespace

@@ -2,6 +2,7 @@
 #include "audio/sound_bank.h"
 #include "core/save_system.h"
 #include "engine/audio.h"
+#include "engine/log.h"
 #include "engine/world.h"
 #include "presentation_fixture.h"
 
@@ -86,6 +87,17 @@ TEST_F(AudioTest, PausesAndMusicReplay) {
   engine::AudioSource* made = audio->CreateAudio(SoundName::HEN);
   ASSERT_NE(made, nullptr);
   EXPECT_FALSE(made->isPlaying());
+}
+
+TEST_F(AudioTest, MissingSoundBankIsLoggedAndPlaysNothing) {
+  engine::LogCapture logs;
+  SoundBankConfig::Unload();
+  audio->SoundPlay(SoundName::DLG_SHOW);
+  SoundBankConfig::EnsureLoaded();
+  EXPECT_TRUE(logs.Contains("请先配置: SoundFrame -> 资源配置"));
+  EXPECT_EQ(Playing("DLG_SHOW"), 0);
+  audio->SoundPlay(SoundName::DLG_SHOW);
+  EXPECT_EQ(Playing("DLG_SHOW"), 1);
 }
 
 TEST_F(AudioTest, SecondServiceDestroysItselfAndTheFirstSurvivesSceneLoads) {

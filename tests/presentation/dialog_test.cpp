@@ -9,7 +9,11 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/tween.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "fx/text_value_changer.h"
 #include "engine/world.h"
 #include "presentation_fixture.h"
 #include "screens/scenes.h"
@@ -253,6 +257,47 @@ TEST_F(DialogTest, DialogEffectScaleShowAndHideReachTheirEnds) {
   world.Advance(0.4, 0.01f);
   EXPECT_NEAR(n->rect().localScale.x, 0.f, 1e-3f);
   EXPECT_EQ(ends, 2);
+}
+
+TEST_F(DialogTest, TapOnRewardDialogFinishesTheAmountRoll) {
+  engine::Resources::RegisterTemplate("Test/WinWithText", [](engine::World& w, engine::Node* p) {
+    engine::Node* n = w.CreateNode("WinText", p);
+    n->rect().sizeDelta = {1080, 1920};
+    auto* bg = n->AddComponent<engine::Image>();
+    bg->raycastTarget = true;
+    engine::Node* t = w.CreateNode("Text", n);
+    t->AddComponent<engine::Text>();
+    t->AddComponent<TextValueChanger>();
+    n->AddComponent<UIDialogWin>();
+    return n;
+  });
+  presenter->OpenDialog("Test/WinWithText");
+  Frame();
+  auto* win = dynamic_cast<UIDialogWin*>(presenter->CachedDialog("Test/WinWithText"));
+  ASSERT_NE(win, nullptr);
+  ASSERT_NE(win->textDoller, nullptr);
+  bool ended = false;
+  win->textDoller->SetValue("{0:N0}", 12345, 1.5f, [&] { ended = true; });
+  world.Advance(0.2);
+  engine::EventSystem::Get(world).Click({0, 0});
+  EXPECT_EQ(win->node()->Find("Text")->GetComponent<engine::Text>()->text(), "$12,345");
+  world.Advance(2);
+  EXPECT_FALSE(ended);
+}
+
+TEST_F(DialogTest, BreathPulsesEveryPeriodWithoutEnd) {
+  engine::Node* n = Make("Breathing");
+  int pulses = 0;
+  DialogEffect::Param p;
+  p.time = 1;
+  p.scaleGain = 1.2f;
+  p.endFunc = [&](const std::any&) { ++pulses; };
+  DialogEffect::Breath(n, p);
+  world.Advance(0.5, 0.01f);
+  EXPECT_NEAR(n->rect().localScale.x, 1.2f, 0.02f);
+  world.Advance(3.05, 0.01f);
+  EXPECT_EQ(pulses, 3);
+  EXPECT_TRUE(world.tweens().IsTweening(n));
 }
 
 TEST_F(DialogTest, EffectsPopInAfterTheirTime) {

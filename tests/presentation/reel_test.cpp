@@ -5,12 +5,14 @@
 #include "engine/object_pool.h"
 #include "engine/resources.h"
 #include "engine/ui/animation.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/world.h"
 #include "presentation_fixture.h"
 #include "screens/reel_demo_driver.h"
 #include "screens/scenes.h"
 #include "slot/main_reel.h"
+#include "slot/payline_displayer.h"
 #include "slot/result_generator.h"
 #include "slot/slot_board.h"
 #include "slot/symbol.h"
@@ -233,6 +235,21 @@ TEST_F(MainScreenTest, ReelsLandOnTheGeneratedBoard) {
   EXPECT_NE(world.FindPath("Main/Canvas/Board/Reels/Reel_4_4"), nullptr);
 }
 
+TEST_F(MainScreenTest, SpinAndStopButtonsDriveTheRoll) {
+  auto& events = engine::EventSystem::Get(world);
+  engine::Node* spin = world.FindNode("Btn_Spin");
+  engine::Node* stop = world.FindNode("Btn_Stop");
+  events.Click(spin->rect().WorldCenter());
+  EXPECT_TRUE(demo->IsRolling());
+  EXPECT_FALSE(spin->activeSelf());
+  ASSERT_TRUE(stop->activeSelf());
+  world.Advance(0.7);
+  events.Click(stop->rect().WorldCenter());
+  world.Advance(0.6);
+  EXPECT_FALSE(demo->IsRolling()) << "the stop button finishes every strip within a few symbols";
+  EXPECT_TRUE(spin->activeSelf());
+}
+
 TEST_F(MainScreenTest, PausedReelsWaitForResume) {
   ASSERT_TRUE(demo->Roll());
   world.Advance(0.8);
@@ -245,4 +262,32 @@ TEST_F(MainScreenTest, PausedReelsWaitForResume) {
   EXPECT_FALSE(demo->IsRolling());
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ReelTest, PaylinesAreDrawnOnTheirEventAndClearedWhenRollingStarts) {
+  engine::Node* layer = Make("Paylines");
+  auto* lines = layer->AddComponent<PaylineDisplayer>();
+  std::vector<engine::Node*> icons;
+  for (int x = 0; x < 5; ++x) {
+    engine::Node* icon = Make("Icon");
+    icon->rect().anchoredPosition = {static_cast<float>(x) * 100, 0};
+    icons.push_back(icon);
+  }
+  lines->IconOf = [&](int x, int) { return icons[static_cast<size_t>(x)]; };
+  world.Step(0.01f);
+  std::array<SymbolInfo, 5> cells;
+  LineConf pattern;
+  pattern.color = "#FF0000";
+  PaylineInfo line;
+  for (int x = 0; x < 5; ++x) {
+    cells[static_cast<size_t>(x)].x = x;
+    line.symbolList[static_cast<size_t>(x)] = &cells[static_cast<size_t>(x)];
+  }
+  line.lineConf = &pattern;
+  recorder->pushEv(EventName::EV_CALC_RESULT_PAYLINE, std::vector<PaylineInfo>{line});
+  EXPECT_EQ(lines->LineCount(), 4u) << "one segment between each pair of cells";
+  recorder->pushEv(EventName::EV_ROLLING_START);
+  EXPECT_EQ(lines->LineCount(), 0u);
+}
 }  // namespace

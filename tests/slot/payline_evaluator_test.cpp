@@ -92,6 +92,19 @@ TEST_F(PaylineTest, CentreRunCountsDoubleInFreeSpinsOnly) {
   EXPECT_FLOAT_EQ(evaluator->CalcWinTotal(2, true), 130);
 }
 
+TEST_F(PaylineTest, CellsSerialiseAsTheSavedBoard) {
+  Publish();
+  Board({X, X, X, Y, Y});
+  board.At(1, 1).carring = CarringInfo{CarringInfo::Money, 2.5f};
+  njson cell = board.At(1, 1);
+  EXPECT_EQ(cell["type"], board.At(1, 1).type);
+  EXPECT_EQ(cell["x"], 1);
+  EXPECT_EQ(cell["y"], 1);
+  EXPECT_EQ(cell["conf"]["id"], board.At(1, 1).conf->id);
+  EXPECT_EQ(cell["carring"]["carring_type"], 1);
+  EXPECT_TRUE(njson(board.At(0, 0))["carring"].is_null());
+}
+
 TEST_F(PaylineTest, NonGoldRowsPayNothing) {
   reward["x3"]["reward"] = {2, 5};
   Publish();

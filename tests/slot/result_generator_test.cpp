@@ -249,6 +249,20 @@ TEST_F(SlotTest, WeightsFollowTotalSpinNum) {
   save()->Save(SaveKeys::TotalSpinNum, 50);  // back below: the cached weights are not reused
   generator->CalcResult();
   EXPECT_TRUE(generator->ChosenLines().empty());
+
+  // Each play model has its own weight set.
+  lineCount["lc_1"]["weight_factor"] = njson::array();
+  lineCount["lc_0"]["weight_factor"] = njson::array();
+  lineCount["lc_0"]["weight"] = 0;
+  lineCount["lc_0"]["weight_epic"] = 0;
+  lineCount["lc_1"]["weight_free"] = 0;
+  Publish();
+  for (auto [model, lines] : {std::pair{PlayingModelType::Base, 1u}, {PlayingModelType::Free, 0u},
+                              {PlayingModelType::BonusGame, 1u}, {PlayingModelType::Base, 1u}}) {
+    generator->PlayingModel = model;
+    generator->CalcResult();
+    EXPECT_EQ(generator->ChosenLines().size(), lines) << static_cast<int>(model);
+  }
 }
 
 TEST_F(SlotTest, BadContentNamesTableIdAndReason) {
