@@ -91,17 +91,17 @@ void RegisterPlatformScreens(engine::World& world) {
 engine::Node* AddAdTestButton(engine::World& world, engine::Node* parent) {
   using namespace engine;
   Node* n = world.CreateNode("AdTestButton", parent);
-  // Beside the bingo billboard, clear of the HUD and the board.
-  n->rect().sizeDelta = {210, 110};
-  n->rect().anchoredPosition = {-425, 480};
+  // In the HUD row between the level bar and the last-win text.
+  n->rect().sizeDelta = {250, 64};
+  n->rect().anchoredPosition = {40, 746};
   auto* img = n->AddComponent<Image>();
   img->color = Color::Rgb(0x3A7BFF);
   img->cornerRadius = 30;
   n->AddComponent<Button>();
   Node* text = world.CreateNode("Text", n);
-  text->rect().sizeDelta = {196, 100};
+  text->rect().sizeDelta = {236, 56};
   auto* t = text->AddComponent<Text>();
-  t->fontSize = 28;
+  t->fontSize = 26;
   t->bestFit = true;
   t->minFontSize = 14;
   t->SetText("Test rewarded ad");
