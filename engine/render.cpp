@@ -375,9 +375,16 @@ std::map<std::string, Entry>& Registry() {
 
 }  // namespace
 
+namespace {
+uint64_t gGeneration = 1;
+}
+
 void RegisterProceduralSprite(const std::string& id, SpriteDrawFn draw, Vec2 nativeSize) {
   Registry()[id] = {std::move(draw), nativeSize, false, {}};
+  ++gGeneration;
 }
+
+uint64_t ProceduralSpriteGeneration() { return gGeneration; }
 
 bool HasProceduralSprite(const std::string& id) { return Registry().count(id) > 0; }
 

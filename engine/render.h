@@ -18,6 +18,7 @@
 // "shape/finger") and coloured ones best drawn with a white image colour
 // ("shape/coin" "shape/chest" "shape/pig" "shape/cherry" "shape/lemon"
 // "shape/grape" "shape/watermelon" "shape/dollar").
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,8 @@ bool HasProceduralSprite(const std::string& id);
 // The painted sprite, or null for an unknown id.
 const ProceduralSprite* FindProceduralSprite(const std::string& id);
 std::vector<std::string> ProceduralSpriteIds();
+// Changes whenever a sprite is registered or replaced (drawing caches key on it).
+uint64_t ProceduralSpriteGeneration();
 
 class Renderer {
  public:

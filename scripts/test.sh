@@ -8,8 +8,6 @@ extra=()
 if [ "${CI:-}" = "true" ]; then extra+=(-DEGGLINE_WERROR=ON); fi
 cmake --preset release "${extra[@]}" >/dev/null
 cmake --build --preset release
-jobs=$(nproc)
-ctest --preset release -j "$jobs"
 
 # Fuzz the SDK message split and the A/B record parse for a short time when
 # clang is present (a separate clang build directory).
@@ -20,3 +18,7 @@ if command -v clang++ >/dev/null 2>&1; then
   build/fuzz/fuzz/fuzz_sdk_message -max_total_time=10 -print_final_stats=0 build/fuzz/corpus/sdk_message 2>&1 | tail -1
   build/fuzz/fuzz/fuzz_ab_record -max_total_time=10 -print_final_stats=0 build/fuzz/corpus/ab_record data/AbCtrl 2>&1 | tail -1
 fi
+
+# The whole test suite last, so its summary closes the output.
+jobs=$(nproc)
+ctest --preset release -j "$jobs"

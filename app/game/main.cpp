@@ -5,11 +5,11 @@
 //   eggline --offscreen           the same, drawing with the software renderer
 //   eggline [--headless] --driver JSON commands on stdin, answers on stdout
 #include <CLI/CLI.hpp>
-#include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,7 +101,7 @@ class StdinLines {
 int main(int argc, char** argv) {
   const auto started = SteadyClock::now();
   CLI::App app{"Eggline - a casual 5x5 slot game"};
-  bool headless = false, offscreen = false, driverMode = false, software = false;
+  bool headless = false, offscreen = false, driverMode = false, software = false, gpu = false;
   std::string profile, dataDir, screenshot, sdkFile;
   long long seed = -1;
   double seconds = 3.0;
@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", headless, "Run without a window (the headless demo, or the driver)");
   app.add_flag("--offscreen", offscreen, "Run without a window, drawing with the software renderer");
   app.add_flag("--driver", driverMode, "Read JSON commands on stdin and answer on stdout");
-  app.add_flag("--software", software, "Use the software renderer for the window");
+  app.add_flag("--software", software, "Draw the window with the software renderer (the default)");
+  app.add_flag("--gpu", gpu, "Draw the window with SDL's accelerated renderer")->excludes("--software");
   app.add_option("--screenshot", screenshot, "Headless or offscreen: save a PNG of the last frame");
   app.add_option("--width", width, "Window or surface width in pixels")->check(CLI::Range(90, 4320));
   app.add_option("--height", height, "Window or surface height in pixels")->check(CLI::Range(160, 7680));
@@ -153,12 +154,15 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  auto ms = [&started] { return std::chrono::duration<double, std::milli>(SteadyClock::now() - started).count(); };
+  const double tProfile = ms();
   engine::World world;
   world.SetPrefs(std::move(prefs));
   screens::RegisterScenes(world);
   if (!world.HasScene("MainGame")) app::RegisterPlaceholderScene(world);
   engine::Log::Info("Data directory: {}", engine::Resources::DataDir().string());
   app::LogTableCensus(world.resources());
+  const double tScenes = ms();
 
   // Back-ends: the host (window or offscreen surface), fonts, sound.
   engine::sdl::Host host;
@@ -170,7 +174,7 @@ int main(int argc, char** argv) {
     opt.mode = window ? engine::sdl::HostOptions::Mode::Window : engine::sdl::HostOptions::Mode::Offscreen;
     opt.width = width;
     opt.height = height;
-    opt.software = software;
+    opt.software = !gpu;
     if (!host.Open(opt, &error)) {
       std::fprintf(stderr, "eggline: %s\n", error.c_str());
       return 1;
@@ -182,10 +186,7 @@ int main(int argc, char** argv) {
     headlessRenderer = std::make_unique<OnDemandRenderer>(width, height);
     renderer = headlessRenderer.get();
   }
-  if (window) {
-    std::string audioError;
-    if (!engine::sdl::OpenAudio(&audioError)) engine::Log::Info("Sound is silent: {}", audioError);
-  }
+  const double tHost = ms();
 
   // The simulated platform SDK behind the desktop bridge; tracked events go
   // to events.jsonl in the profile directory.
@@ -193,16 +194,19 @@ int main(int argc, char** argv) {
   sdk->SetOverlayEnabled(window);
   PlatformUtil::SetInstance(std::make_unique<PlatformUtilDesktop>(sdk));
   if (window) {
-    PlatformHost::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
-    PlatformHost::SetClipboardWriter([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+    PlatformHost::SetUrlOpener([](const std::string& url) { return engine::sdl::OpenUrl(url); });
+    PlatformHost::SetClipboardWriter([](const std::string& text) { engine::sdl::SetClipboardText(text); });
   }
   platform::RegisterPlatformScreens(world);
   sdk->Attach(world);
 
   world.LoadSceneNow(world.HasScene("LoadingScene") ? "LoadingScene" : "MainGame");
+  const double tLoad = ms();
 
   engine::Driver driver(world);
   driver.SetRenderer(renderer);
+  // A reader that goes away must not kill the game: answers are then dropped.
+  if (driverMode) std::signal(SIGPIPE, SIG_IGN);
   platform::AddDriverCommands(driver);
   int rc = 0;
 
@@ -228,8 +232,13 @@ int main(int argc, char** argv) {
       host.Render(world);
       if (first) {
         first = false;
-        engine::Log::Info("First frame after {:.0f} ms",
-                          std::chrono::duration<double, std::milli>(SteadyClock::now() - started).count());
+        engine::Log::Info("First frame after {:.0f} ms (profile {:.0f}, scenes and tables {:.0f}, window {:.0f}, "
+                          "scene load {:.0f})",
+                          ms(), tProfile, tScenes - tProfile, tHost - tScenes, tLoad - tHost);
+        // The sound device opens after the first frame: it can take a while to
+        // find out that there is none.
+        std::string audioError;
+        if (!engine::sdl::OpenAudio(&audioError)) engine::Log::Info("Sound is silent: {}", audioError);
       }
       double spent = std::chrono::duration<double>(SteadyClock::now() - frameStart).count();
       if (spent < kFrame) std::this_thread::sleep_for(std::chrono::duration<double>(kFrame - spent));

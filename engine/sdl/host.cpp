@@ -116,6 +116,8 @@ bool Host::PumpEvents(World& world) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) m.UpdateSize();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+          if (auto* d = dynamic_cast<SdlDraw*>(m.renderer.get())) d->ForceFullRedraw();
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -169,6 +171,9 @@ bool Host::PumpEvents(World& world) {
   }
   return keepRunning;
 }
+
+bool OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+bool SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
 
 void Host::Render(World& world) {
   if (impl_->renderer) impl_->renderer->RenderFrame(world);

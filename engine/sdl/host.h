@@ -9,6 +9,7 @@
 // quits.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render.h"
 
@@ -24,8 +25,10 @@ struct HostOptions {
   int width = 540;
   int height = 960;
   std::string title = "Eggline";
-  // Use SDL's software renderer for the window (always used offscreen).
-  bool software = false;
+  // Use SDL's software renderer for the window (always used offscreen). It
+  // redraws only what changed, which costs less than a GPU renderer running
+  // on a software GL (virtual displays, machines without a GPU).
+  bool software = true;
   bool vsync = true;
 };
 
@@ -42,6 +45,11 @@ std::string FontPath();
 bool OpenAudio(std::string* error);
 void CloseAudio();
 
+// Opens a web address in the desktop's browser; false when it cannot.
+bool OpenUrl(const std::string& url);
+// Puts text on the desktop's clipboard (needs the window to be open).
+bool SetClipboardText(const std::string& text);
+
 // Writes RGBA pixels (8 bits per channel, rows top to bottom) as a PNG file.
 bool WritePng(const std::string& file, int width, int height, const unsigned char* rgba, int pitch,
               std::string* error);
@@ -49,6 +57,9 @@ bool WritePng(const std::string& file, int width, int height, const unsigned cha
 // A renderer that draws into an offscreen software surface; screenshots save
 // that surface. Works without any display.
 std::unique_ptr<Renderer> MakeOffscreenRenderer(int width, int height, std::string* error);
+// The RGBA pixels of an offscreen renderer's surface as last drawn; false for
+// other renderers.
+bool ReadOffscreenPixels(Renderer& renderer, std::vector<unsigned char>& rgba, int& width, int& height);
 
 class Host {
  public:

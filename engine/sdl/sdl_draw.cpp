@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/log.h"
 #include "engine/sdl/host.h"
@@ -33,6 +34,12 @@ int QuantizePixels(float v) {
 SdlDraw::SdlDraw(SDL_Renderer* renderer, SDL_Surface* surface, bool owns)
     : r_(renderer), surface_(surface), owns_(owns) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  // The software renderer draws into memory that stays as it was between
+  // frames, so unchanged parts need no redrawing; other renderers' back
+  // buffers are undefined after presenting.
+  SDL_RendererInfo info;
+  retained_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+              !std::getenv("EGGLINE_FULL_REDRAW");
 }
 
 SdlDraw::~SdlDraw() {
@@ -126,10 +133,9 @@ void SdlDraw::AddTriangle(const SDL_FPoint p[3], const SDL_Color c[3]) {
 }
 
 void SdlDraw::SetClip(const DrawItem& item, const SDL_Rect* extra) {
-  // Always clip to the design area (the letterbox bars stay empty).
-  SDL_Rect r{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)),
-             static_cast<int>(std::ceil(Screen::kDesignWidth * map_.scale)),
-             static_cast<int>(std::ceil(Screen::kDesignHeight * map_.scale))};
+  // Always clip to the area being redrawn (inside the design area: the
+  // letterbox bars stay empty).
+  SDL_Rect r = frameClip_;
   if (item.clipped) {
     SDL_FPoint a = ToScreen({item.clip.x, item.clip.y + item.clip.h});
     SDL_FPoint b = ToScreen({item.clip.x + item.clip.w, item.clip.y});
@@ -166,6 +172,8 @@ SDL_Texture* SdlDraw::SpriteTexture(const std::string& id, const ProceduralSprit
   if (w < 8 || h < 8 || w > 4096 || h > 4096) return nullptr;
   std::string key = id;
   key += '\x1f';
+  key += std::to_string(ProceduralSpriteGeneration());
+  key += ':';
   key += std::to_string(w);
   key += 'x';
   key += std::to_string(h);
@@ -215,7 +223,7 @@ SDL_Texture* SdlDraw::SpriteTexture(const std::string& id, const ProceduralSprit
   }
   bool partial = false;
   SDL_DestroyRenderer(sr);
-  if (std::getenv("EGGLINE_SPRITE_DEBUG")) Log::Info("sprite {} {}x{} partial={} opaque={}", id, w, h, partial, allOpaque);
+  Log::Debug("sprite {} {}x{} partial={} opaque={}", id, w, h, partial, allOpaque);
   if (!partial) {
     c.tex = SDL_CreateTextureFromSurface(r_, surf);
     c.opaque = allOpaque;
@@ -447,13 +455,24 @@ void SdlDraw::DrawText(const DrawItem& item, const Text& text) {
     const TextLine& line = lay.lines[i];
     float x0 = col == 0 ? 0 : col == 1 ? (size.x - line.width) / 2 : size.x - line.width;
     float lineTop = top - lay.lineHeight * i;
+    // Runs follow each other at their drawn widths (hinting makes those differ
+    // a little from the layout's), so a coloured or linked run sits exactly
+    // one space after the text before it.
+    float pen = 0;
     for (const TextRun& run : line.runs) {
-      if (run.text.find_first_not_of(' ') == std::string::npos) continue;
+      if (run.text.find_first_not_of(' ') == std::string::npos) {
+        pen += run.width;
+        continue;
+      }
       int w, h;
       SDL_Texture* tex = TextTexture(run.text, px, text.bold, 0, w, h);
-      if (!tex) continue;
+      if (!tex) {
+        pen += run.width;
+        continue;
+      }
       float hDesign = h * lay.fontSize / px;
-      Vec2 local{lo.x + x0 + run.x, lo.y + lineTop - (lay.lineHeight - hDesign) / 2};
+      Vec2 local{lo.x + x0 + pen, lo.y + lineTop - (lay.lineHeight - hDesign) / 2};
+      pen += w * lay.fontSize / px;
       SDL_FPoint at = ToScreen(xf.ToWorld(local));
       float sx = designPerPx * map_.scale * (xf.scale.x / std::max(0.0001f, std::fabs(xf.scale.y)));
       float sy = designPerPx * map_.scale;
@@ -480,9 +499,17 @@ void SdlDraw::DrawText(const DrawItem& item, const Text& text) {
     const TextLine& last = lay.lines.back();
     float x0 = col == 0 ? 0 : col == 1 ? (size.x - last.width) / 2 : size.x - last.width;
     float lineTop = top - lay.lineHeight * (lay.lines.size() - 1);
+    float cx = last.width;
+    if (lay.lines.size() == 1 && text.caretIndex >= 0) {
+      std::u32string cps = DecodeUtf8(last.text);
+      if (static_cast<size_t>(text.caretIndex) < cps.size()) {
+        cx = 0;
+        for (int i = 0; i < text.caretIndex; ++i) cx += TextMetrics::Current().Advance(cps[i], lay.fontSize, text.bold);
+      }
+    }
     Painter p;
     float ch = lay.fontSize * 1.1f;
-    p.Rectangle({lo.x + x0 + last.width + 2, lo.y + lineTop - (lay.lineHeight + ch) / 2, 3, ch}, {1, 1, 1, 1});
+    p.Rectangle({lo.x + x0 + cx + 1, lo.y + lineTop - (lay.lineHeight + ch) / 2, 3, ch}, {1, 1, 1, 1});
     for (size_t i = 0; i + 2 < p.vertices().size(); i += 3) {
       SDL_FPoint pt[3];
       SDL_Color c[3];
@@ -495,52 +522,201 @@ void SdlDraw::DrawText(const DrawItem& item, const Text& text) {
   }
 }
 
-void SdlDraw::Draw(World& world) {
+namespace {
+uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
+uint64_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+uint64_t MixColor(uint64_t h, const Color& c) { return Mix(Mix(Mix(Mix(h, Bits(c.r)), Bits(c.g)), Bits(c.b)), Bits(c.a)); }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r;
+  SDL_UnionRect(&a, &b, &r);
+  return r;
+}
+long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
+
+// Merges overlapping rectangles, then the cheapest pairs, down to a few.
+void MergeRects(std::vector<SDL_Rect>& rects, size_t maxCount) {
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        if (SDL_HasIntersection(&rects[i], &rects[j])) {
+          rects[i] = Union(rects[i], rects[j]);
+          rects.erase(rects.begin() + j);
+          merged = true;
+          break;
+        }
+  }
+  while (rects.size() > maxCount) {
+    size_t bi = 0, bj = 1;
+    long best = -1;
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        long cost = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+        if (best < 0 || cost < best) {
+          best = cost;
+          bi = i;
+          bj = j;
+        }
+      }
+    rects[bi] = Union(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + bj);
+    MergeRects(rects, maxCount);
+  }
+}
+}  // namespace
+
+SdlDraw::ItemSig SdlDraw::Signature(const DrawItem& item) const {
+  const NodeTransform& xf = item.xf;
+  uint64_t h = reinterpret_cast<uintptr_t>(item.graphic);
+  for (float f : {xf.position.x, xf.position.y, xf.scale.x, xf.scale.y, xf.rotation, xf.size.x, xf.size.y, xf.pivot.x,
+                  xf.pivot.y, item.alpha})
+    h = Mix(h, Bits(f));
+  h = Mix(h, item.clipped);
+  if (item.clipped)
+    for (float f : {item.clip.x, item.clip.y, item.clip.w, item.clip.h}) h = Mix(h, Bits(f));
+  h = MixColor(h, item.graphic->DrawColor());
+  Rect b = xf.Bounds();
+  float pad = 3;
+  if (auto* img = dynamic_cast<const Image*>(item.graphic)) {
+    h = Mix(h, std::hash<std::string>{}(img->sprite));
+    if (!img->sprite.empty()) h = Mix(h, ProceduralSpriteGeneration());
+    for (float f : {img->cornerRadius, img->fillAmount, img->outlineWidth}) h = Mix(h, Bits(f));
+    h = Mix(h, (img->filled ? 1 : 0) | (static_cast<int>(img->fillMethod) << 1) | (static_cast<int>(img->fillOrigin) << 3) |
+                   (img->preserveAspect ? 32 : 0));
+    h = MixColor(h, img->outlineColor);
+    pad += img->outlineWidth * std::max(std::fabs(xf.scale.x), std::fabs(xf.scale.y));
+  } else if (auto* txt = dynamic_cast<const Text*>(item.graphic)) {
+    h = Mix(h, txt->revision());
+    h = Mix(h, static_cast<uint64_t>(txt->fontSize) | (static_cast<uint64_t>(txt->alignment) << 16) |
+                   (static_cast<uint64_t>(txt->bold) << 24) | (static_cast<uint64_t>(txt->wrap) << 25) |
+                   (static_cast<uint64_t>(txt->bestFit) << 26) | (static_cast<uint64_t>(txt->caret) << 27) |
+                   (static_cast<uint64_t>(txt->richText) << 28) | (static_cast<uint64_t>(txt->caretIndex + 1) << 32));
+    for (float f : {txt->lineSpacing, txt->outlineWidth, static_cast<float>(txt->minFontSize)}) h = Mix(h, Bits(f));
+    h = MixColor(h, txt->outlineColor);
+    // Text may spill out of its rectangle: take the laid-out block too.
+    const TextLayout& lay = txt->Layout();
+    Vec2 lo = Vec2{0, 0} - xf.pivot * xf.size;
+    int row = static_cast<int>(txt->alignment) / 3;
+    float top = row == 0 ? xf.size.y : row == 1 ? (xf.size.y + lay.height) / 2 : lay.height;
+    float left = std::min(0.f, (xf.size.x - lay.width) / 2) - lay.fontSize;
+    float right = std::max(xf.size.x, (xf.size.x + lay.width) / 2) + lay.fontSize;
+    NodeTransform t = xf;
+    t.pivot = {0, 0};
+    t.position = xf.ToWorld({lo.x + left, lo.y + top - lay.height - lay.fontSize});
+    t.size = {right - left, lay.height + 2 * lay.fontSize};
+    Rect tb = t.Bounds();
+    float x0 = std::min(b.x, tb.x), y0 = std::min(b.y, tb.y);
+    float x1 = std::max(b.x + b.w, tb.x + tb.w), y1 = std::max(b.y + b.h, tb.y + tb.h);
+    b = {x0, y0, x1 - x0, y1 - y0};
+    pad += txt->outlineWidth * std::fabs(xf.scale.y);
+  }
+  if (item.clipped) {
+    float x0 = std::max(b.x, item.clip.x), y0 = std::max(b.y, item.clip.y);
+    float x1 = std::min(b.x + b.w, item.clip.x + item.clip.w), y1 = std::min(b.y + b.h, item.clip.y + item.clip.h);
+    b = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+  }
+  SDL_FPoint a = ToScreen({b.x, b.y + b.h});
+  SDL_FPoint c = ToScreen({b.x + b.w, b.y});
+  float padPx = pad * map_.scale + 2;
+  SDL_Rect r{static_cast<int>(std::floor(a.x - padPx)), static_cast<int>(std::floor(a.y - padPx)), 0, 0};
+  r.w = static_cast<int>(std::ceil(c.x + padPx)) - r.x;
+  r.h = static_cast<int>(std::ceil(c.y + padPx)) - r.y;
+  return {item.graphic, h, r};
+}
+
+void SdlDraw::DrawItems(const SDL_Rect& area, bool profile) {
+  frameClip_ = area;
+  clipOn_ = false;
+  SDL_RenderSetClipRect(r_, &area);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0x1b, 0x12, 0x33, 255);
+  SDL_RenderFillRect(r_, &area);
+  batchOpaque_ = true;
+  size_t k = 0;
+  for (const DrawItem& item : items_) {
+    if (!item.draw || !item.graphic || item.alpha <= 0.002f) continue;
+    const SDL_Rect& b = cur_[k++].bounds;
+    if (!SDL_HasIntersection(&b, &area)) continue;
+    Uint64 t0 = profile ? SDL_GetPerformanceCounter() : 0;
+    SetClip(item, nullptr);
+    if (auto* img = dynamic_cast<const Image*>(item.graphic))
+      DrawImage(item, *img);
+    else if (auto* txt = dynamic_cast<const Text*>(item.graphic))
+      DrawText(item, *txt);
+    if (profile) {
+      Flush();
+      SDL_RenderFlush(r_);
+      itemCost_[item.node->Path()] += static_cast<double>(SDL_GetPerformanceCounter() - t0) / SDL_GetPerformanceFrequency();
+    }
+  }
+  Flush();
+}
+
+bool SdlDraw::Draw(World& world) {
   ++frame_;
   int w = 1, h = 1;
   SDL_GetRendererOutputSize(r_, &w, &h);
   map_.scale = std::min(w / Screen::kDesignWidth, h / Screen::kDesignHeight);
   map_.ox = (w - Screen::kDesignWidth * map_.scale) / 2;
   map_.oy = (h - Screen::kDesignHeight * map_.scale) / 2;
-  clipOn_ = false;
-  SDL_RenderSetClipRect(r_, nullptr);
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  // One clear in the design area's colour, then black letterbox bars if any.
-  SDL_SetRenderDrawColor(r_, 0x1b, 0x12, 0x33, 255);
-  SDL_RenderClear(r_);
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  if (map_.ox >= 1) {
-    SDL_FRect bars[2] = {{0, 0, map_.ox, static_cast<float>(h)},
-                         {w - map_.ox, 0, map_.ox, static_cast<float>(h)}};
-    SDL_RenderFillRectsF(r_, bars, 2);
-  }
-  if (map_.oy >= 1) {
-    SDL_FRect bars[2] = {{0, 0, static_cast<float>(w), map_.oy},
-                         {0, h - map_.oy, static_cast<float>(w), map_.oy}};
-    SDL_RenderFillRectsF(r_, bars, 2);
-  }
-  batchOpaque_ = true;
-
-  CollectDrawList(world, items_);
+  SDL_Rect design{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)),
+                  static_cast<int>(std::ceil(Screen::kDesignWidth * map_.scale)),
+                  static_cast<int>(std::ceil(Screen::kDesignHeight * map_.scale))};
   // EGGLINE_FRAME_STATS=items logs the costliest nodes (each one flushed on its own).
   static const bool profileItems = [] {
     const char* v = std::getenv("EGGLINE_FRAME_STATS");
     return v && std::string(v) == "items";
   }();
-  for (const DrawItem& item : items_) {
-    if (!item.draw || !item.graphic || item.alpha <= 0.002f) continue;
-    Uint64 t0 = profileItems ? SDL_GetPerformanceCounter() : 0;
-    SetClip(item, nullptr);
-    if (auto* img = dynamic_cast<const Image*>(item.graphic))
-      DrawImage(item, *img);
-    else if (auto* txt = dynamic_cast<const Text*>(item.graphic))
-      DrawText(item, *txt);
-    if (profileItems) {
-      Flush();
-      SDL_RenderFlush(r_);
-      itemCost_[item.node->Path()] += static_cast<double>(SDL_GetPerformanceCounter() - t0) / SDL_GetPerformanceFrequency();
+
+  CollectDrawList(world, items_);
+  cur_.clear();
+  for (const DrawItem& item : items_)
+    if (item.draw && item.graphic && item.alpha > 0.002f) cur_.push_back(Signature(item));
+
+  bool full = !retained_ || profileItems || w != prevW_ || h != prevH_ || prev_.size() != cur_.size();
+  std::vector<SDL_Rect> dirty;
+  if (!full) {
+    for (size_t i = 0; i < cur_.size() && !full; ++i) {
+      if (cur_[i].graphic != prev_[i].graphic) {
+        full = true;  // the drawing order changed
+      } else if (cur_[i].hash != prev_[i].hash) {
+        dirty.push_back(prev_[i].bounds);
+        dirty.push_back(cur_[i].bounds);
+      }
     }
   }
+  prevW_ = w;
+  prevH_ = h;
+  bool drew = true;
+  if (full) {
+    ++redraws_.full;
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);  // the letterbox bars
+    DrawItems(design, profileItems);
+  } else {
+    for (auto& r : dirty) {
+      SDL_Rect c;
+      r = SDL_IntersectRect(&r, &design, &c) ? c : SDL_Rect{0, 0, 0, 0};
+    }
+    std::erase_if(dirty, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+    MergeRects(dirty, 6);
+    if (dirty.empty()) {
+      ++redraws_.skipped;
+      drew = false;
+    } else {
+      ++redraws_.partial;
+      for (auto& r : dirty) DrawItems(r, false);
+    }
+  }
+  std::swap(prev_, cur_);
   if (profileItems && frame_ % 300 == 0) {
     std::vector<std::pair<double, std::string>> top;
     for (auto& [k, v] : itemCost_) top.push_back({v, k});
@@ -548,16 +724,16 @@ void SdlDraw::Draw(World& world) {
     for (size_t i = 0; i < top.size() && i < 12; ++i) Log::Info("  {:.3f} ms  {}", top[i].first * 1000 / 300, top[i].second);
     itemCost_.clear();
   }
-  Flush();
   SDL_RenderSetClipRect(r_, nullptr);
   Evict();
+  return drew;
 }
 
 void SdlDraw::RenderFrame(World& world) {
   Uint64 t0 = SDL_GetPerformanceCounter();
-  Draw(world);
+  bool drew = Draw(world);
   Uint64 t1 = SDL_GetPerformanceCounter();
-  if (present_) SDL_RenderPresent(r_);
+  if (present_ && drew) SDL_RenderPresent(r_);
   Uint64 t2 = SDL_GetPerformanceCounter();
   ++frames_;
   stats_.draw += static_cast<double>(t1 - t0) / SDL_GetPerformanceFrequency();
@@ -565,14 +741,17 @@ void SdlDraw::RenderFrame(World& world) {
   stats_.items += items_.size();
   if (++stats_.frames == 300) {
     if (std::getenv("EGGLINE_FRAME_STATS"))
-      Log::Info("Render: {:.2f} ms drawing, {:.2f} ms presenting, {} items a frame (mean of 300 frames)",
-                stats_.draw * 1000 / 300, stats_.present * 1000 / 300, stats_.items / 300);
+      Log::Info("Render: {:.2f} ms drawing, {:.2f} ms presenting, {} items a frame (mean of 300 frames); "
+                "redraws: {} full, {} partial, {} skipped",
+                stats_.draw * 1000 / 300, stats_.present * 1000 / 300, stats_.items / 300, redraws_.full,
+                redraws_.partial, redraws_.skipped);
     stats_ = {};
   }
 }
 
 bool SdlDraw::Screenshot(World& world, const std::string& file, std::string* error) {
   if (surface_) {
+    ForceFullRedraw();
     Draw(world);
     SDL_RenderFlush(r_);
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
@@ -589,6 +768,22 @@ bool SdlDraw::Screenshot(World& world, const std::string& file, std::string* err
     shot_.reset(static_cast<SdlDraw*>(r.release()));
   }
   return shot_->Screenshot(world, file, error);
+}
+
+bool ReadOffscreenPixels(Renderer& renderer, std::vector<unsigned char>& rgba, int& width, int& height) {
+  auto* d = dynamic_cast<SdlDraw*>(&renderer);
+  if (!d || !d->surface()) return false;
+  SDL_Surface* s = d->surface();
+  SDL_RenderFlush(d->sdlRenderer());
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  width = s->w;
+  height = s->h;
+  rgba.resize(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&rgba[static_cast<size_t>(y) * width * 4], static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+                static_cast<size_t>(width) * 4);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return true;
 }
 
 std::unique_ptr<Renderer> MakeOffscreenRenderer(int width, int height, std::string* error) {

@@ -34,10 +34,15 @@ class SdlDraw : public Renderer {
   void RenderFrame(World& world) override;
   bool Screenshot(World& world, const std::string& file, std::string* error) override;
 
-  // Draws the frame without presenting it.
-  void Draw(World& world);
+  // Draws the frame without presenting it. With a retained target (the
+  // software renderer's window or surface) only the parts that changed since
+  // the last frame are redrawn; false when nothing changed at all.
+  bool Draw(World& world);
+  // The next frame is drawn whole (after an expose, or for a screenshot).
+  void ForceFullRedraw() { prev_.clear(); }
   void SetPresent(bool present) { present_ = present; }
   SDL_Renderer* sdlRenderer() const { return r_; }
+  SDL_Surface* surface() const { return surface_; }
 
  private:
   struct Mapping {
@@ -65,6 +70,22 @@ class SdlDraw : public Renderer {
   bool batchOpaque_ = true;  // blend mode of the pending geometry
   SDL_Rect clip_{};
   std::vector<DrawItem> items_;
+
+  // What each drawn item looked like last frame, to find the changed areas.
+  struct ItemSig {
+    const void* graphic;
+    uint64_t hash;
+    SDL_Rect bounds;  // output pixels
+  };
+  std::vector<ItemSig> prev_, cur_;
+  int prevW_ = 0, prevH_ = 0;
+  bool retained_ = false;
+  SDL_Rect frameClip_{};  // the area being redrawn
+  ItemSig Signature(const DrawItem& item) const;
+  void DrawItems(const SDL_Rect& area, bool profile);
+  struct {
+    uint64_t full = 0, partial = 0, skipped = 0;
+  } redraws_;
 
   struct CachedText {
     SDL_Texture* tex = nullptr;

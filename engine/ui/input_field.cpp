@@ -33,6 +33,7 @@ void InputField::RefreshDisplay() {
     else
       textComponent->SetText(text_);
     textComponent->caret = focused_ && blink_ < 0.53f;
+    textComponent->caretIndex = static_cast<int>(caret_);
   }
   if (placeholder) placeholder->SetActive(text_.empty() && !focused_);
 }
@@ -42,7 +43,10 @@ void InputField::Update(float dt) {
   if (!focused_) return;
   blink_ += dt;
   if (blink_ >= 1.06f) blink_ -= 1.06f;
-  if (textComponent) textComponent->caret = blink_ < 0.53f;
+  if (textComponent) {
+    textComponent->caret = blink_ < 0.53f;
+    textComponent->caretIndex = static_cast<int>(caret_);
+  }
 }
 
 void InputField::OnDisable() {

@@ -23,8 +23,8 @@ class InputField : public Selectable,
   enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password };
   enum class LineType { SingleLine, MultiLine };
 
-  Text* textComponent = nullptr;
-  Node* placeholder = nullptr;
+  Ref<Text> textComponent;
+  Ref<Node> placeholder;
   int characterLimit = 0;
   ContentType contentType = ContentType::Standard;
   LineType lineType = LineType::SingleLine;

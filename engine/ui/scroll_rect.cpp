@@ -44,7 +44,7 @@ void ScrollRect::SetContentOffset(Vec2 target, bool notify) {
   target.y = vertical ? std::clamp(target.y, 0.f, r.y) : ContentOffset().y;
   Vec2 cur = ContentOffset();
   Vec2 deltaWorld{-(target.x - cur.x), target.y - cur.y};
-  Vec2 ps = ParentScale(content);
+  Vec2 ps = ParentScale(content.get());
   Vec2 before = normalizedPosition();
   content->rect().anchoredPosition =
       content->rect().anchoredPosition + Vec2{deltaWorld.x / ps.x, deltaWorld.y / ps.y};

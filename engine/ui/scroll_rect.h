@@ -5,6 +5,7 @@
 // gliding after a release with decelerating inertia. The normalized position
 // is (0, 0) at the left/bottom end and (1, 1) at the right/top end.
 // Drag handlers are public so nested views can pass drags on to a parent.
+#include "engine/ref.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_event.h"
 
@@ -12,8 +13,8 @@ namespace engine {
 
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
  public:
-  Node* content = nullptr;
-  Node* viewport = nullptr;
+  Ref<Node> content;
+  Ref<Node> viewport;
   bool horizontal = false;
   bool vertical = true;
   bool inertia = true;
@@ -42,7 +43,7 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   Vec2 Range() const;
   Vec2 ContentOffset() const;
   void SetContentOffset(Vec2 offset, bool notify);
-  Node* View() const { return viewport ? viewport : node(); }
+  Node* View() const { return viewport ? viewport.get() : node(); }
   bool dragging_ = false;
   Vec2 velocity_{0, 0};
   Vec2 lastOffset_{0, 0};

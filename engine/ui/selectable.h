@@ -6,6 +6,7 @@
 // its node, or both. A Button invokes `onClick` when clicked while
 // interactable (a press and a release on it, see event_system.h).
 #include "engine/math.h"
+#include "engine/ref.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_event.h"
 
@@ -23,7 +24,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   Color disabledColor{0.6f, 0.6f, 0.6f, 0.7f};
   float pressedScale = 0.94f;
   // The graphic the tint applies to; the node's own Graphic when null.
-  Graphic* targetGraphic = nullptr;
+  Ref<Graphic> targetGraphic;
 
   bool interactable() const { return interactable_; }
   void SetInteractable(bool v);

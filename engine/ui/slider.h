@@ -12,9 +12,9 @@ class Slider : public Selectable, public IBeginDragHandler, public IDragHandler,
 
   UIEvent<float> onValueChanged;
   // Its anchorMax (or anchorMin for reversed directions) follows the value.
-  Node* fillRect = nullptr;
+  Ref<Node> fillRect;
   // Its anchors are placed at the value.
-  Node* handleRect = nullptr;
+  Ref<Node> handleRect;
   Direction direction = Direction::LeftToRight;
   bool wholeNumbers = false;
 

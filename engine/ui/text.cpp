@@ -260,7 +260,7 @@ std::string Text::plainText() const {
 
 const TextLayout& Text::Layout() const {
   Vec2 size = const_cast<Text*>(this)->transform().Size();
-  size_t h = std::hash<std::string>{}(text_);
+  size_t h = std::hash<uint64_t>{}(revision_);
   auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
   mix(static_cast<size_t>(fontSize));
   mix(bold);
@@ -334,6 +334,16 @@ const TextLayout& Text::Layout() const {
 }
 
 Vec2 Text::PreferredSize() const {
+  size_t h = std::hash<uint64_t>{}(revision_);
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  mix(static_cast<size_t>(fontSize));
+  mix(bold);
+  mix(richText);
+  mix(static_cast<size_t>(lineSpacing * 1000));
+  mix(reinterpret_cast<size_t>(gMetrics));
+  uint64_t key = h | 1;
+  if (key == preferredKey_) return preferred_;
+  preferredKey_ = key;
   std::vector<Glyph> glyphs;
   std::vector<Style> styles;
   Parse(text_, richText, glyphs, styles);
@@ -342,7 +352,8 @@ Vec2 Text::PreferredSize() const {
   Wrap(glyphs, fs, bold, 0, false, lines);
   float w = 0;
   for (auto& l : lines) w = std::max(w, l.width);
-  return {std::ceil(w), std::ceil(gMetrics->LineHeight(fs) * lineSpacing * lines.size())};
+  preferred_ = {std::ceil(w), std::ceil(gMetrics->LineHeight(fs) * lineSpacing * lines.size())};
+  return preferred_;
 }
 
 std::string Text::FindLinkAt(Vec2 world) const {

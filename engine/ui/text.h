@@ -74,8 +74,10 @@ class Text : public Graphic {
   // Outline drawn around the glyphs, width in design pixels.
   float outlineWidth = 0;
   Color outlineColor{0, 0, 0, 1};
-  // A text caret drawn after the last character (input fields).
+  // A text caret (input fields): drawn before the character at caretIndex
+  // of a single-line text (-1 or past the end: after the last character).
   bool caret = false;
+  int caretIndex = -1;
 
   const std::string& text() const { return text_; }
   void SetText(std::string text);
@@ -97,6 +99,8 @@ class Text : public Graphic {
   mutable TextLayout layout_;
   mutable uint64_t layoutKey_ = 0;
   mutable Vec2 layoutSize_{-1, -1};
+  mutable Vec2 preferred_{0, 0};
+  mutable uint64_t preferredKey_ = 0;
 };
 
 // Splits UTF-8 text into code points (invalid bytes read as U+FFFD).

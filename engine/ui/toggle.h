@@ -16,7 +16,7 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
  public:
   UIEvent<bool> onValueChanged;
   // The check mark, shown while on.
-  Node* graphic = nullptr;
+  Ref<Node> graphic;
 
   bool isOn() const { return isOn_; }
   void SetIsOn(bool on);              // notifies onValueChanged when it changes

@@ -6,6 +6,8 @@
 // record type than it was loaded with gives nullptr. A missing resource,
 // malformed JSON or a record that does not fit its type throws ContentError
 // naming the table and the id or JSON position.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -122,6 +124,11 @@ std::mutex& ProcessMutex();
 std::unordered_map<std::string, Cached>& ProcessCache();
 bool HasOverride(const std::string& table);
 int& ParseCounter();
+// A new process-wide unique stamp for a table (re)load.
+inline uint64_t NextLoadStamp() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 }  // namespace config_detail
 
 class ConfigMgr : public engine::Component, public core::Service<ConfigMgr> {
@@ -151,6 +158,12 @@ class ConfigMgr : public engine::Component, public core::Service<ConfigMgr> {
   // Number of table parses in this process (tests check "parsed once").
   static int ParseCount();
 
+  // Changes whenever this store loads or replaces a table and is unique in
+  // the process, so an index built over tables can tell, without a look-up,
+  // that the tables it points into are still the ones it was built from.
+  uint64_t LoadStamp() const { return loadStamp_; }
+  static uint64_t LoadStamp_S() { return Get().LoadStamp(); }
+
  private:
   static ConfigMgr& Get();
 
@@ -164,6 +177,7 @@ class ConfigMgr : public engine::Component, public core::Service<ConfigMgr> {
       auto it = ProcessCache().find(filename);
       if (it != ProcessCache().end()) {
         local_[filename] = it->second;
+        loadStamp_ = NextLoadStamp();
         return it->second.type == typeid(T) ? static_cast<const T*>(it->second.table.get()) : nullptr;
       }
     }
@@ -176,8 +190,10 @@ class ConfigMgr : public engine::Component, public core::Service<ConfigMgr> {
       if (!overridden) ProcessCache()[filename] = c;
     }
     local_[filename] = c;
+    loadStamp_ = NextLoadStamp();
     return static_cast<const T*>(c.table.get());
   }
 
   std::unordered_map<std::string, config_detail::Cached> local_;
+  uint64_t loadStamp_ = 0;
 };

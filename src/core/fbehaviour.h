@@ -1,6 +1,7 @@
 #pragma once
 // The base component of every game script: static access to the global
-// services, event-bus helpers, dialogs, localised texts and vibration.
+// services, event-bus helpers, dialogs, localised texts, vibration, textures,
+// pooled instances and positions through the UI camera.
 // Services that a world does not (yet) have read as nullptr.
 #include <any>
 #include <functional>

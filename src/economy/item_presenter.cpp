@@ -13,8 +13,9 @@ namespace {
 
 std::string ItemKey(int type) { return std::string(DirectKeys::ItemPrefix) + std::to_string(type); }
 
-// "n" or "min,max" -> a whole number (uniform between min and max, both ends).
-int ParseDefaultVal(const WeightConfig& conf) {
+// Parses "n" or "min,max" into [lo, hi] (both ends included); ContentError
+// when the text is neither.
+void ParseDefaultVal(const WeightConfig& conf, int& lo, int& hi, bool& range) {
   const std::string& s = conf.default_val;
   auto bad = [&]() { return ContentError("weight", conf.id, "default_val '" + s + "' is not 'n' or 'min,max'"); };
   size_t comma = s.find(',');
@@ -30,11 +31,16 @@ int ParseDefaultVal(const WeightConfig& conf) {
     if (used != part.size()) throw bad();
     return v;
   };
-  if (comma == std::string::npos) return parse(s);
+  range = comma != std::string::npos;
+  if (!range) {
+    lo = hi = parse(s);
+    return;
+  }
   if (s.find(',', comma + 1) != std::string::npos) throw bad();
   int a = parse(s.substr(0, comma));
   int b = parse(s.substr(comma + 1));
-  return Utils::RandomRange(std::min(a, b), std::max(a, b));
+  lo = std::min(a, b);
+  hi = std::max(a, b);
 }
 
 }  // namespace
@@ -231,73 +237,124 @@ std::optional<float> ItemPresenter::ScanRule(const AttenuationConfig& rule, cons
   return std::nullopt;
 }
 
-namespace {
-int OwnType(const WeightConfig& conf) {
-  if (const ItemConfig* item = DataPresenterConfExtent::Items().Find(conf.itemid)) return item->type;
-  throw ContentError("weight", conf.id, "itemid '" + conf.itemid + "' is not in table 'item'");
-}
-}  // namespace
+// ---------------------------------------------------------------- plans
 
-int ItemPresenter::getWeightById(const std::string& weightId, double distributeAmount) const {
-  const WeightConfig& conf = DataPresenterConfExtent::getWeightConfById(weightId);
+void ItemPresenter::SyncPlans() const {
+  uint64_t stamp = ConfigMgr::LoadStamp_S();
+  if (stamp == mPlanStamp) return;
+  // The first use in a store, or a table was (re)loaded since the plans were
+  // built: they may point into replaced tables.
+  mWeightPlans.clear();
+  mRewardPlans.clear();
+  mPlanStamp = stamp;
+}
+
+const ItemPresenter::WeightPlan& ItemPresenter::PlanOf(const std::string& weightId) const {
+  if (auto it = mWeightPlans.find(weightId); it != mWeightPlans.end()) return it->second;
+  WeightPlan p;
+  p.conf = &DataPresenterConfExtent::getWeightConfById(weightId);
+  p.item = DataPresenterConfExtent::Items().Find(p.conf->itemid);
+  if (!p.item) p.itemFault = ContentError("weight", p.conf->id, "itemid '" + p.conf->itemid + "' is not in table 'item'");
+  try {
+    ParseDefaultVal(*p.conf, p.valMin, p.valMax, p.valRange);
+  } catch (const ContentError& e) {
+    p.valFault = e;
+  }
+  auto it = mWeightPlans.emplace(weightId, std::move(p)).first;
+  it->second.wid = &it->first;
+  return it->second;
+}
+
+const ItemPresenter::RewardPlan& ItemPresenter::RewardPlanOf(const std::string& rewardId) const {
+  if (auto it = mRewardPlans.find(rewardId); it != mRewardPlans.end()) return it->second;
+  RewardPlan plan;
+  plan.conf = &DataPresenterConfExtent::getRewardConfById(rewardId);
+  for (const std::string& wid : plan.conf->weight_list) {
+    if (!DataPresenterConfExtent::Weights().Has(wid)) {
+      plan.fault = ContentError("reward", rewardId, "weight id '" + wid + "' is not in table 'weight'");
+      break;
+    }
+    const WeightPlan& p = PlanOf(wid);
+    if (!p.item) {
+      plan.fault = ContentError("weight", wid, "itemid '" + p.conf->itemid + "' is not in table 'item'");
+      break;
+    }
+    plan.entries.push_back(&p);
+  }
+  return mRewardPlans.emplace(rewardId, std::move(plan)).first->second;
+}
+
+// ---------------------------------------------------------------- weights and amounts
+
+int ItemPresenter::PlanWeight(const WeightPlan& p, double distributeAmount) const {
+  const WeightConfig& conf = *p.conf;
   float factor = 1;
   if (!conf.weight_attenuation.empty()) {
-    int own = OwnType(conf);
+    if (!p.item) throw *p.itemFault;
     for (const auto& rule : conf.weight_attenuation)
-      if (auto f = ScanRule(rule, conf, own, distributeAmount)) factor *= *f;
+      if (auto f = ScanRule(rule, conf, p.item->type, distributeAmount)) factor *= *f;
   }
   return static_cast<int>(factor * static_cast<float>(conf.weight));
 }
 
-float ItemPresenter::calcAttenuation(const std::string& weightId, double distributeAmount) const {
-  const WeightConfig& conf = DataPresenterConfExtent::getWeightConfById(weightId);
+float ItemPresenter::PlanAttenuation(const WeightPlan& p, double distributeAmount) const {
+  const WeightConfig& conf = *p.conf;
   float factor = 1;
   if (!conf.attenuation.empty()) {
-    int own = OwnType(conf);
+    if (!p.item) throw *p.itemFault;
     for (const auto& rule : conf.attenuation)
-      if (auto f = ScanRule(rule, conf, own, distributeAmount)) factor = *f;
+      if (auto f = ScanRule(rule, conf, p.item->type, distributeAmount)) factor = *f;
   }
   return factor;
 }
 
+float ItemPresenter::PlanAmount(const WeightPlan& p, int itemType, double distributeAmount) const {
+  if (PlanWeight(p, distributeAmount) == 0) return 0;
+  if (p.valFault) throw *p.valFault;
+  double amount = p.valRange ? Utils::RandomRange(p.valMin, p.valMax) : p.valMin;
+  amount *= PlanAttenuation(p, distributeAmount);
+  if (itemType != ItemType::GOLD && itemType != ItemType::MONEY) amount = std::trunc(amount);
+  if (!p.conf->rate.empty()) amount *= calcRate(getItemAmount(itemType), p.conf->rate);
+  return static_cast<float>(amount);
+}
+
+int ItemPresenter::getWeightById(const std::string& weightId, double distributeAmount) const {
+  SyncPlans();
+  return PlanWeight(PlanOf(weightId), distributeAmount);
+}
+
+float ItemPresenter::calcAttenuation(const std::string& weightId, double distributeAmount) const {
+  SyncPlans();
+  return PlanAttenuation(PlanOf(weightId), distributeAmount);
+}
+
 Item ItemPresenter::calcRewardItemAmount(Item item, double distributeAmount) const {
-  if (getWeightById(item.wid, distributeAmount) == 0) {
-    item.amount = 0;
-    return item;
-  }
-  const WeightConfig& conf = DataPresenterConfExtent::getWeightConfById(item.wid);
-  double amount = ParseDefaultVal(conf);
-  amount *= calcAttenuation(item.wid, distributeAmount);
-  if (item.type != ItemType::GOLD && item.type != ItemType::MONEY) amount = std::trunc(amount);
-  if (!conf.rate.empty()) amount *= calcRate(getItemAmount(item.type), conf.rate);
-  item.amount = static_cast<float>(amount);
+  SyncPlans();
+  item.amount = PlanAmount(PlanOf(item.wid), item.type, distributeAmount);
   return item;
 }
 
-std::vector<Item> ItemPresenter::calcRandomItems(const std::string& rewardId, int count, bool isDuplicate) const {
-  const RewardConf& reward = DataPresenterConfExtent::getRewardConfById(rewardId);
-  std::vector<Item> candidates;
-  std::vector<int> weights;
-  candidates.reserve(reward.weight_list.size());
-  weights.reserve(reward.weight_list.size());
-  for (const std::string& wid : reward.weight_list) {
-    const WeightConfig* wc = DataPresenterConfExtent::Weights().Find(wid);
-    if (!wc) throw ContentError("reward", rewardId, "weight id '" + wid + "' is not in table 'weight'");
-    const ItemConfig* ic = DataPresenterConfExtent::Items().Find(wc->itemid);
-    if (!ic) throw ContentError("weight", wid, "itemid '" + wc->itemid + "' is not in table 'item'");
-    int w = getWeightById(wid, 0);
+// ---------------------------------------------------------------- reward draws
+
+void ItemPresenter::DrawEntries(const RewardPlan& plan, int count, bool isDuplicate, std::vector<int>& out) const {
+  std::vector<int>& candidates = mDrawCandidates;
+  std::vector<int>& weights = mDrawWeights;
+  candidates.clear();
+  weights.clear();
+  for (size_t k = 0; k < plan.entries.size(); ++k) {
+    int w = PlanWeight(*plan.entries[k], 0);
     if (w == 0) continue;
-    candidates.push_back(Item{ic->type, wid, wc->itemid, 0});
+    candidates.push_back(static_cast<int>(k));
     weights.push_back(w);
   }
+  if (plan.fault) throw *plan.fault;
+  const RewardConf& reward = *plan.conf;
   if (count == 0) {
     if (reward.count.size() == 1)
       count = reward.count[0];
     else if (reward.count.size() >= 2)
       count = Utils::RandomRange(std::min(reward.count[0], reward.count[1]), std::max(reward.count[0], reward.count[1]));
   }
-  std::vector<Item> out;
-  if (count > 0) out.reserve(static_cast<size_t>(count));
   while (!candidates.empty() && static_cast<int>(out.size()) < count) {
     int i = randomByWeight(weights);
     if (i < 0) break;
@@ -307,33 +364,58 @@ std::vector<Item> ItemPresenter::calcRandomItems(const std::string& rewardId, in
       weights.erase(weights.begin() + i);
     }
   }
-  return out;
 }
 
-std::vector<Item> ItemPresenter::calcRewardItemWithAmount(const std::string& rewardId) const {
-  std::vector<Item> items = calcRandomItems(rewardId, 0, true);
-  std::vector<std::pair<int, double>> given;  // type -> amount handed out in this call
-  auto sumOf = [&](int type) -> double& {
-    for (auto& g : given)
-      if (g.first == type) return g.second;
-    given.emplace_back(type, 0.0);
-    return given.back().second;
-  };
+std::vector<Item> ItemPresenter::calcRandomItems(const std::string& rewardId, int count, bool isDuplicate) const {
+  SyncPlans();
+  const RewardPlan& plan = RewardPlanOf(rewardId);
+  mDrawn.clear();
+  DrawEntries(plan, count, isDuplicate, mDrawn);
   std::vector<Item> out;
-  out.reserve(items.size());
-  for (Item& it : items) {
-    double& sum = sumOf(it.type);
-    Item r = calcRewardItemAmount(std::move(it), sum);
-    if (r.amount == 0) continue;
-    sum += r.amount;
-    out.push_back(std::move(r));
+  out.reserve(mDrawn.size());
+  for (int k : mDrawn) {
+    const WeightPlan& p = *plan.entries[static_cast<size_t>(k)];
+    out.push_back(Item{p.item->type, *p.wid, p.conf->itemid, 0});
   }
   return out;
 }
 
+template <class F>
+void ItemPresenter::DrawWithAmounts(const std::string& rewardId, F&& onItem) const {
+  SyncPlans();
+  const RewardPlan& plan = RewardPlanOf(rewardId);
+  mDrawn.clear();
+  DrawEntries(plan, 0, true, mDrawn);
+  // Each amount sees what this draw has already handed out of its type.
+  mDrawGiven.clear();
+  for (int k : mDrawn) {
+    const WeightPlan& p = *plan.entries[static_cast<size_t>(k)];
+    int type = p.item->type;
+    auto given = std::find_if(mDrawGiven.begin(), mDrawGiven.end(), [&](const auto& g) { return g.first == type; });
+    if (given == mDrawGiven.end()) given = mDrawGiven.insert(mDrawGiven.end(), {type, 0.0});
+    float amount = PlanAmount(p, type, given->second);
+    if (amount == 0) continue;
+    given->second += amount;
+    onItem(p, amount);
+  }
+}
+
+std::vector<Item> ItemPresenter::calcRewardItemWithAmount(const std::string& rewardId) const {
+  std::vector<Item> out;
+  DrawWithAmounts(rewardId, [&](const WeightPlan& p, float amount) {
+    out.push_back(Item{p.item->type, *p.wid, p.conf->itemid, amount});
+  });
+  return out;
+}
+
 float ItemPresenter::calcFirstRewardAmount(const std::string& rewardId) const {
-  std::vector<Item> items = calcRewardItemWithAmount(rewardId);
-  return items.empty() ? 0.f : items.front().amount;
+  float first = 0;
+  bool any = false;
+  DrawWithAmounts(rewardId, [&](const WeightPlan&, float amount) {
+    if (!any) first = amount;
+    any = true;
+  });
+  return first;
 }
 
 std::vector<Item> ItemPresenter::ConvertItem(const Item& item, int depth) const {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/fbehaviour.h"
@@ -116,6 +117,39 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   static int getRateWeight(const std::vector<std::vector<double>>& damping, double amount, int64_t max);
 
  private:
+  // A weight record and what it leads to, resolved once per table load so
+  // that a draw does no id look-up and no text parsing.
+  struct WeightPlan {
+    const std::string* wid = nullptr;  // the weight id (key in "weight")
+    const WeightConfig* conf = nullptr;
+    const ItemConfig* item = nullptr;       // conf->itemid in "item", or nullptr
+    std::optional<ContentError> itemFault;  // why `item` is missing
+    int valMin = 0;                         // default_val: "n" -> [n, n], "min,max" -> [min, max]
+    int valMax = 0;
+    bool valRange = false;
+    std::optional<ContentError> valFault;  // default_val does not parse
+  };
+  // A reward record with its weight entries resolved (weight_list order).
+  struct RewardPlan {
+    const RewardConf* conf = nullptr;
+    std::vector<const WeightPlan*> entries;  // up to the first faulty entry
+    std::optional<ContentError> fault;       // thrown on reaching entries.size()
+  };
+  // Rebuilds the plans when the tables may have changed.
+  void SyncPlans() const;
+  const WeightPlan& PlanOf(const std::string& weightId) const;
+  const RewardPlan& RewardPlanOf(const std::string& rewardId) const;
+  int PlanWeight(const WeightPlan& p, double distributeAmount) const;
+  float PlanAttenuation(const WeightPlan& p, double distributeAmount) const;
+  // calcRewardItemAmount's amount for an item of `itemType` drawn from `p`.
+  float PlanAmount(const WeightPlan& p, int itemType, double distributeAmount) const;
+  // calcRandomItems' draw: indexes into plan.entries, appended to `out`.
+  void DrawEntries(const RewardPlan& plan, int count, bool isDuplicate, std::vector<int>& out) const;
+  // calcRewardItemWithAmount's draw: calls onItem(entry, amount) for every
+  // drawn entry whose amount is not 0, in draw order.
+  template <class F>
+  void DrawWithAmounts(const std::string& rewardId, F&& onItem) const;
+
   static int64_t DrawOneTo(int64_t total);
   void StoreAmount(int type);
   void AddStored(int type, double delta);
@@ -126,6 +160,13 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   std::optional<float> ScanRule(const AttenuationConfig& rule, const WeightConfig& conf, int ownType,
                                 double distributeAmount) const;
   std::vector<Item> ConvertItem(const Item& item, int depth) const;
+
+  mutable uint64_t mPlanStamp = UINT64_MAX;  // ConfigMgr load stamp the plans belong to
+  mutable std::unordered_map<std::string, WeightPlan> mWeightPlans;
+  mutable std::unordered_map<std::string, RewardPlan> mRewardPlans;
+  // reused by the draws (never across a nested draw)
+  mutable std::vector<int> mDrawWeights, mDrawCandidates, mDrawn;
+  mutable std::vector<std::pair<int, double>> mDrawGiven;
 
   std::map<int, double> m_items;
   std::vector<int> m_report_money_range;

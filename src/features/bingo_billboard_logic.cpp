@@ -22,9 +22,37 @@ SaveSystem& SaveStore() {
   return *s;
 }
 
-int TotalSpins() { return SaveStore().LoadInt(SaveKeys::TotalSpinNum, 0); }
+int TotalSpins() { return SaveStore().LoadInt(kTotalSpinNumKey, 0); }
 
 nlohmann::ordered_json PosJson(BoardPos p) { return nlohmann::ordered_json::array({p.x, p.y}); }
+
+// The saved text of one target line (an element of "BingoTargetBingoList").
+std::string LineText(const BingoLineConf& l) {
+  nlohmann::ordered_json j = {{"id", l.id}};
+  for (int i = 0; i < 5; ++i) j["pos_" + std::to_string(i + 1)] = PosJson(l.Pos(i));
+  j["weight"] = l.weight;
+  return j.dump();
+}
+
+// A JSON array of already serialised elements, as nlohmann writes it.
+template <class List, class Text>
+std::string JoinArray(const List& list, Text&& text) {
+  std::string out = "[";
+  for (const auto& e : list) {
+    if (out.size() > 1) out += ',';
+    out += text(e);
+  }
+  out += ']';
+  return out;
+}
+
+// Saved-key names as strings, so that the per-spin saves build no key text.
+const std::string kCurSpinStepKey = SaveKeys::BingoCurSpinStep;
+const std::string kMaxSpinStepKey = SaveKeys::BingoMaxSpinStep;
+const std::string kTotalSpinNumKey = SaveKeys::TotalSpinNum;
+const std::string kTargetListKey = SaveKeys::BingoTargetBingoList;
+const std::string kBanListKey = SaveKeys::BingoBanBingoList;
+const std::string kBoardKey = SaveKeys::BingoBillboardResult;
 
 bool ValidLine(const BingoLineConf& l) {
   for (int i = 0; i < 5; ++i) {

@@ -34,103 +34,143 @@ bool CarringCalculator::IsAuditNow() {
   return true;
 }
 
+namespace {
+
+// The factor of a row's factor list: the first pair, from the last, whose
+// threshold (scaled by `coefficient`) the reference amount reaches; 1 when none.
+float FactorOf(const TrainCarringConf& row, const std::vector<std::vector<float>>& factors, double coefficient,
+               double reference) {
+  for (auto it = factors.rbegin(); it != factors.rend(); ++it) {
+    if (it->size() < 2) throw ContentError("train_carring", row.id, "factor row needs [threshold, factor]");
+    if (static_cast<double>((*it)[0]) * coefficient <= reference) return (*it)[1];
+  }
+  return 1;
+}
+
+struct ModelWeight {
+  int base;
+  const std::vector<std::vector<float>>* factors;
+};
+ModelWeight ForModel(const TrainCarringConf& row, PlayingModelType model) {
+  if (model == PlayingModelType::Free) return {row.weight_free, &row.weight_factor_free};
+  if (model == PlayingModelType::BonusGame) return {row.weight_epic, &row.weight_factor_epic};
+  return {row.weight, &row.weight_factor};
+}
+
+double ReferenceAmount(const TrainCarringConf& row) {
+  const ItemPresenter* bag = core::ServiceSlot<ItemPresenter>::ptr;
+  return bag ? bag->getItemAmount(row.reference_type) : 0;
+}
+
+// The setting that holds the reward id of a prize type, or nullptr.
+const char* RewardConstId(int carringType, PlayingModelType model, bool isAudit) {
+  bool bonus = model == PlayingModelType::BonusGame;
+  switch (carringType) {
+    case CarringInfo::Money: return bonus ? "coin_reward_money_bonus_id" : "coin_reward_money_id";
+    case CarringInfo::Gold:
+      return bonus ? "coin_reward_gold_bonus_id" : (isAudit ? "coin_reward_gold_phoenix_id" : "coin_reward_gold_id");
+    case CarringInfo::Gift: return bonus ? "coin_reward_gift_bonus_id" : "coin_reward_gift_id";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 int CarringCalculator::CalcWeightByPlayingModel(const TrainCarringConf& row, PlayingModelType model) {
-  int base = row.weight;
-  const std::vector<std::vector<float>>* factors = &row.weight_factor;
-  if (model == PlayingModelType::Free) {
-    base = row.weight_free;
-    factors = &row.weight_factor_free;
-  } else if (model == PlayingModelType::BonusGame) {
-    base = row.weight_epic;
-    factors = &row.weight_factor_epic;
-  }
+  ModelWeight m = ForModel(row, model);
   float factor = 1;
-  if (!factors->empty()) {
-    const ItemPresenter* bag = core::ServiceSlot<ItemPresenter>::ptr;
-    double reference = bag ? bag->getItemAmount(row.reference_type) : 0;
+  if (!m.factors->empty()) {
+    double reference = ReferenceAmount(row);
     double coefficient = row.reference_amount_id.empty() ? 1.0 : ConstLookup::Float(row.reference_amount_id);
-    for (auto it = factors->rbegin(); it != factors->rend(); ++it) {
-      if (it->size() < 2) throw ContentError("train_carring", row.id, "factor row needs [threshold, factor]");
-      if (static_cast<double>((*it)[0]) * coefficient <= reference) {
-        factor = (*it)[1];
-        break;
-      }
-    }
+    factor = FactorOf(row, *m.factors, coefficient, reference);
   }
-  return static_cast<int>(factor * static_cast<float>(base));
+  return static_cast<int>(factor * static_cast<float>(m.base));
+}
+
+int CarringCalculator::Weight(Row& row, PlayingModelType model) {
+  ModelWeight m = ForModel(*row.conf, model);
+  float factor = 1;
+  if (!m.factors->empty()) {
+    double reference = ReferenceAmount(*row.conf);
+    if (!row.coefficientRead) {
+      const std::string& id = row.conf->reference_amount_id;
+      row.coefficient = id.empty() ? 1.0 : ConstLookup::Float(id);
+      row.coefficientRead = true;
+    }
+    factor = FactorOf(*row.conf, *m.factors, row.coefficient, reference);
+  }
+  return static_cast<int>(factor * static_cast<float>(m.base));
 }
 
 void CarringCalculator::Prepare() {
+  uint64_t stamp = ConfigMgr::LoadStamp_S();
+  if (stamp == mStamp && !mRows.empty()) return;
   const auto* t = ConfigMgr::GetConfig_S<TrainCarringTable>("train_carring");
   if (!t) throw ContentError("train_carring", "", "table loaded with another record type");
-  if (t == mTable) return;
-  mTable = t;
   mRows.clear();
+  for (auto& list : mPrizeRows) list.clear();
+  mJackpotRows.clear();
+  mRewardIds.clear();
   for (const auto& [id, row] : *t) mRows.push_back(Row{&row, ParseType(row, id)});
+  for (int i = 0; i < static_cast<int>(mRows.size()); ++i) {
+    const Row& r = mRows[static_cast<size_t>(i)];
+    if (r.type <= CarringInfo::Jackpot) {
+      if (r.conf->netgain_appear != 0) mPrizeRows[0].push_back(i);
+      if (r.conf->not_netgain_appear != 0) mPrizeRows[1].push_back(i);
+    }
+    if (r.type > 1000) mJackpotRows.push_back(i);
+  }
   mWeights.reserve(mRows.size());
-  mCandidate.reserve(mRows.size());
+  mStamp = ConfigMgr::LoadStamp_S();  // after the look-up, which may have loaded the table
 }
 
 std::string CarringCalculator::RewardIdFor(int carringType, PlayingModelType model, bool isAudit) {
-  bool bonus = model == PlayingModelType::BonusGame;
-  switch (carringType) {
-    case CarringInfo::Money:
-      return ConstLookup::Str(bonus ? "coin_reward_money_bonus_id" : "coin_reward_money_id");
-    case CarringInfo::Gold:
-      return ConstLookup::Str(bonus ? "coin_reward_gold_bonus_id"
-                                    : (isAudit ? "coin_reward_gold_phoenix_id" : "coin_reward_gold_id"));
-    case CarringInfo::Gift:
-      return ConstLookup::Str(bonus ? "coin_reward_gift_bonus_id" : "coin_reward_gift_id");
-    default:
-      return {};
-  }
+  const char* id = RewardConstId(carringType, model, isAudit);
+  return id ? ConstLookup::Str(id) : std::string();
+}
+
+const std::string* CarringCalculator::RewardId(int carringType, PlayingModelType model, bool isAudit) {
+  const char* id = RewardConstId(carringType, model, isAudit);
+  if (!id) return nullptr;
+  for (const auto& [key, value] : mRewardIds)
+    if (key == id) return value;
+  const std::string* value = &ConstLookup::Str(id);
+  mRewardIds.emplace_back(id, value);
+  return value;
 }
 
 CarringInfo CarringCalculator::CalcCarring(PlayingModelType model) { return CalcCarring(model, IsAuditNow()); }
 
 CarringInfo CarringCalculator::CalcCarring(PlayingModelType model, bool isAudit) {
   Prepare();
+  const std::vector<int>& prizeRows = mPrizeRows[isAudit ? 1 : 0];
   mWeights.clear();
-  mCandidate.clear();
-  for (int i = 0; i < static_cast<int>(mRows.size()); ++i) {
-    const Row& r = mRows[static_cast<size_t>(i)];
-    if (isAudit && r.conf->not_netgain_appear == 0) continue;
-    if (!isAudit && r.conf->netgain_appear == 0) continue;
-    if (r.type > CarringInfo::Jackpot) continue;
-    mWeights.push_back(CalcWeightByPlayingModel(*r.conf, model));
-    mCandidate.push_back(i);
-  }
+  for (int i : prizeRows) mWeights.push_back(Weight(mRows[static_cast<size_t>(i)], model));
   int pick = ItemPresenter::randomByWeight(mWeights);
   if (pick < 0)
     throw ContentError("train_carring", "all rows", std::string("zero total weight in the prize draw (") + ModelName(model) +
                                                 (isAudit ? ", review mode)" : ", normal mode)"));
-  const Row* chosen = &mRows[static_cast<size_t>(mCandidate[static_cast<size_t>(pick)])];
+  const Row* chosen = &mRows[static_cast<size_t>(prizeRows[static_cast<size_t>(pick)])];
 
   if (chosen->type == CarringInfo::Jackpot) {
     mWeights.clear();
-    mCandidate.clear();
-    for (int i = 0; i < static_cast<int>(mRows.size()); ++i) {
-      const Row& r = mRows[static_cast<size_t>(i)];
-      if (r.type <= 1000) continue;
-      mWeights.push_back(CalcWeightByPlayingModel(*r.conf, model));
-      mCandidate.push_back(i);
-    }
+    for (int i : mJackpotRows) mWeights.push_back(Weight(mRows[static_cast<size_t>(i)], model));
     pick = ItemPresenter::randomByWeight(mWeights);
     if (pick < 0)
       throw ContentError("train_carring", chosen->conf->id,
                          std::string("zero total weight among the jackpot kinds (") + ModelName(model) + ")");
-    chosen = &mRows[static_cast<size_t>(mCandidate[static_cast<size_t>(pick)])];
+    chosen = &mRows[static_cast<size_t>(mJackpotRows[static_cast<size_t>(pick)])];
   }
 
   CarringInfo info;
   info.carring_type = chosen->type;
-  std::string rewardId = RewardIdFor(chosen->type, model, isAudit);
-  if (rewardId.empty()) {
+  const std::string* rewardId = RewardId(chosen->type, model, isAudit);
+  if (!rewardId || rewardId->empty()) {
     info.amount = 1;
   } else {
     const ItemPresenter* bag = core::ServiceSlot<ItemPresenter>::ptr;
     if (!bag) throw std::logic_error("CalcCarring needs the item store in this world");
-    info.amount = bag->calcFirstRewardAmount(rewardId);
+    info.amount = bag->calcFirstRewardAmount(*rewardId);
   }
   return info;
 }

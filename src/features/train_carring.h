@@ -3,7 +3,9 @@
 // carries one CarringInfo drawn from the "train_carring" table; the value of a
 // jackpot kind is drawn when it is paid. Plain logic, no presentation; the
 // slot controller owns one calculator and forwards its CalcCarring to it.
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/config_mgr.h"
@@ -52,13 +54,25 @@ class CarringCalculator {
   static bool IsAuditNow();
 
  private:
+  // A table row with what its draws need, resolved once per table load.
   struct Row {
     const TrainCarringConf* conf;
     int type;
+    double coefficient = 1;         // the reference_amount_id setting, once read
+    bool coefficientRead = false;
   };
+  // Rebuilds the rows when a table may have changed since they were built.
   void Prepare();
-  const TrainCarringTable* mTable = nullptr;
+  int Weight(Row& row, PlayingModelType model);
+  // The reward id that pays a prize of `carringType`, or nullptr.
+  const std::string* RewardId(int carringType, PlayingModelType model, bool isAudit);
+
+  uint64_t mStamp = UINT64_MAX;  // ConfigMgr load stamp the rows belong to
   std::vector<Row> mRows;
-  std::vector<int> mWeights;    // reused by every draw
-  std::vector<int> mCandidate;  // row index of each weight
+  // Rows of the first draw (by audit status) and of the jackpot-kind draw.
+  std::vector<int> mPrizeRows[2];
+  std::vector<int> mJackpotRows;
+  // Reward ids read from "const_value": {setting id, its value}.
+  std::vector<std::pair<const char*, const std::string*>> mRewardIds;
+  std::vector<int> mWeights;  // reused by every draw
 };

@@ -34,6 +34,9 @@ ResultGenerator::ResultGenerator(const SlotTables& tables, Features* features)
   mLineSymbols.reserve(64);
   for (auto* v : {&mFree, &mCol0, &mCol1, &mRest, &mLinePos}) v->reserve(GameConst::CellCount);
   mPresentTypes.reserve(GameConst::CellCount);
+  mPassGroups.reserve(tables.FillerGroups().size());
+  mRates.reserve(64);
+  mFillerCaches.resize(tables.FillerGroups().size());
   mOnBoard.assign(kTypeFlags, 0);
 }
 
@@ -148,7 +151,6 @@ const std::vector<int>& ResultGenerator::CommonWeights() {
 }
 
 const std::vector<int>& ResultGenerator::FillerWeights(size_t group) {
-  if (mFillerCaches.size() < mTables.FillerGroups().size()) mFillerCaches.resize(mTables.FillerGroups().size());
   WeightCache& c = mFillerCaches[group];
   if (Valid(c)) return c.w;
   Open(c);
@@ -285,22 +287,17 @@ SymbolInfo ResultGenerator::CalcResultSymbolDuringRolling(PlayingModelType model
 
 bool ResultGenerator::FillerPass(std::vector<BoardPos>& target, bool targetIsRest) {
   // The candidate groups are fixed when the pass begins.
-  const SlotTables::FillerGroup* groups[64];
-  int groupCount = 0;
-  size_t groupIndex[64];
-  for (size_t i = 0; i < mTables.FillerGroups().size(); ++i) {
-    const auto& g = mTables.FillerGroups()[i];
-    if (g.type != Symbol::Symbol_10 && TypeOnBoard(g.type)) continue;
-    if (g.type == Symbol::Wild && !targetIsRest) continue;
-    if (groupCount < 64) {
-      groupIndex[groupCount] = i;
-      groups[groupCount++] = &g;
-    }
+  mPassGroups.clear();
+  const auto& all = mTables.FillerGroups();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i].type != Symbol::Symbol_10 && TypeOnBoard(all[i].type)) continue;
+    if (all[i].type == Symbol::Wild && !targetIsRest) continue;
+    mPassGroups.push_back(i);
   }
   int placed = 0;
-  for (int gi = 0; gi < groupCount; ++gi) {
-    const SlotTables::FillerGroup& g = *groups[gi];
-    int idx = ItemPresenter::randomByWeight(FillerWeights(groupIndex[gi]));
+  for (size_t gi : mPassGroups) {
+    const SlotTables::FillerGroup& g = all[gi];
+    int idx = ItemPresenter::randomByWeight(FillerWeights(gi));
     if (idx < 0)
       throw ContentError("replenish_symbol_count", g.rows.front()->id,
                          "the rows of type " + std::to_string(g.type) + " have no positive weight in play model " +
@@ -363,9 +360,9 @@ void ResultGenerator::CalcResult() {
     if (const SymbolCountConf* row = CalcSymbolCount(common[pick]->type)) mLineSymbols.push_back(row);
 
   // 7. Highest rate first (insertion sort: small, stable, no allocation).
-  float rates[64];
-  int lineSymbolCount = static_cast<int>(std::min<size_t>(mLineSymbols.size(), 64));
-  mLineSymbols.resize(lineSymbolCount);
+  int lineSymbolCount = static_cast<int>(mLineSymbols.size());
+  mRates.resize(mLineSymbols.size());
+  float* rates = mRates.data();
   for (int i = 0; i < lineSymbolCount; ++i) {
     const SymbolCountConf& row = *mLineSymbols[i];
     const SymbolRewardConf* reward = mTables.GetSymbolReward(row.type, row.appear_count);

@@ -174,6 +174,8 @@ class ResultGenerator {
   uint32_t mFreeMask = 0;
   std::vector<BoardPos> mCol0, mCol1, mRest;
   std::vector<BoardPos> mLinePos;
+  std::vector<float> mRates;
+  std::vector<size_t> mPassGroups;
   std::vector<int> mPresentTypes;  // types on the board, for the filler passes
   std::vector<uint8_t> mOnBoard;   // by type below kTypeFlags: 1 when on the board
   static constexpr int kTypeFlags = 4096;

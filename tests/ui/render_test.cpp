@@ -1,7 +1,9 @@
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "engine/render.h"
 #include "engine/sdl/host.h"
@@ -87,4 +89,55 @@ TEST_F(UiTest, OffscreenScreenshotDrawsImagesInSortingOrderAndClipsMasks) {
   EXPECT_LT(c[2], 120);
   EXPECT_FALSE(renderer->Screenshot(world, "/nonexistent-dir/x.png", &error));
   EXPECT_FALSE(error.empty());
+}
+
+// Only the changed parts of a frame are redrawn: after moving, recolouring,
+// hiding and retexting things, the frame must equal one drawn whole.
+TEST_F(UiTest, RedrawingOnlyChangedPartsGivesTheSameFrameAsAWholeRedraw) {
+  std::string error;
+  auto partial = sdl::MakeOffscreenRenderer(216, 384, &error);
+  ASSERT_TRUE(partial) << error;
+  Box("Background", {0, 0}, {1080, 1920})->GetComponent<Image>()->color = Color::Rgb(0x223355);
+  Node* mover = Box("Mover", {-300, 300}, {200, 200});
+  mover->GetComponent<Image>()->sprite = "shape/star";
+  Node* tint = Box("Tint", {300, -300}, {300, 150});
+  tint->GetComponent<Image>()->cornerRadius = 40;
+  Node* hide = Box("Hide", {0, 600}, {500, 100});
+  auto* label = Label("Label", "Ready", {600, 120}, Box("Holder", {0, -700}, {600, 120}));
+  label->outlineWidth = 3;
+  Node* mask = Make("Mask");
+  mask->rect().sizeDelta = {400, 400};
+  mask->AddComponent<Mask>();
+  Node* inside = Box("Inside", {0, 0}, {300, 300}, mask);
+  inside->GetComponent<Image>()->color = {1, 0.5f, 0, 1};
+
+  // The reference draws every frame whole (and so caches the same sprites).
+  setenv("EGGLINE_FULL_REDRAW", "1", 1);
+  auto whole = sdl::MakeOffscreenRenderer(216, 384, &error);
+  unsetenv("EGGLINE_FULL_REDRAW");
+  partial->RenderFrame(world);
+  whole->RenderFrame(world);
+  struct Step {
+    std::function<void()> change;
+  } steps[] = {
+      {[&] { mover->rect().anchoredPosition = {200, 100}; }},
+      {[&] { tint->GetComponent<Image>()->color = {0, 1, 0, 0.5f}; }},
+      {[&] { hide->SetActive(false); }},
+      {[&] { label->SetText("A much longer label"); }},
+      {[&] { inside->rect().anchoredPosition = {150, 150}; }},  // partly clipped by the mask
+      {[&] { mover->rect().rotationZ = 30; }},
+      {[] {}},  // nothing changed
+  };
+  for (auto& step : steps) {
+    step.change();
+    partial->RenderFrame(world);
+    whole->RenderFrame(world);
+    std::vector<unsigned char> a, b;
+    int w, h;
+    ASSERT_TRUE(sdl::ReadOffscreenPixels(*partial, a, w, h));
+    ASSERT_TRUE(sdl::ReadOffscreenPixels(*whole, b, w, h));
+    size_t diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff += a[i] != b[i];
+    EXPECT_EQ(diff, 0u) << "after step " << (&step - steps);
+  }
 }

@@ -257,3 +257,37 @@ TEST_F(UiTest, AnimatorStatesCompleteOnTimeAndLoopsReportEachCycle) {
   EXPECT_FALSE(a->Play("missing"));
   EXPECT_FLOAT_EQ(a->GetStateLength("ani_GRAND"), 1.5f);
 }
+
+TEST_F(UiTest, WidgetsOutliveThePartsTheyPointAt) {
+  Node* n = Box("Slider", {0, 0}, {400, 40});
+  auto* s = n->AddComponent<Slider>();
+  s->fillRect = Make("Fill", n);
+  s->handleRect = Make("Handle", n);
+  Node* fieldNode = Box("Field", {0, 300}, {400, 80});
+  auto* f = fieldNode->AddComponent<InputField>();
+  f->textComponent = Label("Text", "", {400, 80}, fieldNode);
+  f->placeholder = Make("Placeholder", fieldNode);
+  Node* view = Box("View", {0, -400}, {300, 300});
+  auto* scroll = view->AddComponent<ScrollRect>();
+  scroll->content = Make("Content", view);
+  auto* toggle = Box("Toggle", {300, 700}, {100, 100})->AddComponent<Toggle>();
+  toggle->graphic = Make("check", toggle->node());
+
+  world.DestroyImmediate(n->FindPath("Fill"));
+  world.DestroyImmediate(n->FindPath("Handle"));
+  world.DestroyImmediate(fieldNode->FindPath("Text"));
+  world.DestroyImmediate(fieldNode->FindPath("Placeholder"));
+  world.DestroyImmediate(view->FindPath("Content"));
+  world.DestroyImmediate(toggle->node()->FindPath("check"));
+  s->SetValue(0.5f);
+  es().Click({0, 300});
+  es().TextInput("ok");
+  es().PointerDown({0, -400});
+  es().PointerMove({0, -300});
+  es().PointerUp({0, -300});
+  es().Click({300, 700});
+  world.Advance(0.1);
+  EXPECT_FLOAT_EQ(s->value(), 0.5f);
+  EXPECT_EQ(f->text(), "ok");
+  EXPECT_TRUE(toggle->isOn());
+}
