@@ -3,7 +3,10 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <execinfo.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -82,6 +85,19 @@ void Log::Write(LogLevel level, std::string_view message) {
   if (s.enabled && static_cast<int>(level) >= s.level && level != LogLevel::Off) {
     s.logger->log(ToSpd(level), "{}", message);
   }
+}
+
+std::string Log::StackTrace() {
+  void* frames[32];
+  int n = backtrace(frames, 32);
+  char** symbols = backtrace_symbols(frames, n);
+  std::string out;
+  for (int i = 1; i < n && symbols; ++i) {
+    out += symbols[i];
+    out += '\n';
+  }
+  free(symbols);
+  return out;
 }
 
 LogCapture::LogCapture() {

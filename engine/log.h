@@ -27,6 +27,9 @@ class Log {
 
   static void Write(LogLevel level, std::string_view message);
 
+  // The current call stack as text, one frame a line (for error logs).
+  static std::string StackTrace();
+
   template <class... A>
   static void Trace(fmt::format_string<A...> f, A&&... a) { Emit(LogLevel::Trace, f, std::forward<A>(a)...); }
   template <class... A>

@@ -20,6 +20,12 @@ struct FontState {
   std::string regular, bold;
   bool ttfInit = false;
   std::map<std::tuple<int, bool, int>, TTF_Font*> fonts;
+  // Fonts still open at exit are closed here, so nothing leaks.
+  ~FontState() {
+    for (auto& [k, f] : fonts)
+      if (f) TTF_CloseFont(f);
+    if (ttfInit) TTF_Quit();
+  }
 };
 FontState& State() {
   static FontState s;

@@ -1,26 +1,9 @@
 #include "core/event_mgr.h"
 
-#include <execinfo.h>
-
 #include <algorithm>
 
 #include "core/event_names.h"
 #include "engine/log.h"
-
-namespace {
-std::string CallStackText() {
-  void* frames[32];
-  int n = backtrace(frames, 32);
-  char** symbols = backtrace_symbols(frames, n);
-  std::string out;
-  for (int i = 1; i < n && symbols; ++i) {
-    out += symbols[i];
-    out += '\n';
-  }
-  free(symbols);
-  return out;
-}
-}  // namespace
 
 EventMgr::EventMgr() {
   std::vector<std::string> names;
@@ -41,7 +24,7 @@ EventMgr::List& EventMgr::Writable(std::shared_ptr<List>& list) {
 
 void EventMgr::registEvent(std::string_view eType, engine::Component* node, EventCallback callback) {
   if (!allowed_.contains(eType)) {
-    engine::Log::Error(" 没有该消息 {} ----- 来自:{}", eType, CallStackText());
+    engine::Log::Error(" 没有该消息 {} ----- 来自:{}", eType, engine::Log::StackTrace());
     return;
   }
   auto it = table_.find(eType);

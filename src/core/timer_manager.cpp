@@ -1,7 +1,5 @@
 #include "core/timer_manager.h"
 
-#include <execinfo.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -9,21 +7,6 @@
 
 #include "engine/log.h"
 #include "engine/world.h"
-
-namespace {
-std::string StackText() {
-  void* frames[32];
-  int n = backtrace(frames, 32);
-  char** symbols = backtrace_symbols(frames, n);
-  std::string out;
-  for (int i = 1; i < n && symbols; ++i) {
-    out += symbols[i];
-    out += '\n';
-  }
-  free(symbols);
-  return out;
-}
-}  // namespace
 
 TimerManager& TimerManager::Instance() {
   static thread_local TimerManager instance;
@@ -125,9 +108,9 @@ void TimerManager::DoUpdate() {
     try {
       t.cbfunc();
     } catch (const std::exception& e) {
-      engine::Log::Error("{}\n{}", e.what(), StackText());
+      engine::Log::Error("{}\n{}", e.what(), engine::Log::StackTrace());
     } catch (...) {
-      engine::Log::Error("unknown error\n{}", StackText());
+      engine::Log::Error("unknown error\n{}", engine::Log::StackTrace());
     }
     if (t.removed) continue;
     t.count -= 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <fmt/format.h>
 #include <stdexcept>
 
 #include "core/save_system.h"
@@ -15,6 +16,14 @@ namespace {
 constexpr BoardPos kCentre{2, 2};
 // Split directions: up, down, left, right.
 constexpr std::array<BoardPos, 4> mOffsetList{{{0, 1}, {0, -1}, {-1, 0}, {1, 0}}};
+
+// Saved-key names as strings, so that the per-spin saves build no key text.
+const std::string kCurSpinStepKey = SaveKeys::BingoCurSpinStep;
+const std::string kMaxSpinStepKey = SaveKeys::BingoMaxSpinStep;
+const std::string kTotalSpinNumKey = SaveKeys::TotalSpinNum;
+const std::string kTargetListKey = SaveKeys::BingoTargetBingoList;
+const std::string kBanListKey = SaveKeys::BingoBanBingoList;
+const std::string kBoardKey = SaveKeys::BingoBillboardResult;
 
 SaveSystem& SaveStore() {
   SaveSystem* s = core::ServiceSlot<SaveSystem>::ptr;
@@ -46,13 +55,6 @@ std::string JoinArray(const List& list, Text&& text) {
   return out;
 }
 
-// Saved-key names as strings, so that the per-spin saves build no key text.
-const std::string kCurSpinStepKey = SaveKeys::BingoCurSpinStep;
-const std::string kMaxSpinStepKey = SaveKeys::BingoMaxSpinStep;
-const std::string kTotalSpinNumKey = SaveKeys::TotalSpinNum;
-const std::string kTargetListKey = SaveKeys::BingoTargetBingoList;
-const std::string kBanListKey = SaveKeys::BingoBanBingoList;
-const std::string kBoardKey = SaveKeys::BingoBillboardResult;
 
 bool ValidLine(const BingoLineConf& l) {
   for (int i = 0; i < 5; ++i) {
@@ -96,6 +98,14 @@ void BingoBillboardLogic::Init() {
   if (!mLines) throw ContentError("bingo_line", "", "table loaded with another record type");
   for (const auto& [id, l] : *mLines)
     if (!ValidLine(l)) throw ContentError("bingo_line", id, "a cell lies off the 5 x 5 board");
+  mLineCells.clear();
+  mLineTexts.clear();
+  for (const auto& [id, l] : *mLines) {
+    std::array<int, 5> cells{};
+    for (int i = 0; i < 5; ++i) cells[static_cast<size_t>(i)] = l.Pos(i).x * kSize + l.Pos(i).y;
+    mLineCells.push_back(cells);
+    mLineTexts.push_back(LineText(l));
+  }
   mLineCounts = ConfigMgr::GetConfig_S<BingoLineCountTable>("bing_line_count");
   if (!mLineCounts) throw ContentError("bing_line_count", "", "table loaded with another record type");
 
@@ -116,6 +126,7 @@ void BingoBillboardLogic::Load() {
   for (auto& col : mCells)
     for (auto& c : col) c.clear();
   mTargetBingline.clear();
+  mTargetTexts.clear();
   mBanList.clear();
   mFillList.clear();
   mAvailbleList.clear();
@@ -141,6 +152,7 @@ void BingoBillboardLogic::Load() {
                          SaveKeys::BingoTargetBingoList);
       mTargetBingline.clear();
     }
+    for (const BingoLineConf& l : mTargetBingline) mTargetTexts.push_back(LineText(l));
   }
 
   std::string bans = s.LoadStr(SaveKeys::BingoBanBingoList, "");
@@ -214,14 +226,14 @@ bool BingoBillboardLogic::OnAvailable(BoardPos p) const {
 
 void BingoBillboardLogic::CalcAvaiblePos(int eggCout) {
   SaveSystem& s = SaveStore();
-  int max = s.LoadInt(SaveKeys::BingoMaxSpinStep, INT_MIN);
+  int max = s.LoadInt(kMaxSpinStepKey, INT_MIN);
   if (max == INT_MIN) {
     // First cycle: keep the drawn length so that the cycle does not change
     // from spin to spin.
     max = GetNextBingoSpinCount();
-    s.Save(SaveKeys::BingoMaxSpinStep, max);
+    s.Save(kMaxSpinStepKey, max);
   }
-  int cur = s.LoadInt(SaveKeys::BingoCurSpinStep, 0);
+  int cur = s.LoadInt(kCurSpinStepKey, 0);
   if (cur < max) {
     CalcAvaiblePos_UnBingoActivate(eggCout);
     ++cur;
@@ -229,10 +241,10 @@ void BingoBillboardLogic::CalcAvaiblePos(int eggCout) {
     int held = static_cast<int>(mTargetBingline.size());
     CalcAvaiblePos_UnBingoActivate(eggCout - held);
     CalcAvaiblePos_BingoActivate();
-    s.Save(SaveKeys::BingoMaxSpinStep, GetNextBingoSpinCount());
+    s.Save(kMaxSpinStepKey, GetNextBingoSpinCount());
     cur = 0;
   }
-  s.Save(SaveKeys::BingoCurSpinStep, cur);
+  s.Save(kCurSpinStepKey, cur);
 }
 
 void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n) {
@@ -245,10 +257,13 @@ void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n) {
   mAvailbleList.clear();
   if (n < 1) return;
 
+  // Cells holding a prize or chosen for this spin, one bit per x * 5 + y.
+  uint32_t taken = 0;
   mCandidates.clear();
   for (int x = 0; x < kSize; ++x)
     for (int y = 0; y < kSize; ++y) {
       BoardPos p{x, y};
+      if (hasData(x, y)) taken |= 1u << (x * kSize + y);
       if (p.IsCentre() || OnBanList(p)) continue;
       mCandidates.push_back(p);
     }
@@ -256,33 +271,32 @@ void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n) {
   for (int k = 0; k < n; ++k) {
     // Hold back the last open cell of any line that is one cell short, so
     // that ordinary eggs never complete a line.
-    for (const auto& [id, line] : *mLines) {
+    for (const std::array<int, 5>& cells : mLineCells) {
       int count = 0;
-      bool hasOpen = false;
-      BoardPos open{};
-      for (int i = 0; i < 5; ++i) {
-        BoardPos p = line.Pos(i);
-        if (hasData(p.x, p.y) || OnAvailable(p)) {
+      int open = -1;
+      for (int c : cells) {
+        if (taken & (1u << c))
           ++count;
-        } else {
-          open = p;
-          hasOpen = true;
-        }
+        else
+          open = c;
       }
-      if (count >= 4 && hasOpen) {
-        auto it = std::find(mCandidates.begin(), mCandidates.end(), open);
+      if (count >= 4 && open >= 0) {
+        auto it = std::find(mCandidates.begin(), mCandidates.end(), BoardPos{open / kSize, open % kSize});
         if (it != mCandidates.end()) mCandidates.erase(it);
       }
     }
     if (mCandidates.empty()) break;
     int i = Utils::RandomRange(0, static_cast<int>(mCandidates.size()) - 1);
-    mAvailbleList.push_back(mCandidates[static_cast<size_t>(i)]);
+    BoardPos chosen = mCandidates[static_cast<size_t>(i)];
+    mAvailbleList.push_back(chosen);
+    taken |= 1u << (chosen.x * kSize + chosen.y);
     mCandidates.erase(mCandidates.begin() + i);
   }
 }
 
 void BingoBillboardLogic::GenerateBingline() {
   mTargetBingline.clear();
+  mTargetTexts.clear();
   int spins = TotalSpins();
 
   mWeights.clear();
@@ -301,6 +315,7 @@ void BingoBillboardLogic::GenerateBingline() {
       throw ContentError("bing_line_count", countRow.first,
                          "count " + std::to_string(count) + " exceeds the bingo lines with a positive weight");
     mTargetBingline.push_back(mLines->rows[static_cast<size_t>(i)].second);
+    mTargetTexts.push_back(mLineTexts[static_cast<size_t>(i)]);
     mWeights[static_cast<size_t>(i)] = 0;  // drawn without replacement
   }
 }
@@ -336,18 +351,23 @@ const BingoCheckResult& BingoBillboardLogic::CheckBingo() {
   mCheck.hitLines.clear();
   mCheck.almost.clear();
   mCheck.isHitBingoAndBonus = false;
-  for (const auto& [id, line] : *mLines) {
+  // Cells that count as filled (holding a prize, or the centre), one bit per x * 5 + y.
+  uint32_t filled = 1u << (kCentre.x * kSize + kCentre.y);
+  for (int x = 0; x < kSize; ++x)
+    for (int y = 0; y < kSize; ++y)
+      if (hasData(x, y)) filled |= 1u << (x * kSize + y);
+  for (size_t li = 0; li < mLineCells.size(); ++li) {
     int missing = 0;
-    BoardPos last{};
-    for (int i = 0; i < 5; ++i) {
-      BoardPos p = line.Pos(i);
-      if (p.IsCentre() || hasData(p.x, p.y)) continue;
+    int last = 0;
+    for (int c : mLineCells[li]) {
+      if (filled & (1u << c)) continue;
       ++missing;
-      last = p;
+      last = c;
     }
     if (missing == 1) {
-      mCheck.almost.push_back(last);
+      mCheck.almost.push_back(BoardPos{last / kSize, last % kSize});
     } else if (missing == 0) {
+      const BingoLineConf& line = mLines->rows[li].second;
       mCheck.hitLines.push_back(&line);
       if (line.CrossesCentre()) mCheck.isHitBingoAndBonus = true;
     }
@@ -364,6 +384,7 @@ void BingoBillboardLogic::ClearAfterBingo() {
     for (auto& c : col) c.clear();
   mBanList.clear();
   mTargetBingline.clear();
+  mTargetTexts.clear();
   mFillList.clear();
   mAvailbleList.clear();
   SaveData();
@@ -382,24 +403,15 @@ void BingoBillboardLogic::SaveData() const {
         for (const CarringInfo& c : mCells[x][y]) infos.push_back({{"carring_type", c.carring_type}, {"amount", c.amount}});
         arr.push_back({{"X", x}, {"Y", y}, {"infos", std::move(infos)}});
       }
-  SaveStore().Save(SaveKeys::BingoBillboardResult, arr.dump());
+  SaveStore().Save(kBoardKey, arr.dump());
 }
 
 void BingoBillboardLogic::SaveTargetBingoList() const {
-  nlohmann::ordered_json arr = nlohmann::ordered_json::array();
-  for (const BingoLineConf& l : mTargetBingline) {
-    nlohmann::ordered_json j = {{"id", l.id}};
-    for (int i = 0; i < 5; ++i) j["pos_" + std::to_string(i + 1)] = PosJson(l.Pos(i));
-    j["weight"] = l.weight;
-    arr.push_back(std::move(j));
-  }
-  SaveStore().Save(SaveKeys::BingoTargetBingoList, arr.dump());
+  SaveStore().Save(kTargetListKey, JoinArray(mTargetTexts, [](const std::string& t) -> const std::string& { return t; }));
 }
 
 void BingoBillboardLogic::SaveBanList() const {
-  nlohmann::ordered_json arr = nlohmann::ordered_json::array();
-  for (BoardPos p : mBanList) arr.push_back(PosJson(p));
-  SaveStore().Save(SaveKeys::BingoBanBingoList, arr.dump());
+  SaveStore().Save(kBanListKey, JoinArray(mBanList, [](BoardPos p) { return fmt::format("[{},{}]", p.x, p.y); }));
 }
 
 // ---------------------------------------------------------------- payout

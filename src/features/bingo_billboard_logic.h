@@ -173,6 +173,11 @@ class BingoBillboardLogic {
   std::vector<int> mWeights;          // reused by the draws
   const BingoLineTable* mLines = nullptr;
   const BingoLineCountTable* mLineCounts = nullptr;
+  // Built at Init: the cells (x * 5 + y) of each table line in position
+  // order, and each line's saved text.
+  std::vector<std::array<int, 5>> mLineCells;
+  std::vector<std::string> mLineTexts;
+  std::vector<std::string> mTargetTexts;  // saved text of each target line
 };
 
 // Pure payout helpers, usable by the simulator.

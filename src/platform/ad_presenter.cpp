@@ -1,7 +1,5 @@
 #include "platform/ad_presenter.h"
 
-#include <execinfo.h>
-
 #include "analytics/report.h"
 #include "core/constants.h"
 #include "core/event_names.h"
@@ -36,18 +34,6 @@ void SavePlayTimes(int times) {
   if (SaveSystem* save = FBehaviour::Save()) save->Save(SaveKeys::AdRewardPlayTimes, times);
 }
 
-std::string StackTrace() {
-  void* frames[32];
-  int n = backtrace(frames, 32);
-  char** symbols = backtrace_symbols(frames, n);
-  std::string out;
-  for (int i = 1; i < n && symbols; ++i) {
-    out += symbols[i];
-    out += '\n';
-  }
-  free(symbols);
-  return out;
-}
 }  // namespace
 
 void ADPresenter::Update(float /*dt*/) {
@@ -147,7 +133,7 @@ bool ADPresenter::PlayInters(const std::string& adTag, ResultCallback callback, 
     PlayInterAd(adTag, std::move(callback), std::move(adReq), std::move(adSuccess), std::move(ab));
     return true;
   } catch (const std::exception& e) {
-    engine::Log::Error("播放插屏错误:adTag={} ({})\n{}", adTag, e.what(), StackTrace());
+    engine::Log::Error("播放插屏错误:adTag={} ({})\n{}", adTag, e.what(), engine::Log::StackTrace());
     return false;
   }
 }
