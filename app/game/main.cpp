@@ -31,6 +31,7 @@
 #include "platform/platform_host.h"
 #include "platform/platform_services.h"
 #include "platform/platform_util.h"
+#include "platform/sdk_gaming.h"
 #include "sdk/simulated_sdk.h"
 #include "screens/scenes.h"
 #include "placeholder_scene.h"
@@ -211,6 +212,11 @@ int main(int argc, char** argv) {
   int rc = 0;
 
   if (window) {
+    // Minimising the window pauses the application: the bridge is told, and
+    // game time stands still until the window comes back.
+    host.onPause = [](bool paused) {
+      if (SDKGaming* gaming = SDKGaming::instance()) gaming->OnApplicationPause(paused);
+    };
     StdinLines input;
     auto last = SteadyClock::now();
     bool first = true;
@@ -228,6 +234,10 @@ int main(int argc, char** argv) {
       }
       double dt = std::chrono::duration<double>(frameStart - last).count();
       last = frameStart;
+      if (host.paused()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        continue;
+      }
       world.Step(static_cast<float>(std::min(dt, 0.1)));
       host.Render(world);
       if (first) {

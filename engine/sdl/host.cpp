@@ -103,6 +103,12 @@ Key MapKey(SDL_Keycode k) {
 }
 }  // namespace
 
+void Host::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (onPause) onPause(paused);
+}
+
 bool Host::PumpEvents(World& world) {
   Impl& m = *impl_;
   if (!m.window) return true;
@@ -118,6 +124,14 @@ bool Host::PumpEvents(World& world) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) m.UpdateSize();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
           if (auto* d = dynamic_cast<SdlDraw*>(m.renderer.get())) d->ForceFullRedraw();
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        SetPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        SetPaused(false);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

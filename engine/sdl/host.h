@@ -7,6 +7,7 @@
 // area is letterboxed into it. Mouse and touch are pointer input; Space runs
 // the key hook the game registers; Esc ends an edit in an input field, else
 // quits.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,8 +76,15 @@ class Host {
   // Draws a frame (and presents it in the window).
   void Render(World& world);
   Renderer* renderer();
+  // True while the window is minimised: the application counts as paused.
+  bool paused() const { return paused_; }
+  // Called with true when the window is minimised (or the app goes to the
+  // background) and with false when it comes back.
+  std::function<void(bool)> onPause;
 
  private:
+  void SetPaused(bool paused);
+  bool paused_ = false;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -178,15 +178,15 @@ void BingoBillboardLogic::AddCarring(int x, int y, const CarringInfo& info) {
     engine::Log::Warn("the bingo centre cell takes no prize; ignored");
     return;
   }
+  // The entries are kept sorted by type, one per type: a new type goes in
+  // at its place.
   Cell& cell = mCells[x][y];
   auto it = std::find_if(cell.begin(), cell.end(), [&](const CarringInfo& c) { return c.carring_type == info.carring_type; });
   if (it == cell.end()) {
-    cell.push_back(CarringInfo{info.carring_type, 0});
-    it = cell.end() - 1;
+    auto at = std::find_if(cell.begin(), cell.end(), [&](const CarringInfo& c) { return c.carring_type > info.carring_type; });
+    it = cell.insert(at, CarringInfo{info.carring_type, 0});
   }
   it->amount += info.amount;
-  std::stable_sort(cell.begin(), cell.end(),
-                   [](const CarringInfo& a, const CarringInfo& b) { return a.carring_type < b.carring_type; });
 }
 
 InsertResult BingoBillboardLogic::InsertData(int x, int y, const CarringInfo& info) {
@@ -395,6 +395,13 @@ void BingoBillboardLogic::ClearAfterBingo() {
 // ---------------------------------------------------------------- saving
 
 void BingoBillboardLogic::SaveData() const {
+  bool empty = true;
+  for (const auto& col : mCells)
+    for (const Cell& c : col) empty = empty && c.empty();
+  if (empty) {
+    SaveStore().Save(kBoardKey, std::string("[]"));  // what the empty array dumps as
+    return;
+  }
   nlohmann::ordered_json arr = nlohmann::ordered_json::array();
   for (int x = 0; x < kSize; ++x)
     for (int y = 0; y < kSize; ++y)

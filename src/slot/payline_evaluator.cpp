@@ -24,15 +24,15 @@ const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBo
   mPaylineResultList.clear();
   const auto& cells = board.cells();
   const auto& lines = mTables.Lines();
+  // The run check reads only the types: one compact copy for all patterns.
+  std::array<int, GameConst::CellCount> types;
+  for (int i = 0; i < GameConst::CellCount; ++i) types[static_cast<size_t>(i)] = cells[static_cast<size_t>(i)].type;
   for (size_t li = 0; li < lines.size(); ++li) {
     const auto& idx = mLineCells[li];
-    const SymbolInfo* c[GameConst::ColCount];
-    for (int x = 0; x < GameConst::ColCount; ++x) c[x] = &cells[idx[x]];
-
-    int lineType = c[0]->type;
+    int lineType = types[idx[0]];
     int n = 1;
     for (int x = 1; x < GameConst::ColCount; ++x) {
-      int t = c[x]->type;
+      int t = types[idx[x]];
       if (t == lineType || t == Symbol::Wild) {
         ++n;
       } else if (lineType == Symbol::Wild) {
@@ -44,6 +44,8 @@ const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBo
     }
     if (lineType == Symbol::Wild) continue;  // five Wilds pay nothing
 
+    const SymbolInfo* c[GameConst::ColCount];
+    for (int x = 0; x < GameConst::ColCount; ++x) c[x] = &cells[idx[x]];
     const SymbolInfo* first = c[0];
     for (int x = 0; x < GameConst::ColCount; ++x)
       if (c[x]->type == lineType) {

@@ -256,17 +256,6 @@ void ResultGenerator::RemoveFree(BoardPos p) {
   RemoveFrom(mFree, p);
 }
 
-bool ResultGenerator::TypeOnBoard(int type) const {
-  if (type >= 0 && type < kTypeFlags) return mOnBoard[type] != 0;
-  return std::find(mPresentTypes.begin(), mPresentTypes.end(), type) != mPresentTypes.end();
-}
-
-void ResultGenerator::MarkType(int type) {
-  if (TypeOnBoard(type)) return;
-  mPresentTypes.push_back(type);
-  if (type >= 0 && type < kTypeFlags) mOnBoard[type] = 1;
-}
-
 void ResultGenerator::PlaceEgg(int x, int y, const SymbolCountConf* eggRow) {
   mBoard.Set(x, y, eggRow->type, eggRow);
   MarkType(eggRow->type);

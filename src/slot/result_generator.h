@@ -11,6 +11,7 @@
 // saved "TotalSpinNum", read through SaveSystem when a generation starts
 // (nothing changes it during one); every draw goes through Utils::RandomRange.
 // Work buffers are members, so a generation does not allocate once warm.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -116,7 +117,10 @@ class ResultGenerator {
   void PlaceEgg(int x, int y, const SymbolCountConf* eggRow);
   void RemoveFree(BoardPos p);
   static void RemoveFrom(std::vector<BoardPos>& list, BoardPos p);
-  bool TypeOnBoard(int type) const;
+  bool TypeOnBoard(int type) const {
+    if (type >= 0 && type < kTypeFlags) return mOnBoard[type] != 0;
+    return std::find(mPresentTypes.begin(), mPresentTypes.end(), type) != mPresentTypes.end();
+  }
   bool FillerPass(std::vector<BoardPos>& target, bool targetIsRest);
 
   // Weights of one list of rows for one play model, valid while the
@@ -179,5 +183,9 @@ class ResultGenerator {
   std::vector<int> mPresentTypes;  // types on the board, for the filler passes
   std::vector<uint8_t> mOnBoard;   // by type below kTypeFlags: 1 when on the board
   static constexpr int kTypeFlags = 4096;
-  void MarkType(int type);
+  void MarkType(int type) {
+    if (TypeOnBoard(type)) return;
+    mPresentTypes.push_back(type);
+    if (type >= 0 && type < kTypeFlags) mOnBoard[type] = 1;
+  }
 };
