@@ -1,6 +1,7 @@
 // Board generation and payline evaluation on the shipped tables.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -58,18 +59,32 @@ void Settle(SlotWorld& w) {
 }
 
 // The whole generation as a spin runs it: billboard egg placement and egg
-// prizes included (settlement between generations not timed).
+// prizes included. Settlement between generations runs untimed; the time is
+// taken by hand around the generation, since a timer pause and resume costs
+// about as much as a third of a generation on some machines.
 void BM_CalcResult(benchmark::State& state) {
+  SlotWorld w(true);
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    w.generator->CalcResult();
+    benchmark::DoNotOptimize(w.generator->board());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    Settle(w);
+  }
+}
+BENCHMARK(BM_CalcResult)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same with the settlement timed too: the work of one spin but the
+// payline evaluation.
+void BM_CalcResultAndSettle(benchmark::State& state) {
   SlotWorld w(true);
   for (auto _ : state) {
     w.generator->CalcResult();
     benchmark::DoNotOptimize(w.generator->board());
-    state.PauseTiming();
     Settle(w);
-    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_CalcResult)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CalcResultAndSettle)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Generation alone, without the billboard and the prize draw.
 void BM_CalcResultNoFeatures(benchmark::State& state) {

@@ -23,7 +23,9 @@ struct SimOptions {
   int showBoards = 0;  // print the first N paid boards of thread 0 on standard error
 };
 
-class SimPlayer {
+// Each player is written by its own thread at every spin (the statistics):
+// cache-line aligned so that two players never share a line.
+class alignas(64) SimPlayer {
  public:
   SimPlayer(const SimOptions& options, uint64_t seed, bool first = false);
   ~SimPlayer();

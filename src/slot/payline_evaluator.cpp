@@ -44,18 +44,19 @@ const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBo
     }
     if (lineType == Symbol::Wild) continue;  // five Wilds pay nothing
 
-    const SymbolInfo* c[GameConst::ColCount];
-    for (int x = 0; x < GameConst::ColCount; ++x) c[x] = &cells[idx[x]];
-    const SymbolInfo* first = c[0];
+    int firstX = 0;
     for (int x = 0; x < GameConst::ColCount; ++x)
-      if (c[x]->type == lineType) {
-        first = c[x];
+      if (types[idx[x]] == lineType) {
+        firstX = x;
         break;
       }
-    int payType = first->conf ? first->conf->type : first->type;
+    const SymbolInfo& first = cells[idx[firstX]];
+    int payType = first.conf ? first.conf->type : first.type;
     const SymbolRewardConf* reward = mTables.GetSymbolReward(payType, n);
     if (!reward) continue;
 
+    const SymbolInfo* c[GameConst::ColCount];
+    for (int x = 0; x < GameConst::ColCount; ++x) c[x] = &cells[idx[x]];
     PaylineInfo& info = mPaylineResultList.emplace_back();
     for (int x = 0; x < GameConst::ColCount; ++x) info.symbolList[x] = c[x];
     int run = 0;

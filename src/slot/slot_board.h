@@ -33,7 +33,14 @@ class SlotBoard {
   }
   void Clear(int x, int y) {
     mFilled[Index(x, y)] = false;
-    mCells[Index(x, y)] = SymbolInfo{Symbol::None, x, y, nullptr, std::nullopt};
+    // Field by field: assigning a whole temporary costs several times more
+    // here, and ClearAll runs at every generation.
+    SymbolInfo& c = mCells[Index(x, y)];
+    c.type = Symbol::None;
+    c.x = x;
+    c.y = y;
+    c.conf = nullptr;
+    c.carring.reset();
   }
   void ClearAll() {
     for (int x = 0; x < GameConst::ColCount; ++x)
