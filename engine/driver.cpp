@@ -236,7 +236,7 @@ Json Driver::Prefs(const Json& cmd) {
     ans["value"] = nullptr;
   else if (auto* i = std::get_if<int>(v))
     ans["value"] = *i;
-  else if (auto* f = std::get_if<float>(v))
+  else if (auto* f = std::get_if<double>(v))
     ans["value"] = *f;
   else
     ans["value"] = std::get<std::string>(*v);

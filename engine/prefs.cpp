@@ -9,10 +9,10 @@ int PreferencesStore::GetInt(const std::string& key, int def) const {
   return def;
 }
 
-float PreferencesStore::GetFloat(const std::string& key, float def) const {
+double PreferencesStore::GetDouble(const std::string& key, double def) const {
   const Value* v = Find(key);
   if (v)
-    if (auto* f = std::get_if<float>(v)) return *f;
+    if (auto* f = std::get_if<double>(v)) return *f;
   return def;
 }
 

@@ -14,17 +14,22 @@ namespace engine {
 
 class PreferencesStore {
  public:
-  using Value = std::variant<int, float, std::string>;
+  // The float kind is held (and stored) at double precision, so amounts
+  // such as gold up to its cap of 1,000,000,000 survive exactly.
+  using Value = std::variant<int, double, std::string>;
   virtual ~PreferencesStore() = default;
 
   bool HasKey(const std::string& key) const { return Find(key) != nullptr; }
   // A key stored with another kind reads as the default.
   int GetInt(const std::string& key, int def = 0) const;
-  float GetFloat(const std::string& key, float def = 0) const;
+  float GetFloat(const std::string& key, float def = 0) const { return static_cast<float>(GetDouble(key, def)); }
+  // The float kind read and written at full precision.
+  double GetDouble(const std::string& key, double def = 0) const;
   std::string GetString(const std::string& key, const std::string& def = "") const;
 
   void SetInt(const std::string& key, int v) { Put(key, Value{v}); }
-  void SetFloat(const std::string& key, float v) { Put(key, Value{v}); }
+  void SetFloat(const std::string& key, float v) { Put(key, Value{static_cast<double>(v)}); }
+  void SetDouble(const std::string& key, double v) { Put(key, Value{v}); }
   void SetString(const std::string& key, std::string v) { Put(key, Value{std::move(v)}); }
   virtual void DeleteKey(const std::string& key) = 0;
   virtual void DeleteAll() = 0;

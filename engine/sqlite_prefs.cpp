@@ -156,7 +156,7 @@ void SqlitePreferences::Load() {
       }
       values_[std::move(key)] = Entry{Value{static_cast<int>(v)}};
     } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-      values_[std::move(key)] = Entry{Value{static_cast<float>(sqlite3_column_double(st, 2))}};
+      values_[std::move(key)] = Entry{Value{sqlite3_column_double(st, 2)}};
     } else if (kind == kText && type == SQLITE_TEXT) {
       const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
       values_[std::move(key)] = Entry{Value{std::string(t, static_cast<size_t>(sqlite3_column_bytes(st, 2)))}};
@@ -235,7 +235,7 @@ void SqlitePreferences::CommitFrame() {
       if (const int* iv = std::get_if<int>(&e.value)) {
         sqlite3_bind_int(s, 2, kInt);
         sqlite3_bind_int(s, 3, *iv);
-      } else if (const float* fv = std::get_if<float>(&e.value)) {
+      } else if (const double* fv = std::get_if<double>(&e.value)) {
         sqlite3_bind_int(s, 2, kFloat);
         sqlite3_bind_double(s, 3, static_cast<double>(*fv));
       } else {

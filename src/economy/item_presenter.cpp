@@ -82,7 +82,7 @@ void ItemPresenter::OnCreated() {
   auto& store = SaveSystem::Store();
   for (const auto& [id, r] : DataPresenterConfExtent::Items()) {
     if (r.countable <= 0 || m_items.count(r.type)) continue;
-    m_items[r.type] = store.GetFloat(ItemKey(r.type), 0.f);
+    m_items[r.type] = store.GetDouble(ItemKey(r.type), 0.0);
   }
   m_report_money_range.clear();
   std::string text = store.GetString(DirectKeys::reportGameMoneyRange, "[]");
@@ -114,7 +114,7 @@ double ItemPresenter::GetGold() const { return Stored(ItemType::GOLD, "GetGold")
 double ItemPresenter::GetMoney() const { return Stored(ItemType::MONEY, "GetMoney"); }
 
 void ItemPresenter::StoreAmount(int type) {
-  SaveSystem::Store().SetFloat(ItemKey(type), static_cast<float>(m_items[type]));
+  SaveSystem::Store().SetDouble(ItemKey(type), m_items[type]);
 }
 
 namespace {
