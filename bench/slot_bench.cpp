@@ -6,17 +6,9 @@
 #include <vector>
 
 #include "core/save_system.h"
-#include "core/services.h"
 #include "core/utils.h"
-#include "economy/item_presenter.h"
 #include "engine/world.h"
-#include "features/bingo_billboard_logic.h"
-#include "features/train_carring.h"
-#include "platform/test_presenter.h"
-#include "slot/billboard_features.h"
-#include "slot/payline_evaluator.h"
-#include "slot/result_generator.h"
-#include "slot/slot_tables.h"
+#include "slot/slot_logic.h"
 
 namespace {
 
@@ -24,38 +16,24 @@ namespace {
 // builds it.
 struct SlotWorld {
   engine::World world;
-  std::unique_ptr<SlotTables> tables;
-  BingoBillboardLogic billboard;
-  CarringCalculator carring;
-  std::unique_ptr<BillboardFeatures> features;
-  std::unique_ptr<ResultGenerator> generator;
-  std::unique_ptr<PaylineEvaluator> evaluator;
+  std::unique_ptr<SlotLogic> logic;
 
   explicit SlotWorld(bool withFeatures) {
     Utils::SetSeed(2024);
-    world.RegisterScene("Bench", [](engine::World& w, engine::Node* root) {
-      core::AddCoreServices(w, root);
-      engine::Node* game = w.CreateNode("Game", root);
-      game->AddComponent<TestPresenter>();
-      game->AddComponent<ItemPresenter>();
-    });
+    world.RegisterScene("Bench", [](engine::World& w, engine::Node* root) { AddSlotLogicServices(w, root); });
     world.LoadSceneNow("Bench");
     core::ServiceSlot<SaveSystem>::ptr->Save(SaveKeys::isAudit, 1);
     core::ServiceSlot<SaveSystem>::ptr->Save(SaveKeys::TotalSpinNum, 500);
-    tables = std::make_unique<SlotTables>(*core::ServiceSlot<ConfigMgr>::ptr);
-    billboard.Init();
-    features = std::make_unique<BillboardFeatures>(billboard, carring);
-    generator = std::make_unique<ResultGenerator>(*tables, withFeatures ? features.get() : nullptr);
-    evaluator = std::make_unique<PaylineEvaluator>(*tables);
+    logic = std::make_unique<SlotLogic>(*core::ServiceSlot<ConfigMgr>::ptr, withFeatures);
   }
 };
 
 // Lands the board's eggs on the billboard and clears it after a bingo, as
 // settlement does between two generations.
 void Settle(SlotWorld& w) {
-  for (const SymbolInfo& c : w.generator->board().cells())
-    if (c.type == Symbol::Egg && c.carring) w.billboard.InsertData(c.x, c.y, *c.carring);
-  if (w.billboard.CheckBingo().HasBingo()) w.billboard.ClearAfterBingo();
+  for (const SymbolInfo& c : w.logic->generator.board().cells())
+    if (c.type == Symbol::Egg && c.carring) w.logic->billboard.InsertData(c.x, c.y, *c.carring);
+  if (w.logic->billboard.CheckBingo().HasBingo()) w.logic->billboard.ClearAfterBingo();
 }
 
 // The whole generation as a spin runs it: billboard egg placement and egg
@@ -66,8 +44,8 @@ void BM_CalcResult(benchmark::State& state) {
   SlotWorld w(true);
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    w.generator->CalcResult();
-    benchmark::DoNotOptimize(w.generator->board());
+    w.logic->generator.CalcResult();
+    benchmark::DoNotOptimize(w.logic->generator.board());
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     Settle(w);
   }
@@ -79,8 +57,8 @@ BENCHMARK(BM_CalcResult)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(
 void BM_CalcResultAndSettle(benchmark::State& state) {
   SlotWorld w(true);
   for (auto _ : state) {
-    w.generator->CalcResult();
-    benchmark::DoNotOptimize(w.generator->board());
+    w.logic->generator.CalcResult();
+    benchmark::DoNotOptimize(w.logic->generator.board());
     Settle(w);
   }
 }
@@ -90,8 +68,8 @@ BENCHMARK(BM_CalcResultAndSettle)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_CalcResultNoFeatures(benchmark::State& state) {
   SlotWorld w(false);
   for (auto _ : state) {
-    w.generator->CalcResult();
-    benchmark::DoNotOptimize(w.generator->board());
+    w.logic->generator.CalcResult();
+    benchmark::DoNotOptimize(w.logic->generator.board());
   }
 }
 BENCHMARK(BM_CalcResultNoFeatures)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -101,16 +79,16 @@ void BM_PaylineEvaluation45(benchmark::State& state) {
   SlotWorld w(true);
   std::vector<SlotBoard> boards;
   for (int i = 0; i < 256; ++i) {
-    w.generator->CalcResult();
-    boards.push_back(w.generator->board());
+    w.logic->generator.CalcResult();
+    boards.push_back(w.logic->generator.board());
     Settle(w);
   }
   size_t i = 0;
   for (auto _ : state) {
-    const auto& paying = w.evaluator->CalcPaylineResult(boards[i++ & 255]);
+    const auto& paying = w.logic->evaluator.CalcPaylineResult(boards[i++ & 255]);
     benchmark::DoNotOptimize(paying.data());
   }
-  state.counters["lines"] = static_cast<double>(w.tables->Lines().size());
+  state.counters["lines"] = static_cast<double>(w.logic->tables.Lines().size());
 }
 BENCHMARK(BM_PaylineEvaluation45)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -122,7 +100,7 @@ namespace {
 // and the billboard's per-spin egg placement for two eggs.
 void BM_FeatureCalcCarring(benchmark::State& state) {
   SlotWorld w(true);
-  for (auto _ : state) benchmark::DoNotOptimize(w.carring.CalcCarring(PlayingModelType::Base));
+  for (auto _ : state) benchmark::DoNotOptimize(w.logic->carring.CalcCarring(PlayingModelType::Base));
 }
 BENCHMARK(BM_FeatureCalcCarring)->Repetitions(3)->ReportAggregatesOnly(true);
 
@@ -130,11 +108,11 @@ void BM_FeatureCalcAvaiblePos(benchmark::State& state) {
   SlotWorld w(true);
   int n = 0;
   for (auto _ : state) {
-    w.billboard.CalcAvaiblePos(2);
-    benchmark::DoNotOptimize(w.billboard.GetAvaiblePos().data());
+    w.logic->billboard.CalcAvaiblePos(2);
+    benchmark::DoNotOptimize(w.logic->billboard.GetAvaiblePos().data());
     if (++n % 64 == 0) {
       state.PauseTiming();
-      w.billboard.ClearAfterBingo();
+      w.logic->billboard.ClearAfterBingo();
       state.ResumeTiming();
     }
   }

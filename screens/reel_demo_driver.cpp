@@ -8,65 +8,33 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/world.h"
-#include "features/bingo_billboard_logic.h"
-#include "features/train_carring.h"
 #include "fx/ui_mask.h"
-#include "slot/billboard_features.h"
+#include "slot/slot_logic.h"
 #include "slot/main_reel.h"
-#include "slot/result_generator.h"
-#include "slot/slot_tables.h"
 #include "slot/symbol.h"
 
-namespace {
-// Board features for when the billboard tables cannot be read: no eggs
-// from the billboard, prizes from the carriage table.
-class NoBillboard : public ResultGenerator::Features {
- public:
-  explicit NoBillboard(CarringCalculator& c) : mCarring(c) {}
-  void CalcAvaiblePos(int) override { mAvailable.clear(); }
-  const std::vector<BoardPos>* GetFillPos() override { return nullptr; }
-  std::vector<BoardPos>& GetAvaiblePos() override { return mAvailable; }
-  CarringInfo CalcCarring(PlayingModelType model) override { return mCarring.CalcCarring(model); }
-
- private:
-  CarringCalculator& mCarring;
-  std::vector<BoardPos> mAvailable;
-};
-}  // namespace
-
 struct ReelDemoDriver::Impl {
-  std::unique_ptr<SlotTables> tables;
-  BingoBillboardLogic billboard;
-  CarringCalculator carring;
-  std::unique_ptr<ResultGenerator::Features> features;
-  std::unique_ptr<ResultGenerator> generator;
+  std::unique_ptr<SlotLogic> logic;
+  ResultGenerator* generator() const { return logic ? &logic->generator : nullptr; }
 };
 
 ReelDemoDriver::ReelDemoDriver() : mImpl(std::make_unique<Impl>()) {}
 ReelDemoDriver::~ReelDemoDriver() = default;
 
 const SlotBoard* ReelDemoDriver::Board() const {
-  return mImpl->generator ? &mImpl->generator->board() : nullptr;
+  return mImpl->generator() ? &mImpl->generator()->board() : nullptr;
 }
-ResultGenerator* ReelDemoDriver::Generator() const { return mImpl->generator.get(); }
+ResultGenerator* ReelDemoDriver::Generator() const { return mImpl->generator(); }
 
 void ReelDemoDriver::Start() {
   try {
     ConfigMgr* cfg = config();
     if (!cfg) throw std::runtime_error("no configuration service");
-    mImpl->tables = std::make_unique<SlotTables>(*cfg);
-    try {
-      mImpl->billboard.Init();
-      mImpl->features = std::make_unique<BillboardFeatures>(mImpl->billboard, mImpl->carring);
-    } catch (const std::exception& e) {
-      engine::Log::Warn("ReelDemoDriver: bingo billboard unavailable ({}); boards without billboard eggs", e.what());
-      mImpl->features = std::make_unique<NoBillboard>(mImpl->carring);
-    }
-    mImpl->generator = std::make_unique<ResultGenerator>(*mImpl->tables, mImpl->features.get());
-    mImpl->generator->CalcResult();
+    mImpl->logic = std::make_unique<SlotLogic>(*cfg);
+    mImpl->logic->generator.CalcResult();
   } catch (const std::exception& e) {
     engine::Log::Error("ReelDemoDriver: cannot generate boards: {}", e.what());
-    mImpl->generator.reset();
+    mImpl->logic.reset();
   }
   ShowBoard();
   if (UIMask* mask = UIMask::instance()) mask->SetMackEnable(false);
@@ -108,7 +76,7 @@ void ReelDemoDriver::ShowBoard() {
       int order = GetSymbolLayerOrder(x * 5 + y);
       for (Symbol* s : reel->symbols) {
         if (!s->GetData()) {
-          int type = mImpl->generator ? mImpl->generator->CalcResultSymbolDuringRolling(PlayingModelType::Base).type
+          int type = mImpl->generator() ? mImpl->generator()->CalcResultSymbolDuringRolling(PlayingModelType::Base).type
                                       : Symbol::Symbol_1 + Utils::RandomRange(0, 9);
           s->SetTransitionData(type, Utils::RandomRange(1, 2));
         }
@@ -125,7 +93,7 @@ void ReelDemoDriver::UpdateSymbol(int x, int y, Symbol* symbol) {
       return;
     }
   }
-  int type = mImpl->generator ? mImpl->generator->CalcResultSymbolDuringRolling(PlayingModelType::Base).type
+  int type = mImpl->generator() ? mImpl->generator()->CalcResultSymbolDuringRolling(PlayingModelType::Base).type
                               : Symbol::Symbol_1 + Utils::RandomRange(0, 9);
   symbol->SetTransitionData(type, Utils::RandomRange(1, 2));
 }
@@ -165,7 +133,7 @@ void ReelDemoDriver::OnReelEnd(Reel* reel) {
   engine::Log::Info("ReelDemoDriver: all reels landed");
   // The next board is ready before the next roll.
   try {
-    if (mImpl->generator) mImpl->generator->CalcResult();
+    if (mImpl->generator()) mImpl->generator()->CalcResult();
   } catch (const std::exception& e) {
     engine::Log::Error("ReelDemoDriver: board generation failed: {}", e.what());
   }

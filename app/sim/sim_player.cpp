@@ -15,12 +15,9 @@
 #include "features/bingo_billboard_logic.h"
 #include "features/bonus_game_logic.h"
 #include "features/train_carring.h"
+#include "slot/slot_logic.h"
 #include "platform/test_presenter.h"
-#include "slot/billboard_features.h"
 #include "slot/config_mgr_for_game_loader_extent.h"
-#include "slot/payline_evaluator.h"
-#include "slot/result_generator.h"
-#include "slot/slot_tables.h"
 
 namespace {
 int64_t Micro(double amount) { return std::llround(amount * 1e6); }
@@ -37,12 +34,7 @@ struct SimPlayer::Journey {
   engine::World world;
   SaveSystem* save = nullptr;
   ItemPresenter* bag = nullptr;
-  std::unique_ptr<SlotTables> tables;
-  BingoBillboardLogic billboard;
-  CarringCalculator carring;
-  std::unique_ptr<BillboardFeatures> features;
-  std::unique_ptr<ResultGenerator> generator;
-  std::unique_ptr<PaylineEvaluator> evaluator;
+  std::unique_ptr<SlotLogic> logic;
   PlayingModelType model = PlayingModelType::Base;
   float bet = 0;
   int64_t betGold = 0;
@@ -54,7 +46,7 @@ struct SimPlayer::Journey {
 
   void SetModel(PlayingModelType m) {
     model = m;
-    generator->PlayingModel = m;
+    logic->generator.PlayingModel = m;
   }
 };
 
@@ -66,12 +58,7 @@ void SimPlayer::NewJourney() {
   mJourney.reset();  // the old world goes first: one current world per thread
   mJourney = std::make_unique<Journey>();
   Journey& j = *mJourney;
-  j.world.RegisterScene("Sim", [](engine::World& w, engine::Node* root) {
-    core::AddCoreServices(w, root);
-    engine::Node* game = w.CreateNode("Game", root);
-    game->AddComponent<TestPresenter>();
-    game->AddComponent<ItemPresenter>();
-  });
+  j.world.RegisterScene("Sim", [](engine::World& w, engine::Node* root) { AddSlotLogicServices(w, root); });
   j.world.LoadSceneNow("Sim");
   j.save = core::ServiceSlot<SaveSystem>::ptr;
   j.bag = core::ServiceSlot<ItemPresenter>::ptr;
@@ -91,17 +78,13 @@ void SimPlayer::NewJourney() {
   j.newRewards = ConfigMgrForGameLoaderExtent::GetConstInt(*config, "new_rewards");
   j.freeSpinExtra = ConfigMgrForGameLoaderExtent::GetConstInt(*config, "free_spin_extre");
 
-  j.tables = std::make_unique<SlotTables>(*config);
-  j.billboard.Init();
-  j.features = std::make_unique<BillboardFeatures>(j.billboard, j.carring);
-  j.generator = std::make_unique<ResultGenerator>(*j.tables, j.features.get());
-  j.evaluator = std::make_unique<PaylineEvaluator>(*j.tables);
+  j.logic = std::make_unique<SlotLogic>(*config);
 
   // First start: the newcomer gold, then the first board.
   j.bag->AddGold(j.newRewards);
   j.save->Save(SaveKeys::IsFirstEnterGame, false);
   j.SetModel(PlayingModelType::Base);
-  j.generator->CalcResult();
+  j.logic->generator.CalcResult();
   ++mStats.journeys;
 }
 
@@ -119,7 +102,7 @@ void SimPlayer::Run(uint64_t spins, std::atomic<uint64_t>& progress) {
     if ((i & 1023) == 1023) progress.fetch_add(1024, std::memory_order_relaxed);
   }
   progress.fetch_add(spins & 1023, std::memory_order_relaxed);
-  mStats.guardFills += static_cast<uint64_t>(mJourney->generator->GuardFills());
+  mStats.guardFills += static_cast<uint64_t>(mJourney->logic->generator.GuardFills());
   mJourney.reset();
 }
 
@@ -132,9 +115,9 @@ void SimPlayer::RunBonusGame() {
   j.picks.clear();
   auto pick = [&](int n) {
     for (int k = 0; k < n; ++k) {
-      CarringInfo c = j.carring.CalcCarring(PlayingModelType::BonusGame);
+      CarringInfo c = j.logic->carring.CalcCarring(PlayingModelType::BonusGame);
       if (c.carring_type > CarringInfo::Gift) {
-        c.amount = static_cast<float>(j.carring.GetGrandReward(c.carring_type));
+        c.amount = static_cast<float>(j.logic->carring.GetGrandReward(c.carring_type));
         int tier = c.carring_type - CarringInfo::Grand;
         if (tier >= 0 && tier < 4) ++s.jackpots[static_cast<size_t>(tier)];
         s.jackpotMoneyMicro += Micro(c.amount);
@@ -159,12 +142,12 @@ void SimPlayer::RunBonusGame() {
 float SimPlayer::Settle(bool isFreeSpin) {
   Journey& j = *mJourney;
   SimStats& s = mStats;
-  const SlotBoard& board = j.generator->board();
+  const SlotBoard& board = j.logic->generator.board();
 
   // Egg stage: every egg's prize lands on the billboard cell of its position.
   for (const SymbolInfo& cell : board.cells()) {
     if (cell.type != Symbol::Egg || !cell.carring) continue;
-    j.billboard.InsertData(cell.x, cell.y, *cell.carring);
+    j.logic->billboard.InsertData(cell.x, cell.y, *cell.carring);
     auto& e = s.eggPrizes[cell.carring->carring_type];
     ++e.count;
     e.amountMicro += Micro(cell.carring->amount);
@@ -172,9 +155,9 @@ float SimPlayer::Settle(bool isFreeSpin) {
   }
 
   // Bingo check and payout (the bonus game runs inside it).
-  const BingoCheckResult& check = j.billboard.CheckBingo();
+  const BingoCheckResult& check = j.logic->billboard.CheckBingo();
   if (check.HasBingo()) {
-    BingoPayout payout = j.billboard.CalcPayout(check.hitLines);
+    BingoPayout payout = j.logic->billboard.CalcPayout(check.hitLines);
     ++s.bingos;
     s.bingoLines += check.hitLines.size();
     if (check.isHitBingoAndBonus) RunBonusGame();
@@ -185,12 +168,12 @@ float SimPlayer::Settle(bool isFreeSpin) {
       else if (item.type == ItemType::GOLD) s.bingoGold += static_cast<int64_t>(item.amount);
       else s.bingoGifts += static_cast<int64_t>(item.amount);
     }
-    j.billboard.ClearAfterBingo();
+    j.logic->billboard.ClearAfterBingo();
   }
 
   // Paylines.
-  j.evaluator->CalcPaylineResult(board);
-  return j.evaluator->CalcWinTotal(j.bet, isFreeSpin);
+  j.logic->evaluator.CalcPaylineResult(board);
+  return j.logic->evaluator.CalcWinTotal(j.bet, isFreeSpin);
 }
 
 void SimPlayer::PaidSpin() {
@@ -219,7 +202,7 @@ void SimPlayer::PaidSpin() {
 
   if (mShowBoards > 0) {
     --mShowBoards;
-    const SlotBoard& b = j.generator->board();
+    const SlotBoard& b = j.logic->generator.board();
     std::string text = "spin " + std::to_string(j.spinIndex) + ":\n";
     for (int y = 0; y < GameConst::RowCount; ++y) {
       for (int x = 0; x < GameConst::ColCount; ++x) {
@@ -229,8 +212,8 @@ void SimPlayer::PaidSpin() {
       }
       text += "\n";
     }
-    j.evaluator->CalcPaylineResult(b);
-    for (const PaylineInfo& p : j.evaluator->GetPayLineInfo())
+    j.logic->evaluator.CalcPaylineResult(b);
+    for (const PaylineInfo& p : j.logic->evaluator.GetPayLineInfo())
       text += fmt::format("  line {} pays {} x{} rate {}\n", p.lineConf->id, p.rewardConf->type, p.rewardConf->gain_num,
                           p.rewardConf->rate);
     std::fputs(text.c_str(), stderr);
@@ -242,12 +225,12 @@ void SimPlayer::PaidSpin() {
   if (baseGold > 0) ++s.baseHits;
 
   // Scatter stage (base game only: free spins cannot retrigger).
-  int scatters = PaylineEvaluator::CountScatters(j.generator->board());
+  int scatters = PaylineEvaluator::CountScatters(j.logic->generator.board());
   bool triggered = scatters >= GameConst::FREE_ENTER_LIMIT;
   int freeSpinCounter = triggered ? PaylineEvaluator::GetFreeCount(config, scatters) : 0;
 
   // End of settlement: the next board, still in the current play model.
-  j.generator->CalcResult();
+  j.logic->generator.CalcResult();
 
   int64_t freeGold = 0;
   if (triggered) {
@@ -264,7 +247,7 @@ void SimPlayer::PaidSpin() {
         offerDue = false;
         freeSpinCounter += j.freeSpinExtra;
       }
-      j.generator->CalcResult();
+      j.logic->generator.CalcResult();
     }
     freeGold = static_cast<int64_t>(accumulated);
     if (accumulated > 0) j.bag->AddGold(accumulated);
