@@ -40,7 +40,9 @@ void ReelDemoDriver::Start() {
   if (UIMask* mask = UIMask::instance()) mask->SetMackEnable(false);
 
   auto& events = engine::EventSystem::Get(*world());
+  // Tab (developer key) and Space both roll, as the spin button does.
   events.AddKeyHook(engine::Key::Tab, this, [this] { Roll(); });
+  events.AddKeyHook(engine::Key::Space, this, [this] { Roll(); });
   if (!bindSpinButton) return;
   engine::Ref<ReelDemoDriver> self(this);
   if (engine::Node* spin = world()->FindNode("Btn_Spin"))

@@ -248,6 +248,8 @@ TEST_F(MainScreenTest, SpinAndStopButtonsDriveTheRoll) {
   world.Advance(0.6);
   EXPECT_FALSE(demo->IsRolling()) << "the stop button finishes every strip within a few symbols";
   EXPECT_TRUE(spin->activeSelf());
+  events.KeyDown(engine::Key::Space);
+  EXPECT_TRUE(demo->IsRolling()) << "Space spins like the button";
 }
 
 TEST_F(MainScreenTest, PausedReelsWaitForResume) {
