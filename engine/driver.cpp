@@ -107,6 +107,20 @@ std::string Driver::HandleLine(const std::string& line) {
   return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// {"cmd":"key","key":"space"}: a key press through the event system, as the
+// keyboard delivers it (key hooks, or the focused input field).
+Json Driver::KeyPress(const Json& cmd) {
+  static const std::map<std::string, Key> kKeys = {
+      {"space", Key::Space}, {"escape", Key::Escape}, {"enter", Key::Enter}, {"backspace", Key::Backspace},
+      {"delete", Key::Delete}, {"left", Key::Left},   {"right", Key::Right}, {"home", Key::Home},
+      {"end", Key::End},     {"tab", Key::Tab},       {"up", Key::Up},       {"down", Key::Down}};
+  std::string name = StringArg(cmd, "key");
+  auto it = kKeys.find(name);
+  if (it == kKeys.end()) throw BadArgument{"unknown key '" + name + "'"};
+  EventSystem::Get(world_).KeyDown(it->second);
+  return Json{{"key", name}};
+}
+
 Json Driver::Handle(const Json& cmd) {
   if (!cmd.is_object()) return Fail("bad JSON: a command must be an object");
   auto it = cmd.find("cmd");
@@ -132,6 +146,8 @@ Json Driver::Handle(const Json& cmd) {
       answer = Prefs(cmd);
     else if (name == "screenshot")
       answer = Screenshot(cmd);
+    else if (name == "key")
+      answer = KeyPress(cmd);
     else if (name == "quit") {
       quit_ = true;
       answer = Json::object();

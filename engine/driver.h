@@ -67,6 +67,7 @@ class Driver {
   Json Dialogs(const Json& cmd);
   Json Prefs(const Json& cmd);
   Json Screenshot(const Json& cmd);
+  Json KeyPress(const Json& cmd);
 
   World& world_;
   Renderer* renderer_ = nullptr;

@@ -20,6 +20,7 @@
 #include "fx/ui_mask.h"
 #include "platform/ad_presenter.h"
 #include "platform/platform_services.h"
+#include "screens/dev_keys.h"
 #include "screens/reel_demo_driver.h"
 #include "screens/scenes.h"
 #include "screens/symbol_art.h"
@@ -277,6 +278,7 @@ void RegisterScenes(engine::World& world) {
     Node* canvas = BuildMainGame(w, root);
     w.CreateNode("MainGameInterAD", root)->AddComponent<MainGameInterAD>();
     platform::AddAdTestButton(w, canvas);
+    canvas->AddComponent<DevKeys>();
   });
 }
 

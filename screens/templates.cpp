@@ -86,12 +86,23 @@ Node* BuildFlyEgg(World& w, Node* parent) {
   return root;
 }
 
+// The test notice: a text parameter replaces its body text.
+class TestNoticeDialog : public UIDialogNormalBase {
+ public:
+  void OnShow(const std::any& param) override {
+    UIDialogNormalBase::OnShow(param);
+    if (const auto* text = std::any_cast<std::string>(&param))
+      if (Node* body = node()->Find("Body"))
+        if (auto* t = body->GetComponent<engine::Text>()) t->SetText(*text);
+  }
+};
+
 Node* BuildTestDialog(World& w, Node* parent) {
   Node* root = w.CreateNode("TestDialog", parent);
   Node* panel = MakeDialogFrame(root, {820, 620}, "NOTICE");
   MakeText(panel, "Body", {0, 20}, {700, 200}, "Good luck on your next spin!", 44, Palette::Cream, false, 0);
   MakeButton(panel, "Btn_Close", {0, -200}, {360, 120}, "OK", Palette::Green, 52);
-  root->AddComponent<UIDialogNormalBase>();
+  root->AddComponent<TestNoticeDialog>();
   return root;
 }
 }  // namespace
