@@ -64,6 +64,11 @@ TEST_F(DriverTest, AnswersEveryCommand) {
   EXPECT_TRUE(none["ok"]);
   EXPECT_TRUE(none["value"].is_null());
 
+  int spaces = 0;
+  EventSystem::Get(world).AddKeyHook(Key::Space, spin, [&] { ++spaces; });
+  EXPECT_TRUE(Ask(R"({"cmd":"key","key":"space"})")["ok"]);
+  EXPECT_EQ(spaces, 1);
+
   EXPECT_EQ(Ask(R"({"cmd":"dialogs"})")["dialogs"], Json::array());
   Driver::SetDialogsProvider([] { return std::vector<std::string>{"DialogAD/UIDialogADBank", "Setting/DialogSetting"}; });
   EXPECT_EQ(Ask(R"({"cmd":"dialogs"})")["dialogs"][1], "Setting/DialogSetting");
@@ -106,6 +111,8 @@ TEST_F(DriverTest, BadInputGetsAReasonAndNeverStopsTheDriver) {
       {R"({"cmd":"advance","seconds":"5"})", "must be a number"},
       {R"({"cmd":"tree","path":"Test","depth":"x"})", "whole number"},
       {R"({"cmd":"screenshot","file":"/tmp/x.png"})", "no renderer"},
+      {R"({"cmd":"key","key":"f13"})", "unknown key 'f13'"},
+      {R"({"cmd":"key"})", "missing \"key\""},
   };
   for (auto& c : cases) {
     Json a = Ask(c.line);
