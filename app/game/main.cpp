@@ -32,6 +32,7 @@
 #include "platform/platform_services.h"
 #include "platform/platform_util.h"
 #include "platform/sdk_gaming.h"
+#include "platform/test_presenter.h"
 #include "sdk/simulated_sdk.h"
 #include "screens/scenes.h"
 #include "placeholder_scene.h"
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
   app.add_option("--sdk", sdkFile, "JSON file describing the simulated platform SDK (default: a healthy device)");
   app.add_option("--seed", seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
   app.add_option("--seconds", seconds, "Game time the headless demo runs")->check(CLI::Range(0.0, 3600.0));
+  bool verbose = false;
+  app.add_flag("--verbose", verbose, "Keep the log on in the window (headless runs always log)");
   CLI11_PARSE(app, argc, argv);
 
   if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
@@ -141,6 +144,11 @@ int main(int argc, char** argv) {
     window = false;
     headless = true;
   }
+
+  // The window is the player's game: the audit-status holder switches the
+  // log off there, as a release build shows none. Headless runs, the driver
+  // and --verbose keep it for QA.
+  TestPresenter::sSilenceLogs = window && !driverMode && !verbose;
 
   // One game process per profile: a second one is refused with a message.
   std::unique_ptr<engine::SqlitePreferences> prefs;
