@@ -6,44 +6,18 @@
 
 #include <cstdlib>
 
-#include "core/services.h"
-#include "core/utils.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/sdl/host.h"
 #include "engine/ui/event_system.h"
 #include "engine/world.h"
-#include "screens/reel_demo_driver.h"
-#include "screens/scenes.h"
-#include "slot/main_reel.h"
-#include "slot/result_generator.h"
-#include "slot/symbol.h"
+#include "rolling_screen.h"
 
 namespace {
 
-// The main screen with every outer strip rolling without end.
-bool BuildRollingScreen(engine::World& world) {
-  engine::Log::SetLevel(engine::LogLevel::Error);
-  Utils::SetSeed(7);
-  world.RegisterScene("MainGame", [](engine::World& w, engine::Node* root) {
-    core::AddCoreServices(w, root);
-    screens::BuildMainGame(w, root);
-  });
-  world.LoadSceneNow("MainGame");
-  world.Step(1.f / 60.f);
-  auto* demo = world.FindNode("Canvas")->GetComponent<ReelDemoDriver>();
-  if (!demo || !demo->Generator()) return false;
-  ResultGenerator* gen = demo->Generator();
-  for (int x = 0; x < 5; ++x)
-    for (int y = 0; y < 5; ++y) {
-      if (x == 2 && y == 2) continue;
-      demo->reels[x][y]->DoCellRoll(
-          0,
-          [gen](int, int, Symbol* s) {
-            s->SetTransitionData(gen->CalcResultSymbolDuringRolling(PlayingModelType::Base).type, 1);
-          },
-          nullptr, 1500, 1 << 28);
-    }
+// The rolling main screen, half a second into the roll.
+bool BuildRollingScreenStarted(engine::World& world) {
+  if (!BuildRollingScreen(world)) return false;
   world.Advance(0.5);
   return true;
 }
@@ -54,7 +28,7 @@ void RenderFrames(benchmark::State& state, bool whole) {
   else
     unsetenv("EGGLINE_FULL_REDRAW");
   engine::World world;
-  if (!BuildRollingScreen(world)) {
+  if (!BuildRollingScreenStarted(world)) {
     state.SkipWithError("the main screen could not generate a board");
     return;
   }
@@ -82,7 +56,7 @@ BENCHMARK(BM_SoftwareRenderWholeFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RaycastAllMainScreen(benchmark::State& state) {
   engine::World world;
-  if (!BuildRollingScreen(world)) {
+  if (!BuildRollingScreenStarted(world)) {
     state.SkipWithError("the main screen could not generate a board");
     return;
   }
