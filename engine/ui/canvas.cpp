@@ -152,18 +152,23 @@ void Walk(Node* n, const WalkState& parentState, bool isRoot, std::vector<Batch>
       mask = m;
     }
   }
-  bool graphicAdded = false;
-  for (size_t i = 0; i < n->componentCount(); ++i) {
-    auto* g = dynamic_cast<Graphic*>(n->component(i));
-    if (!g || !g->isActiveAndEnabled()) continue;
+  // An item of this node in the current state of the walk.
+  auto itemHere = [&] {
     DrawItem item;
     item.node = n;
-    item.graphic = g;
     item.xf = st.xf;
     item.alpha = st.alpha;
     item.clipped = st.clipped;
     item.clip = st.clip;
     item.sortingOrder = batches[st.batch].order;
+    return item;
+  };
+  bool graphicAdded = false;
+  for (size_t i = 0; i < n->componentCount(); ++i) {
+    auto* g = dynamic_cast<Graphic*>(n->component(i));
+    if (!g || !g->isActiveAndEnabled()) continue;
+    DrawItem item = itemHere();
+    item.graphic = g;
     item.raycast = st.raycast && (g->raycastTarget || (mask && mask->blocksRaycasts));
     item.draw = !(mask && !mask->showMaskGraphic);
     batches[st.batch].items.push_back(item);
@@ -171,13 +176,7 @@ void Walk(Node* n, const WalkState& parentState, bool isRoot, std::vector<Batch>
   }
   if (mask) {
     if (!graphicAdded && mask->blocksRaycasts && st.raycast) {
-      DrawItem item;
-      item.node = n;
-      item.xf = st.xf;
-      item.alpha = st.alpha;
-      item.clipped = st.clipped;
-      item.clip = st.clip;
-      item.sortingOrder = batches[st.batch].order;
+      DrawItem item = itemHere();
       item.raycast = true;
       item.draw = false;
       batches[st.batch].items.push_back(item);
