@@ -13,6 +13,7 @@
 #include "fx/particle_system.h"
 #include "fx/particle_target.h"
 #include "screens/scenes.h"
+#include "screens/slot_screen.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
 #include "slot/symbol.h"
@@ -139,6 +140,7 @@ void RegisterTemplates() {
     });
     engine::Resources::RegisterTemplate("Effect/FlyEgg", [](World& w, Node* p) { return BuildFlyEgg(w, p); });
     engine::Resources::RegisterTemplate(kTestDialogPath, [](World& w, Node* p) { return BuildTestDialog(w, p); });
+    RegisterSlotTemplates();
   });
 }
 
