@@ -68,6 +68,7 @@ void UIDialogADTreasure::ADSuccessDeal() {
     self->mPaidFunc = nullptr;
     if (cb) cb(std::any{});
     if (ItemPresenter* bag = Bag()) {
+      auto source = bag->LedgerSource("top_up");
       bag->AddGold(self->goldAmount);
       self->mPaid = self->goldAmount;
     }
