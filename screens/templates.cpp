@@ -12,6 +12,7 @@
 #include "fx/particle_move_by_path.h"
 #include "fx/particle_system.h"
 #include "fx/particle_target.h"
+#include "screens/reward_dialogs.h"
 #include "screens/scenes.h"
 #include "screens/slot_screen.h"
 #include "screens/symbol_art.h"
@@ -112,6 +113,7 @@ void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterSymbolArt();
+    RegisterRewardDialogTemplates();
     for (int type : AllSymbolTypes())
       engine::Resources::RegisterTemplate(SymbolAniPath(type),
                                           [type](World& w, Node* p) { return BuildSymbolAni(w, p, type); });
