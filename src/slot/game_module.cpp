@@ -15,7 +15,15 @@
 #include "core/float_param.h"
 #include "core/save_system.h"
 #include "core/utils.h"
+#include "celebration/ui_dialog_ad_more_spin.h"
+#include "celebration/ui_dialog_app_score.h"
+#include "celebration/ui_dialog_big_win.h"
+#include "celebration/ui_dialog_congra_free.h"
+#include "celebration/ui_dialog_extra_reward.h"
 #include "dialogs/ui_dialog_win.h"
+#include "economy/dialog_reward_exhibition.h"
+#include "economy/ui_dialog_ad_treasure.h"
+#include "platform/platform_util.h"
 #include "dialogs/ui_presenter.h"
 #include "economy/const_lookup.h"
 #include "economy/item_presenter.h"
@@ -37,14 +45,14 @@
 using FrameConstants::SoundName;
 
 namespace SlotDialogPath {
-inline constexpr const char* BigWin = "DialogBSWin/BigWin";
-inline constexpr const char* MegaWin = "DialogBSWin/MegaWin";
-inline constexpr const char* CongraFree = "DialogCongra/CongratulationFree";
-inline constexpr const char* ExtraReward = "DialogExtra/UIDialogExtraReward";
-inline constexpr const char* Treasure = "DialogAD/UIDialogADTreasure";
-inline constexpr const char* MoreSpin = "DialogAD/UIDialogADMoreSpin";
-inline constexpr const char* RewardExhibition = "RewardExhibition/DialogRewardExhibition";
-inline constexpr const char* AppScore = "DialogAD/UIDialogAppScore";
+inline constexpr const char* BigWin = UIDialogBigWin::Path;
+inline constexpr const char* MegaWin = UIDialogMegaWin::Path;
+inline constexpr const char* CongraFree = UIDialogCongraFree::Path;
+inline constexpr const char* ExtraReward = UIDialogExtraReward::Path;
+inline constexpr const char* Treasure = UIDialogADTreasure::Path;
+inline constexpr const char* MoreSpin = UIDialogADMoreSpin::Path;
+inline constexpr const char* RewardExhibition = DialogRewardExhibition::path;
+inline constexpr const char* AppScore = UIDialogAppScore::Path;
 }  // namespace SlotDialogPath
 
 namespace {
@@ -116,6 +124,7 @@ void GameModule::Start() {
   }
   onEv(EventName::EV_DIALOG_OPEN, [this](const std::any&) { OnPause(); });
   onEv(EventName::EV_DIALOG_CLOSE, [this](const std::any&) { OnResume(); });
+  onEv(EventName::EV_WIN_DIALOG_SHOW, [this](const std::any&) { isWinDiaShow = true; });
   if (hooks.skillTutorialCheck) hooks.skillTutorialCheck();
 
   // 4. The first-run gift (after the board exists, so the screen is complete
@@ -934,12 +943,33 @@ void GameModule::OnCalcResultEnd() {
       NeetToPopBankDlg = false;
       ExtendUtils::DoDelayCallBack(this, 0.f, [self] {
         if (!self) return;
-        // The more-spins offer: its dialog type belongs to the offers; until
-        // it can be opened, the sequence simply ends.
-        self->mPopFreeGameMoreTimeDialog = false;
-        self->OpenDialogOr(SlotDialogPath::MoreSpin, std::any{}, [self] {
-          if (self) self->EndFreeSequence();
-        });
+        // The offer of more free spins, once per sequence.
+        auto answered = std::make_shared<bool>(false);
+        UIDialogADMoreSpin::Param p;
+        p.callfunc = [self, answered](const std::any&) {
+          if (!self || *answered) return;
+          *answered = true;
+          self->mPopFreeGameMoreTimeDialog = false;
+          int extra = 0;
+          try {
+            extra = ConstLookup::Int("free_spin_extre");
+          } catch (const std::exception& e) {
+            engine::Log::Error("GameModule: {}", e.what());
+          }
+          self->freeSpinCounter += extra;
+          self->pushEv(EventName::EV_FREE_SPIN_COUNT_CHANGE);
+          self->DelayCall(1.f, [self] {
+            if (self) self->StartNextFreeSpin();
+          });
+        };
+        p.closefunc = [self, answered] {
+          if (!self || *answered) return;
+          *answered = true;
+          self->mPopFreeGameMoreTimeDialog = false;
+          self->EndFreeSequence();
+        };
+        auto decline = p.closefunc;
+        self->OpenDialogOr(SlotDialogPath::MoreSpin, p, decline);
       });
     } else {
       EndFreeSequence();
@@ -1019,7 +1049,17 @@ void GameModule::EndFreeSequence() {
     if (won > 0) {
       // Credited once, before the summary shows.
       if (ItemPresenter* bag = Bag()) bag->AddGold(won);
-      self->FinishFreeSequence();
+      auto finished = std::make_shared<bool>(false);
+      auto finish = [self, finished] {
+        if (!self || *finished) return;
+        *finished = true;
+        self->FinishFreeSequence();
+      };
+      DialogRewardExhibition::Param p;
+      p.type = 1;
+      p.itemlist = {Item{ItemType::GOLD, "", "", won}, Item{ItemType::MONEY, "", "", 0}};
+      p.endFunc = finish;
+      self->OpenDialogOr(SlotDialogPath::RewardExhibition, p, finish);
       return;
     }
     self->FinishFreeSequence();
@@ -1119,7 +1159,11 @@ void GameModule::CheckOpenGP() {
   if (!s) return;
   if (s->LoadInt(SaveKeys::EnterBingoTimes, 0) != 1 || s->LoadBool(SaveKeys::AppScoreIsOpened, false)) return;
   s->Save(SaveKeys::AppScoreIsOpened, true);
-  OpenDialogOr(SlotDialogPath::AppScore, std::any{}, nullptr);
+  UIDialogAppScore::ParamAppScore p;
+  p.openUrlfunc = [] {
+    if (PlatformUtil* u = PlatformUtil::GetInstance()) u->OpenGP();
+  };
+  OpenDialogOr(SlotDialogPath::AppScore, p, nullptr);
 }
 
 void GameModule::SetAlmostTips(int x, int y, bool on) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "analytics/report.h"
+#include "economy/dialog_reward_exhibition.h"
 #include "economy/item_presenter.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -45,15 +46,28 @@ void LogicBillboard::ExcuteBingoProcess(ProcessEnd end) {
 void LogicBillboard::PayOut(bool bonus, ProcessEnd end) {
   ItemPresenter* bag = FBehaviour::Bag();
   BingoPayout payout = mLogic.billboard.CalcPayout(mLogic.billboard.LastCheck().hitLines);
+  std::vector<Item> list;
   if (bag && !payout.IsEmpty()) {
     try {
-      std::vector<Item> list = BingoPayoutRules::BuildRewardList(payout, *bag);
+      list = BingoPayoutRules::BuildRewardList(payout, *bag);
       Report::ReportBingo();
       BingoPayoutRules::Credit(list, *bag);
     } catch (const std::exception& e) {
       engine::Log::Error("Bingo payout failed: {}", e.what());
     }
   }
+  // The credit and the cleared board land in the same frame.
   mLogic.billboard.ClearAfterBingo();
-  if (end) end(std::any(bonus));
+  auto done = [end, bonus] {
+    if (end) end(std::any(bonus));
+  };
+  if (list.empty()) {
+    done();
+    return;
+  }
+  DialogRewardExhibition::Param p;
+  p.type = 3;
+  p.itemlist = std::move(list);
+  p.endFunc = done;
+  mGame.OpenDialogOr(DialogRewardExhibition::path, p, done);
 }

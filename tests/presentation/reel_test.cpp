@@ -200,6 +200,9 @@ class MainScreenTest : public PresentationTest {
       core::AddCoreServices(w, root);
       screens::BuildMainGame(w, root);
     });
+    // A returning player with gold: no first-run gift dialog over the board.
+    prefs().SetInt("IsFirstEnterGame", 0);
+    prefs().SetDouble("item:1", 100000);
     world.LoadSceneNow("Main");
     world.Advance(0.5);
     game = GameModule::instance();

@@ -109,6 +109,18 @@ class GameSession {
     }
     return false;
   }
+  // Taps the newest dialog's button `name` once it is shown (waiting up to
+  // 3 s for it); false when it never took the tap.
+  bool TapInDialog(const std::string& name) {
+    for (int i = 0; i < 30; ++i) {
+      auto open = Dialogs();
+      if (open.empty()) return false;
+      engine::Node* b = open.back()->node()->Find(name);
+      if (b && b->activeInHierarchy() && Tap(b->Path()).value("ok", false)) return true;
+      Advance(0.1);
+    }
+    return false;
+  }
   // Advances up to `limit` seconds until the game is idle, closing every
   // dialog met on the way; false when it never became idle.
   bool RunToIdle(double limit = 120, double step = 0.25) {

@@ -131,12 +131,18 @@ TEST_F(SlotGameTest, GoldNotAboveTheBetRefusesTheSpin) {
   EXPECT_FALSE(s.game()->IsSpining);
   EXPECT_EQ(s.Gold(), 1000);
   EXPECT_EQ(s.prefs().GetInt("TotalSpinNum"), 0);
-  s.Advance(3);
+  s.Advance(1);
+  ASSERT_EQ(s.Dialogs().size(), 1u);
+  EXPECT_EQ(s.Dialogs()[0]->DialogPath(), "DialogAD/UIDialogADTreasure") << "the top-up offer";
   for (auto& col : s.game()->MainReels)
     for (MainReel* r : col)
       if (r) {
         EXPECT_FALSE(r->IsRolling());
       }
+  ASSERT_TRUE(s.TapInDialog("Btn_Close"));
+  s.Advance(2.5);
+  ASSERT_TRUE(s.Dialogs().empty());
+  EXPECT_EQ(s.Gold(), 1000) << "closing the offer pays nothing";
   s.bag()->SetGold(1001);
   s.Tap(s.Path("btnSpin"));
   EXPECT_TRUE(s.game()->IsSpining) << "one gold above the bet is enough";
@@ -233,6 +239,7 @@ TEST_F(SlotGameTest, ThreeScattersStartFreeSpinsThatPayTheirSumAtTheEnd) {
   });
   double goldAtFree = -1;
   int spinsAtFree = -1;
+  std::vector<std::string> dialogs;
   for (int i = 0; i < 4000 && !(goldAtFree >= 0 && !s.game()->isFreeSpin); ++i) {
     if (s.game()->PlayingModel == PlayingModelType::Free && goldAtFree < 0) {
       goldAtFree = s.Gold();
@@ -242,10 +249,18 @@ TEST_F(SlotGameTest, ThreeScattersStartFreeSpinsThatPayTheirSumAtTheEnd) {
     if (s.game()->PlayingModel == PlayingModelType::Free) {
       EXPECT_EQ(s.prefs().GetInt("TotalSpinNum"), spinsAtFree) << "free spins are not counted";
     }
+    if (!s.Dialogs().empty()) {
+      dialogs.push_back(s.Dialogs().back()->DialogPath());
+      s.Advance(0.6);
+      s.CloseOneDialog();
+    }
     s.Advance(0.1);
   }
   ASSERT_TRUE(s.RunToIdle());
-  EXPECT_EQ(freeSpins, 8) << "[[3,8],...]: three scatters give 8";
+  ASSERT_GE(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs.front(), "DialogCongra/CongratulationFree");
+  EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "DialogAD/UIDialogADMoreSpin"), dialogs.end());
+  EXPECT_EQ(freeSpins, 8 + 3) << "[[3,8],...]: three scatters give 8; the claimed offer adds \"free_spin_extre\"";
   EXPECT_EQ(s.game()->PlayingModel, PlayingModelType::Base);
   EXPECT_FALSE(s.world.FindNode("FreeSpinPanel")->activeSelf());
   auto ev = Events();
