@@ -37,6 +37,7 @@
 #include "screens/scenes.h"
 #include "sdk/simulated_sdk.h"
 #include "placeholder_scene.h"
+#include "ledger_print.h"
 #include "table_census.h"
 
 
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
   app.add_option("--seconds", seconds, "Game time the headless demo runs")->check(CLI::Range(0.0, 3600.0));
   bool verbose = false;
   app.add_flag("--verbose", verbose, "Keep the log on in the window (headless runs always log)");
+  bool printLedger = false;
+  app.add_flag("--ledger", printLedger, "Print the profile's currency ledger (every change of gold, money and "
+                                        "fragments, with its source) and exit");
   CLI11_PARSE(app, argc, argv);
 
   if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
@@ -162,6 +166,11 @@ int main(int argc, char** argv) {
   } catch (const engine::ProfileError& e) {
     std::fprintf(stderr, "eggline: %s\n", e.what());
     return 2;
+  }
+
+  if (printLedger) {
+    app::PrintLedger(*prefs, std::cout);
+    return 0;
   }
 
   auto ms = [&started] { return std::chrono::duration<double, std::milli>(SteadyClock::now() - started).count(); };
