@@ -14,6 +14,7 @@
 #include "fx/particle_system.h"
 #include "fx/particle_target.h"
 #include "screens/game_art.h"
+#include "screens/reward_dialogs.h"
 #include "screens/scenes.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
@@ -115,6 +116,7 @@ void RegisterTemplates() {
   std::call_once(once, [] {
     RegisterGameArt();
     RegisterSymbolArt();
+    RegisterRewardDialogTemplates();
     for (int type : AllSymbolTypes())
       engine::Resources::RegisterTemplate(SymbolAniPath(type),
                                           [type](World& w, Node* p) { return BuildSymbolAni(w, p, type); });
