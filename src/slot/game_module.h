@@ -34,7 +34,7 @@
 #include "core/fbehaviour.h"
 #include "core/service.h"
 #include "engine/ref.h"
-#include "slot/playing_model.h"
+#include "core/playing_model.h"
 #include "slot/slot_board.h"
 #include "slot/slot_ports.h"
 #include "slot/slot_records.h"

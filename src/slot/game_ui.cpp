@@ -18,7 +18,7 @@
 #include "engine/ui/text.h"
 #include "fx/text_value_changer.h"
 #include "slot/game_module.h"
-#include "slot/playing_model.h"
+#include "core/playing_model.h"
 
 using FrameConstants::SoundName;
 

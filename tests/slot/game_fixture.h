@@ -23,7 +23,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
-#include "platform/platform_services.h"
+#include "screens/platform_services.h"
 #include "platform/platform_util.h"
 #include "screens/scenes.h"
 #include "sdk/simulated_sdk.h"
