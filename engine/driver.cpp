@@ -96,6 +96,7 @@ void Driver::SetDialogsProvider(DialogsProvider provider) { Provider() = std::mo
 Driver::Driver(World& world) : world_(world) {}
 
 void Driver::AddCommand(const std::string& name, Command handler) { commands_[name] = std::move(handler); }
+void Driver::AddCondition(const std::string& name, Condition condition) { conditions_[name] = std::move(condition); }
 
 std::string Driver::HandleLine(const std::string& line) {
   Json cmd;
@@ -205,9 +206,12 @@ Json Driver::Tap(const Json& cmd) {
   Component* handler = hit.node ? dynamic_cast<Component*>(FindHandler<IPointerClickHandler>(hit.node)) : nullptr;
   Ref<Node> handlerNode = handler ? handler->node() : nullptr;
   // Reached: the hit is the node or inside it, or the node lies inside the
-  // widget that takes the click (a button's label).
-  bool reached = hit.node && (InSubtree(hit.node, n) ||
-                              (handlerNode && InSubtree(n, handlerNode.get()) && InSubtree(hit.node, handlerNode.get())));
+  // widget that takes the click and that widget is the node's own nearest
+  // click handler (a button's label) - not merely some ancestor that also
+  // takes clicks (a dialog around a button that is not shown yet).
+  Component* own = dynamic_cast<Component*>(FindHandler<IPointerClickHandler>(n));
+  bool reached = hit.node && (InSubtree(hit.node, n) || (handlerNode && own == handler && InSubtree(n, handlerNode.get()) &&
+                                                         InSubtree(hit.node, handlerNode.get())));
   std::string hitPath = hit.node ? hit.node->Path() : "";
   std::string handlerPath = handlerNode ? handlerNode->Path() : "";
   es.Click(at);
@@ -237,8 +241,51 @@ Json Driver::Advance(const Json& cmd) {
   if (it == cmd.end() || !it->is_number()) throw BadArgument{"\"seconds\" must be a number"};
   double s = it->get<double>();
   if (!(s >= 0) || s > 86400) throw BadArgument{"\"seconds\" must be between 0 and 86400"};
-  world_.Advance(s);
-  return Json{{"time", Round2(world_.time())}, {"frames", world_.loop().frameCount()}};
+  float frame = 1.f / 60.f;
+  if (auto f = cmd.find("frame"); f != cmd.end()) {
+    if (!f->is_number() || !(f->get<double>() > 0) || f->get<double>() > 1.0 / 60.0 + 1e-9)
+      throw BadArgument{"\"frame\" must be above 0 and at most 1/60 s"};
+    frame = static_cast<float>(f->get<double>());
+  }
+  auto u = cmd.find("until");
+  if (u == cmd.end()) {
+    world_.Advance(s, frame);
+    return Json{{"time", Round2(world_.time())}, {"frames", world_.loop().frameCount()}};
+  }
+  // One condition name, or a list of names of which any may hold.
+  std::vector<Condition> conds;
+  auto add = [&](const Json& n) {
+    if (!n.is_string()) throw BadArgument{"\"until\" must be a condition name or a list of them"};
+    std::string name = n.get<std::string>();
+    if (name == "dialog")
+      conds.push_back([] {
+        auto& p = Provider();
+        return p && !p().empty();
+      });
+    else if (auto c = conditions_.find(name); c != conditions_.end())
+      conds.push_back(c->second);
+    else
+      throw BadArgument{"unknown condition '" + name + "'"};
+  };
+  if (u->is_array())
+    for (const Json& n : *u) add(n);
+  else
+    add(*u);
+  auto cond = [&conds] {
+    for (auto& c : conds)
+      if (c()) return true;
+    return false;
+  };
+  double left = s;
+  bool met = cond();
+  while (!met && left > 1e-9) {
+    float dt = static_cast<float>(std::min<double>(left, frame));
+    world_.Step(dt);
+    left -= dt;
+    met = cond();
+  }
+  return Json{{"time", Round2(world_.time())}, {"frames", world_.loop().frameCount()}, {"met", met},
+              {"advanced", Round2(s - left)}};
 }
 
 Json Driver::Dialogs(const Json&) {

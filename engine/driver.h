@@ -12,6 +12,13 @@
 //                                         tap reached the node
 //   {"cmd":"text","path":P}            -> the node's text
 //   {"cmd":"advance","seconds":S}      -> game time in frames of at most 1/60 s
+//       [,"frame":F]                      (a smaller frame)
+//       [,"until":C or [C,...]]           stops after the first frame at which
+//                                         a condition C holds ("dialog": a dialog
+//                                         is open; others added by the game);
+//                                         the answer says whether it "met" C.
+//                                         Headless, nothing is drawn, so long
+//                                         advances run as fast as the frames.
 //   {"cmd":"dialogs"}                  -> the open dialogs, in order
 //   {"cmd":"prefs","key":K}            -> the stored value (null when absent)
 //   {"cmd":"screenshot","file":F}      -> a PNG of the current frame
@@ -44,6 +51,9 @@ class Driver {
   void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
   // Extra commands (e.g. SDK message injection) added by other layers.
   void AddCommand(const std::string& name, Command handler);
+  // A named stop condition for "advance" ... "until".
+  using Condition = std::function<bool()>;
+  void AddCondition(const std::string& name, Condition condition);
 
   // Handles one line; returns the one-line answer (no newline).
   std::string HandleLine(const std::string& line);
@@ -73,6 +83,7 @@ class Driver {
   World& world_;
   Renderer* renderer_ = nullptr;
   std::map<std::string, Command> commands_;
+  std::map<std::string, Condition> conditions_;
   bool quit_ = false;
 };
 

@@ -6,7 +6,9 @@
 // Destruction is deferred to the end of the frame; a node or component whose
 // destruction was requested no longer counts as active.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +114,11 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;  // OnEnable delivered, OnDisable not yet
   bool destroyRequested_ = false;
+  // Which per-frame hooks the component's class overrides (set by
+  // AddComponent): the frame skips started components with nothing to run
+  // without touching their node.
+  static constexpr uint8_t kTickUpdate = 1, kTickFixed = 2;
+  uint8_t tickKinds_ = kTickUpdate | kTickFixed;
 };
 
 class Node : public Object {
@@ -156,6 +163,10 @@ class Node : public Object {
     size_t mark = AfterConstruction::Mark();
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
+    // A class that overrides no per-frame hook names Component's own.
+    raw->tickKinds_ =
+        static_cast<uint8_t>((std::is_same_v<decltype(&T::Update), void (Component::*)(float)> ? 0 : Component::kTickUpdate) |
+                             (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)(float)> ? 0 : Component::kTickFixed));
     AfterConstruction::RunFrom(mark);
     return Attach(std::move(owned)) ? raw : nullptr;
   }

@@ -84,10 +84,12 @@ void World::Step(float dt) {
   // Updates, in creation order. Components added during this pass start next frame.
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    if (!(components_[i].kinds & (Component::kTickUpdate | kNeedStart))) continue;
+    Component* c = components_[i].c;
     if (!c || !c->isActiveAndEnabled()) continue;
     try {
       if (!c->started_) {
+        components_[i].kinds &= static_cast<uint8_t>(~kNeedStart);
         c->started_ = true;
         c->Start();
         if (!c->isActiveAndEnabled()) continue;
@@ -103,7 +105,8 @@ void World::Step(float dt) {
     loop_.fixedAccum_ -= FrameLoop::kFixedStep;
     size_t m = components_.size();
     for (size_t i = 0; i < m; ++i) {
-      Component* c = components_[i];
+      if (!(components_[i].kinds & Component::kTickFixed)) continue;
+      Component* c = components_[i].c;
       if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
       try {
         c->FixedUpdate(FrameLoop::kFixedStep);
@@ -145,7 +148,9 @@ Node* World::CreateNode(std::string name, Node* parent) {
   return parent->AddChild(std::move(name));
 }
 
-void World::RegisterComponent(Component* c) { components_.push_back(c); }
+void World::RegisterComponent(Component* c) {
+  components_.push_back({c, static_cast<uint8_t>(c->tickKinds_ | (c->started_ ? 0 : kNeedStart))});
+}
 
 void World::MarkDestroy(Node* node) {
   node->destroyRequested_ = true;
@@ -215,7 +220,7 @@ void World::DestroyNow(Node* node) {
   };
   collect(node);
   std::sort(dead.begin(), dead.end());
-  std::erase_if(components_, [&](Component* c) { return std::binary_search(dead.begin(), dead.end(), c); });
+  std::erase_if(components_, [&](const Entry& e) { return std::binary_search(dead.begin(), dead.end(), e.c); });
   if (node == sceneRoot_.get() || node == persistentRoot_.get()) {
     node->children_.clear();
     node->components_.clear();
@@ -234,7 +239,7 @@ void World::DestroyComponentNow(Component* c) {
   } catch (const std::exception& e) {
     Log::Error("Exception in destroy of '{}': {}", c->node()->Path(), e.what());
   }
-  std::erase(components_, c);
+  std::erase_if(components_, [c](const Entry& e) { return e.c == c; });
   Node* n = c->node();
   std::erase_if(n->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }

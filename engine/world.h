@@ -105,6 +105,8 @@ class World {
   void Shutdown();
 
   bool inFrame() const { return inFrame_; }
+  // Components the frame walks (every live one, active or not).
+  size_t componentCount() const { return components_.size(); }
 
  private:
   friend class Node;
@@ -129,7 +131,15 @@ class World {
   std::string pendingScene_;
   std::map<std::string, SceneBuilder> scenes_;
 
-  std::vector<Component*> components_;  // update order = creation order
+  // Update order = creation order. `kinds` mirrors the component's per-frame
+  // hooks (plus kNeedStart until it has started), so the frame skips the
+  // components with nothing to run without touching them.
+  struct Entry {
+    Component* c;
+    uint8_t kinds;
+  };
+  static constexpr uint8_t kNeedStart = 4;
+  std::vector<Entry> components_;
   bool componentsDirty_ = false;
   std::vector<Ref<Node>> destroyNodes_;
   std::vector<Ref<Component>> destroyComponents_;

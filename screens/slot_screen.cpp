@@ -3,6 +3,10 @@
 // dialog template ("Rule/DialogRule").
 #include <fmt/format.h>
 
+#include "core/save_system.h"
+#include "dialogs/ui_presenter.h"
+#include "economy/item_presenter.h"
+#include "engine/driver.h"
 #include "engine/resources.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -197,6 +201,38 @@ GameModule* BuildSlotGame(engine::World& world, Node* root, Node* canvas, MainRe
     if (ui) ui->OnSetting();
   });
   return gm;
+}
+
+void AddSlotDriverCommands(engine::Driver& driver) {
+  driver.AddCondition("idle", [] {
+    GameModule* g = GameModule::instance();
+    return g && g->IsIdle();
+  });
+  // The game is idle, or a queued dialog is up (the next thing to answer).
+  driver.AddCondition("settled", [] {
+    GameModule* g = GameModule::instance();
+    UIPresenter* ui = UIPresenter::instance();
+    return (g && g->IsIdle()) || (ui && ui->IsShowingDialog);
+  });
+  driver.AddCommand("slot", [](const engine::Driver::Json&) -> engine::Driver::Json {
+    GameModule* g = GameModule::instance();
+    if (!g) return {{"ok", false}, {"error", "no slot game in this scene"}};
+    ItemPresenter* bag = FBehaviour::Bag();
+    SaveSystem* save = FBehaviour::Save();
+    float bet = 0;
+    try {
+      bet = g->GetCurBet();
+    } catch (const std::exception&) {
+    }
+    return {{"gold", bag ? bag->GetGold() : 0},
+            {"money", bag ? bag->GetMoney() : 0},
+            {"bet", bet},
+            {"spins", save ? save->LoadInt(SaveKeys::TotalSpinNum, 0) : 0},
+            {"model", static_cast<int>(g->PlayingModel)},
+            {"freeSpins", g->isFreeSpin ? g->freeSpinCounter : 0},
+            {"spinning", g->IsSpining},
+            {"idle", g->IsIdle()}};
+  });
 }
 
 }  // namespace screens

@@ -4,6 +4,7 @@
 
 namespace engine {
 class World;
+class Driver;
 }
 class GameModule;
 class MainReel;
@@ -15,4 +16,8 @@ void RegisterSlotTemplates();
 // the main screen under `canvas` and to the 25 cell reels.
 GameModule* BuildSlotGame(engine::World& world, engine::Node* root, engine::Node* canvas,
                           MainReel* const (&reels)[5][5]);
+// Automation: the conditions "idle" (no spin, no chain step, no dialog) and
+// "settled" (idle, or a queued dialog is up) for advance ... until, and {"cmd":"slot"}: gold, money, bet, spin count, play
+// model, free spins left and whether the game is idle.
+void AddSlotDriverCommands(engine::Driver& driver);
 }  // namespace screens

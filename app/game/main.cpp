@@ -39,6 +39,7 @@
 #include "screens/ad_overlay.h"
 #include "screens/platform_services.h"
 #include "screens/scenes.h"
+#include "screens/slot_screen.h"
 #include "sdk/simulated_sdk.h"
 #include "placeholder_scene.h"
 #include "ledger_print.h"
@@ -304,6 +305,7 @@ int main(int argc, char** argv) {
   // A reader that goes away must not kill the game: answers are then dropped.
   if (driverMode) std::signal(SIGPIPE, SIG_IGN);
   platform::AddDriverCommands(driver);
+  screens::AddSlotDriverCommands(driver);
   int rc = 0;
 
   if (window) {

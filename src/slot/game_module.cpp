@@ -144,6 +144,7 @@ void GameModule::Start() {
   }
   ChangePlayModel(PlayingModelType::Base);
   ShowSpinButton(true);
+  mStarted = true;
 }
 
 void GameModule::ReadBetList() {
@@ -282,6 +283,7 @@ void GameModule::Update(float dt) {
 void GameModule::FixedUpdate(float dt) { spinTimes += dt; }
 
 bool GameModule::IsIdle() const {
+  if (!mStarted) return false;
   UIPresenter* ui = uiPresenter();
   bool dialog = ui && (ui->IsShowingDialog || ui->PendingCount() > 0);
   return !IsSpining && !isFreeSpin && autoSpinCounter <= 0 && mDelays.empty() && mDelaysAdded.empty() && !dialog;

@@ -211,6 +211,7 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
   std::vector<Delay> mDelays;
   std::vector<Delay> mDelaysAdded;
   bool mPaused = false;
+  bool mStarted = false;
   bool mBoardReady = false;
   bool mEggStageDone = false;
   bool mSpinReported = false;

@@ -26,6 +26,7 @@
 #include "screens/platform_services.h"
 #include "platform/platform_util.h"
 #include "screens/scenes.h"
+#include "screens/slot_screen.h"
 #include "sdk/simulated_sdk.h"
 #include "slot/game_module.h"
 #include "slot/main_reel.h"
@@ -59,6 +60,7 @@ class GameSession {
     sdk->Attach(world);
     PlatformUtil::SetInstance(std::make_unique<PlatformUtilDesktop>(sdk));
     platform::AddDriverCommands(driver);
+    screens::AddSlotDriverCommands(driver);
     world.LoadSceneNow("LoadingScene");
     for (int i = 0; i < 60 * 30 && world.activeSceneName() != "MainGame"; ++i) world.Step(kFrame);
     world.Step(kFrame);
@@ -126,6 +128,7 @@ class GameSession {
   bool RunToIdle(double limit = 120, double step = 0.25) {
     for (double t = 0; t < limit; t += step) {
       if (!Dialogs().empty()) {
+        met.push_back(Dialogs().back()->DialogPath());
         Advance(0.6);  // let the dialog finish its opening
         CloseOneDialog();
         continue;
@@ -136,6 +139,7 @@ class GameSession {
     return game() && game()->IsIdle();
   }
 
+  std::vector<std::string> met;  // dialogs RunToIdle closed, in order
   engine::World world;
   engine::Driver driver;
   std::shared_ptr<SimulatedSdk> sdk;

@@ -2,6 +2,8 @@
 // through the driver: bets, paid spins, line wins, free spins, auto spin, the
 // top-up refusal, the rules pages, the saved board and restarts.
 #include <cmath>
+#include <cstdio>
+#include <map>
 
 #include "core/event_names.h"
 #include "core/float_param.h"
@@ -342,4 +344,113 @@ TEST_F(SlotGameTest, DamagedSavedStateStillStarts) {
   }
 }
 
+}  // namespace
+
+namespace {
+// A new player plays 500 paid spins, closing every dialog with its claim or
+// close button; the balance is what the game's own reports say it is.
+TEST_F(SlotGameTest, FiveHundredPaidSpinsKeepTheBalanceConsistent) {
+  GameSession& s = Start();
+  ASSERT_TRUE(s.RunToIdle());
+  int paid = 0;
+  for (int guard = 0; paid < 500 && guard < 2000; ++guard) {
+    int before = s.prefs().GetInt("TotalSpinNum");
+    s.Tap(s.Path("btnSpin"));
+    ASSERT_TRUE(s.RunToIdle(600)) << "spin " << paid << " never settled";
+    if (s.prefs().GetInt("TotalSpinNum") > before) ++paid;
+  }
+  ASSERT_EQ(paid, 500);
+  auto ev = Events();
+  int64_t credits = SumOf(ev, "attribution", "102", "number");
+  int64_t bets = SumOf(ev, "homepage_spin", "", "consum");
+  EXPECT_EQ(bets, 500 * 1000);
+  EXPECT_EQ(static_cast<int64_t>(s.Gold()), credits - bets) << "start 0 + every credit - every bet";
+  EXPECT_EQ(s.prefs().GetInt("TotalSpinNum"), 500);
+  std::map<std::string, int> kinds;
+  for (const auto& d : s.met) ++kinds[d];
+  for (const auto& [k, n] : kinds) std::printf("  met %s x%d\n", k.c_str(), n);
+  EXPECT_GE(kinds.size(), 2u) << "a long session meets several dialogs";
+}
+}  // namespace
+
+namespace {
+// Kills the game (the saved keys as they are at the end of a frame) at many
+// moments of a spin's settlement and restarts it: the saved gold is always
+// the reported credits minus the reported bets, and a restart neither pays
+// anything again nor loses a credit.
+class KillTest : public SlotGameTest {
+ protected:
+  struct Kill {
+    std::unordered_map<std::string, engine::PreferencesStore::Value> prefs;
+    int64_t credits, bets;
+    double gold;
+    std::string when;
+  };
+  void Record(GameSession& s, const std::string& when) {
+    auto ev = Events();
+    kills.push_back({s.Snapshot(), SumOf(ev, "attribution", "102", "number"), SumOf(ev, "homepage_spin", "", "consum"),
+                     s.Gold(), when});
+  }
+  // Plays one spin from idle, recording a kill every `every` seconds.
+  void PlaySpin(GameSession& s, double every) {
+    s.Tap(s.Path("btnSpin"));
+    for (double t = 0; t < 300; t += every) {
+      Record(s, fmt::format("{:.1f} s into the spin", t));
+      if (!s.Dialogs().empty()) {
+        s.Advance(0.6);
+        Record(s, fmt::format("{:.1f} s, under {}", t, s.Dialogs().back()->DialogPath()));
+        s.CloseOneDialog();
+      } else if (s.game()->IsIdle()) {
+        return;
+      }
+      s.Advance(every);
+    }
+    FAIL() << "the spin never settled";
+  }
+  void CheckRestarts() {
+    ASSERT_GE(kills.size(), 10u);
+    for (const Kill& k : kills) {
+      EXPECT_EQ(static_cast<int64_t>(k.gold), k.credits - k.bets) << k.when;
+      GameSession& again = Start(k.prefs);
+      EXPECT_EQ(again.Gold(), k.gold) << "restart after a kill " << k.when;
+      again.RunToIdle();
+      EXPECT_EQ(again.Gold(), k.gold) << "nothing is paid twice after a kill " << k.when;
+      EXPECT_EQ(SumOf(Events(), "attribution", "102", "number"), 0) << k.when;
+    }
+  }
+  std::vector<Kill> kills;
+};
+
+TEST_F(KillTest, ALineWinWithItsDialogSurvivesAKillAtEveryStage) {
+  GameSession& s = Start();
+  s.RunToIdle();
+  Record(s, "after the gift");
+  SlotBoard& b = s.game()->Logic()->generator.board();
+  QuietBoard(b);
+  for (int x = 0; x < 5; ++x) b.Set(x, 0, 1001, nullptr);  // a big line win
+  PlaySpin(s, 0.4);
+  ASSERT_NE(std::find_if(kills.begin(), kills.end(), [](const Kill& k) { return k.when.find("BigWin") != std::string::npos || k.when.find("MegaWin") != std::string::npos; }), kills.end())
+      << "the win shows its dialog";
+  session.reset();
+  CheckRestarts();
+}
+
+TEST_F(KillTest, FreeSpinsAndBingosSurviveAKillAtEveryStage) {
+  GameSession& s = Start();
+  s.RunToIdle();
+  SlotBoard& b = s.game()->Logic()->generator.board();
+  QuietBoard(b);
+  b.Set(0, 0, Symbol::Scatter, nullptr);
+  b.Set(2, 4, Symbol::Scatter, nullptr);
+  b.Set(4, 1, Symbol::Scatter, nullptr);
+  PlaySpin(s, 1.0);
+  // A few ordinary spins with eggs and bingos.
+  for (int i = 0; i < 15; ++i) PlaySpin(s, 1.5);
+  auto ev = Events();
+  EXPECT_GT(std::count_if(ev.begin(), ev.end(), [](const nlohmann::json& e) { return e["name"] == "bingo_slot"; }), 0)
+      << "the session pays a bingo";
+  EXPECT_GT(std::count_if(ev.begin(), ev.end(), [](const nlohmann::json& e) { return e["name"] == "free_game"; }), 0);
+  session.reset();
+  CheckRestarts();
+}
 }  // namespace

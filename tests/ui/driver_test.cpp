@@ -145,3 +145,48 @@ TEST_F(DriverTest, ExtraCommandsCanBeAdded) {
   driver.AddCommand("boom", [](const Json&) -> Json { throw std::runtime_error("exploded"); });
   EXPECT_EQ(Ask(R"({"cmd":"boom"})")["error"], "command failed: exploded");
 }
+
+// A tap on a button that has no size yet (its panel pops in from scale 0)
+// lands on whatever clickable thing is behind it, and says so.
+class ClickCatcher : public Component, public IPointerClickHandler {
+ public:
+  int clicks = 0;
+  void OnPointerClick(PointerEventData&) override { ++clicks; }
+};
+
+TEST_F(DriverTest, ATapOnAButtonNotShownYetDoesNotCountAsReached) {
+  Node* dialog = Box("Dialog", {0, 0}, {1080, 1920});
+  dialog->overrideSorting = true;
+  dialog->sortingOrder = 30;
+  auto* catcher = dialog->AddComponent<ClickCatcher>();
+  Node* panel = Make("Panel", dialog);
+  panel->rect().localScale = {0, 0};
+  int collects = 0;
+  MakeButton("Collect", {0, -300}, {300, 120}, &collects, panel);
+  Json tap = Ask(R"({"cmd":"tap","path":"Test/Dialog/Panel/Collect"})");
+  EXPECT_EQ(tap["reached"], false);
+  EXPECT_FALSE(tap["ok"]);
+  EXPECT_EQ(collects, 0);
+  EXPECT_EQ(catcher->clicks, 1) << "the dialog behind took the tap";
+  panel->rect().localScale = {1, 1};
+  EXPECT_TRUE(Ask(R"({"cmd":"tap","path":"Test/Dialog/Panel/Collect"})")["ok"]);
+  EXPECT_EQ(collects, 1);
+}
+
+TEST_F(DriverTest, AdvanceUntilAConditionStopsAtTheFirstFrameItHolds) {
+  double at = 2.0;
+  driver.AddCondition("late", [&] { return world.time() >= at; });
+  Json a = Ask(R"({"cmd":"advance","seconds":30,"until":"late"})");
+  ASSERT_TRUE(a["ok"]);
+  EXPECT_TRUE(a["met"]);
+  EXPECT_NEAR(world.time(), 2.0, 1.0 / 60 + 1e-6);
+  a = Ask(R"({"cmd":"advance","seconds":1,"until":["dialog","late"]})");
+  EXPECT_TRUE(a["met"]);
+  EXPECT_EQ(a["advanced"], 0) << "already true: no frame runs";
+  at = 1e9;
+  a = Ask(R"({"cmd":"advance","seconds":0.5,"until":"late","frame":0.01})");
+  EXPECT_FALSE(a["met"]);
+  EXPECT_NEAR(a["advanced"].get<double>(), 0.5, 1e-6);
+  EXPECT_FALSE(Ask(R"({"cmd":"advance","seconds":1,"until":"nothing"})")["ok"]);
+  EXPECT_FALSE(Ask(R"({"cmd":"advance","seconds":1,"frame":0.5})")["ok"]) << "frames are at most 1/60 s";
+}
