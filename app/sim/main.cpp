@@ -15,10 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/config_mgr.h"
 #include "core/content_error.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "sim_player.h"
+#include "slot/table_check.h"
 
 namespace {
 
@@ -212,6 +214,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "note: %d threads on %u cores\n", o.threads, cores);
   if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
   engine::Log::SetLevel(engine::LogLevel::Warn);
+  // The same data check as the game's start-up, before any thread plays.
+  try {
+    TableCheck::CheckAll(ConfigMgr::Current());
+  } catch (const ContentError& e) {
+    std::fprintf(stderr, "eggline-sim: content error: %s\n", e.what());
+    return 2;
+  }
 
   std::vector<std::unique_ptr<SimPlayer>> players;
   for (int i = 0; i < o.threads; ++i)

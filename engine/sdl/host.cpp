@@ -188,6 +188,9 @@ bool Host::PumpEvents(World& world) {
 
 bool OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
 bool SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool ShowErrorBox(const std::string& title, const std::string& message) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
 
 void Host::Render(World& world) {
   if (impl_->renderer) impl_->renderer->RenderFrame(world);
