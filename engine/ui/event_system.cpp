@@ -111,6 +111,7 @@ bool EventSystem::isPointerDown(int id) const {
 }
 
 void EventSystem::PointerDown(Vec2 pos, int id) {
+  lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
   if (!ptr) {
     pointers_.push_back({});
@@ -144,6 +145,7 @@ void EventSystem::PointerDown(Vec2 pos, int id) {
 }
 
 void EventSystem::PointerMove(Vec2 pos, int id) {
+  lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
   if (!ptr || !ptr->down) return;
   PointerEventData& d = ptr->data;
@@ -171,6 +173,7 @@ void EventSystem::PointerMove(Vec2 pos, int id) {
 }
 
 void EventSystem::PointerUp(Vec2 pos, int id) {
+  lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
   if (!ptr || !ptr->down) return;
   ptr->down = false;
@@ -249,13 +252,15 @@ void EventSystem::TextInput(const std::string& utf8) {
 }
 
 void EventSystem::KeyDown(Key key) {
-  if (Node* sel = selected_.get())
-    if (auto* h = FindHandler<IKeyboardHandler>(sel))
-      if (h->OnKey(key)) return;
+  bool handled = false;
+  if (key != Key::Unknown)
+    if (Node* sel = selected_.get())
+      if (auto* h = FindHandler<IKeyboardHandler>(sel)) handled = h->OnKey(key);
   std::erase_if(keyHooks_, [](const KeyEntry& k) { return k.owner.expired(); });
   auto copy = keyHooks_;
   for (auto& k : copy) {
-    if (k.key != key || (k.owned && !k.owner.alive())) continue;
+    if (k.owned && !k.owner.alive()) continue;
+    if (!k.any && (handled || key == Key::Unknown || k.key != key)) continue;
     try {
       k.fn();
     } catch (const std::exception& e) {
@@ -269,6 +274,14 @@ int EventSystem::AddKeyHook(Key key, Object* owner, KeyHook fn) {
   keyHooks_.push_back({id, key, Ref<Object>(owner), owner != nullptr, std::move(fn)});
   return id;
 }
+
+int EventSystem::AddAnyKeyHook(Object* owner, KeyHook fn) {
+  int id = nextId_++;
+  keyHooks_.push_back({id, Key::Unknown, Ref<Object>(owner), owner != nullptr, std::move(fn), true});
+  return id;
+}
+
+void EventSystem::PointerHover(Vec2 pos) { lastPointer_ = pos; }
 
 void EventSystem::RemoveKeyHook(int id) {
   std::erase_if(keyHooks_, [id](const KeyEntry& k) { return k.id == id; });
