@@ -111,6 +111,7 @@ bool EventSystem::isPointerDown(int id) const {
 }
 
 void EventSystem::PointerDown(Vec2 pos, int id) {
+  if (observer_) observer_({InputEvent::Kind::Down, pos, id, Key::Unknown, {}});
   lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
   if (!ptr) {
@@ -145,6 +146,7 @@ void EventSystem::PointerDown(Vec2 pos, int id) {
 }
 
 void EventSystem::PointerMove(Vec2 pos, int id) {
+  if (observer_) observer_({InputEvent::Kind::Move, pos, id, Key::Unknown, {}});
   lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
   if (!ptr || !ptr->down) return;
@@ -173,6 +175,7 @@ void EventSystem::PointerMove(Vec2 pos, int id) {
 }
 
 void EventSystem::PointerUp(Vec2 pos, int id) {
+  if (observer_) observer_({InputEvent::Kind::Up, pos, id, Key::Unknown, {}});
   lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
   if (!ptr || !ptr->down) return;
@@ -247,11 +250,13 @@ void EventSystem::SetSelected(Node* node) {
 }
 
 void EventSystem::TextInput(const std::string& utf8) {
+  if (observer_) observer_({InputEvent::Kind::Text, {}, 0, Key::Unknown, utf8});
   if (Node* sel = selected_.get())
     if (auto* h = FindHandler<IKeyboardHandler>(sel)) h->OnTextInput(utf8);
 }
 
 void EventSystem::KeyDown(Key key) {
+  if (observer_) observer_({InputEvent::Kind::Key, {}, 0, key, {}});
   bool handled = false;
   if (key != Key::Unknown)
     if (Node* sel = selected_.get())
@@ -281,7 +286,12 @@ int EventSystem::AddAnyKeyHook(Object* owner, KeyHook fn) {
   return id;
 }
 
-void EventSystem::PointerHover(Vec2 pos) { lastPointer_ = pos; }
+void EventSystem::PointerHover(Vec2 pos) {
+  // Recorded as a move: played back, a move with nothing pressed only
+  // records the position too.
+  if (observer_) observer_({InputEvent::Kind::Move, pos, 0, Key::Unknown, {}});
+  lastPointer_ = pos;
+}
 
 void EventSystem::RemoveKeyHook(int id) {
   std::erase_if(keyHooks_, [id](const KeyEntry& k) { return k.id == id; });

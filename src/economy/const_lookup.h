@@ -6,7 +6,7 @@
 
 #include "core/config_mgr.h"
 #include "core/const_settings.h"
-#include "slot/slot_records.h"
+#include "core/const_value_conf.h"
 
 namespace ConstLookup {
 const ConstValueTable& Table();

@@ -12,7 +12,7 @@
 #include "economy/item_records.h"
 #include "features/bingo_billboard_logic.h"
 #include "features/train_carring.h"
-#include "i18n/language_conf.h"
+#include "core/language_conf.h"
 #include "slot/config_mgr_for_game_loader_extent.h"
 #include "slot/payline_evaluator.h"
 #include "slot/slot_records.h"
