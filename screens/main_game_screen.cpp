@@ -22,6 +22,7 @@
 #include "platform/platform_services.h"
 #include "screens/dev_keys.h"
 #include "screens/reel_demo_driver.h"
+#include "screens/reward_dialogs.h"
 #include "screens/scenes.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
@@ -250,6 +251,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   auto* demo = canvas->AddComponent<ReelDemoDriver>();
   BuildBoard(canvas, demo);
   BuildControls(canvas);
+  BuildTreasureChest(canvas, {-455, 250});
 
   Node* effects = MakeFull(root, "EffectLayer");
   effects->overrideSorting = true;
