@@ -33,12 +33,13 @@
 #include "engine/sdl/host.h"
 #include "engine/world.h"
 #include "platform/platform_host.h"
-#include "platform/platform_services.h"
 #include "platform/platform_util.h"
 #include "platform/sdk_gaming.h"
 #include "platform/test_presenter.h"
-#include "sdk/simulated_sdk.h"
+#include "screens/ad_overlay.h"
+#include "screens/platform_services.h"
 #include "screens/scenes.h"
+#include "sdk/simulated_sdk.h"
 #include "placeholder_scene.h"
 #include "ledger_print.h"
 #include "table_census.h"
@@ -259,7 +260,7 @@ int main(int argc, char** argv) {
   // The simulated platform SDK behind the desktop bridge; tracked events go
   // to events.jsonl in the profile directory.
   auto sdk = std::make_shared<SimulatedSdk>(sdkConfig, profileDir / "events.jsonl");
-  sdk->SetOverlayEnabled(window);
+  if (window) sdk->SetOverlay(screens::MakeAdOverlay());
   PlatformUtil::SetInstance(std::make_unique<PlatformUtilDesktop>(sdk));
   if (window) {
     PlatformHost::SetUrlOpener([](const std::string& url) { return engine::sdl::OpenUrl(url); });

@@ -18,10 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/attribution_counter.h"
 #include "core/fbehaviour.h"
 #include "core/service.h"
 #include "core/utils.h"
-#include "economy/attribution_counter.h"
 #include "economy/item_records.h"
 
 class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {

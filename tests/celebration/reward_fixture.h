@@ -26,7 +26,7 @@
 #include "engine/driver.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
-#include "platform/platform_services.h"
+#include "screens/platform_services.h"
 #include "platform/platform_util.h"
 #include "platform/sdk_gaming.h"
 #include "screens/scenes.h"
