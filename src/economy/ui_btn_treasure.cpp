@@ -20,7 +20,7 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "fx/effect_displayer.h"
-#include "fx/hide_over_time.h"
+#include "dialogs/hide_over_time.h"
 #include "platform/ab_presenter.h"
 #include "platform/ad_constants.h"
 #include "platform/ad_presenter.h"
