@@ -3,6 +3,8 @@
 // readers state these ranges, and the start-up table check verifies every
 // one of them, so a bet of 0, a negative or non-finite factor or a count
 // beyond int never reaches play.
+#include <string_view>
+
 #include "core/const_number.h"
 
 namespace ConstSettings {
@@ -45,6 +47,13 @@ inline constexpr Numeric kAll[] = {bet_list,  new_rewards, big_win,   mega_win, 
                                    bonus_extra_spin, grand_1, grand_2, major_1, major_2,  minor_1,
                                    minor_2,   mini_1,      mini_2,    max_gold_value, max_money_value,
                                    max_flagment_value, bank_max, bank_type, FLOAT_COINS_REWARD, cash_out_lv};
+// The registered setting with this id, or nullptr.
+inline const Numeric* Find(std::string_view id) {
+  for (const Numeric& n : kAll)
+    if (id == n.id) return &n;
+  return nullptr;
+}
+
 // Pairs [low, high] that must be ordered.
 inline constexpr const char* kOrderedPairs[][2] = {
     {"grand_1", "grand_2"}, {"major_1", "major_2"}, {"minor_1", "minor_2"}, {"mini_1", "mini_2"}};

@@ -16,6 +16,17 @@ double Float(const std::string& id, core::NumberRange range) { return core::Cons
 
 double Float(const ConstSettings::Numeric& setting) { return Float(setting.id, setting.range); }
 
+namespace {
+const ConstSettings::Numeric& Registered(const std::string& id) {
+  const ConstSettings::Numeric* s = ConstSettings::Find(id);
+  if (!s) throw ContentError("const_value", id, "is read as a number but has no stated range");
+  return *s;
+}
+}  // namespace
+
+int Int(const std::string& id) { return Int(Registered(id)); }
+double Float(const std::string& id) { return Float(Registered(id)); }
+
 int Int(const ConstSettings::Numeric& setting) {
   core::NumberRange r = setting.range;
   r.whole = true;
