@@ -20,6 +20,7 @@
 #include "fx/ui_mask.h"
 #include "platform/ad_presenter.h"
 #include "platform/platform_services.h"
+#include "screens/cashout_screens.h"
 #include "screens/dev_keys.h"
 #include "screens/reel_demo_driver.h"
 #include "screens/scenes.h"
@@ -250,6 +251,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   auto* demo = canvas->AddComponent<ReelDemoDriver>();
   BuildBoard(canvas, demo);
   BuildControls(canvas);
+  AttachCashOutEntryPoints(world, canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");
   effects->overrideSorting = true;
