@@ -16,7 +16,7 @@
 #include "engine/driver.h"
 #include "engine/sqlite_prefs.h"
 #include "engine/world.h"
-#include "platform/platform_services.h"
+#include "screens/platform_services.h"
 #include "prefs/temp_dir.h"
 #include "screens/scenes.h"
 

@@ -19,7 +19,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
-#include "platform/platform_services.h"
+#include "screens/platform_services.h"
 #include "platform/platform_util.h"
 #include "screens/cashout_screens.h"
 #include "screens/scenes.h"
