@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
     screens::RegisterScenes(world);
     platform::RegisterPlatformScreens(world);
     world.prefs().SetInt("isAudit", 1);
+    world.prefs().SetInt("IsFirstEnterGame", 0);
     world.prefs().SetString("PersonAccount", "acct");
     world.RegisterScene("Boot", [](engine::World& w, engine::Node* root) { platform::AddPersistentObjects(w, root); });
     world.LoadSceneNow("Boot");

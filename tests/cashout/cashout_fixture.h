@@ -42,6 +42,8 @@ class CashOutWorld : public ::testing::Test {
   // (as the loading scene does): 1 normal mode, 0 review mode.
   void Start(bool normalMode = true) {
     world.prefs().SetInt("isAudit", normalMode ? 1 : 0);
+    // A returning player: no newcomer gift in front of the main screen.
+    world.prefs().SetInt("IsFirstEnterGame", 0);
     world.RegisterScene("Boot", [](engine::World& w, engine::Node* root) { platform::AddPersistentObjects(w, root); });
     world.LoadSceneNow("Boot");
     world.LoadSceneNow("MainGame");
