@@ -539,25 +539,25 @@ Node* BuildContactDialog(World& w, Node* parent) {
 
 // ---------------------------------------------------------------- main screen
 
-Node* MainButton(Node* canvas, const std::string& holderName, Vec2 pos, const std::string& sprite, Color iconTint,
-                 const std::string& label, Color color) {
-  Node* holder = MakeNode(canvas, holderName, pos, {150, 130});
-  Node* visual = MakeNode(holder, "Button", {0, 0}, {150, 130});
+Node* MainButton(Node* canvas, const std::string& holderName, Vec2 pos, Vec2 size, const std::string& sprite,
+                 Color iconTint, const std::string& label, Color color) {
+  Node* holder = MakeNode(canvas, holderName, pos, {size.x, size.y});
+  Node* visual = MakeNode(holder, "Button", {0, 0}, size);
   auto* img = visual->AddComponent<engine::Image>();
   img->color = color;
   img->cornerRadius = 34;
   img->outlineWidth = 5;
   img->outlineColor = Palette::PanelEdge;
   img->raycastTarget = false;
-  MakeImage(visual, "Icon", {0, 18}, {70, 70}, iconTint, sprite);
-  MakeText(visual, "Label", {0, -38}, {140, 40}, label, 28, Palette::White);
+  MakeImage(visual, "Icon", {0, size.y * 0.14f}, {size.y * 0.55f, size.y * 0.55f}, iconTint, sprite);
+  MakeText(visual, "Label", {0, -size.y * 0.3f}, {size.x - 10, size.y * 0.3f}, label, 26, Palette::White);
   Node* mask = MakeFull(visual, "Mask");
   auto* hit = mask->AddComponent<engine::Image>();
   hit->color = Color{1, 1, 1, 0};
   hit->raycastTarget = true;
   auto* b = mask->AddComponent<engine::Button>();
   b->targetGraphic = img;
-  Finger(visual, {50, -60});
+  Finger(visual, {size.x * 0.35f, -size.y * 0.45f});
   return holder;
 }
 
@@ -598,7 +598,7 @@ class CashOutDevPanel : public FBehaviour {
     };
     float y = 200;
     for (const Entry& e : entries) {
-      auto* b = MakeButton(node(), e.name, {0, y}, {120, 64}, e.label, Color::Rgb(0x3A7BFF), 22);
+      auto* b = MakeButton(node(), e.name, {0, y}, {110, 64}, e.label, Color::Rgb(0x3A7BFF), 22);
       auto run = e.run;
       engine::Ref<CashOutDevPanel> self(this);
       b->onClick.AddListener([self, run] {
@@ -656,11 +656,13 @@ void RegisterCashOutTemplates() {
 
 Node* AttachCashOutEntryPoints(engine::World& /*world*/, Node* canvas) {
   RegisterCashOutTemplates();
-  Node* cash = MainButton(canvas, "CashOutEntry", {-455, 250}, "shape/dollar", Color::Rgb(0xFFFFFF),
+  // Right of the billboard, and below it beside the board (the treasure
+  // chest takes the left of the billboard).
+  Node* cash = MainButton(canvas, "CashOutEntry", {470, 255}, {130, 120}, "shape/dollar", Color::Rgb(0xFFFFFF),
                           Tr("cash_out_1"), Color::Rgb(0x1E9E4B));
   auto* cashBtn = cash->AddComponent<UIBtnMainCashOut>();
-  Node* redeem = MainButton(canvas, "RedeemEntry", {455, 250}, "shape/gift", Color::Rgb(0xFFFFFF), Tr("redeem_1"),
-                            Color::Rgb(0xA8259A));
+  Node* redeem = MainButton(canvas, "RedeemEntry", {482, 95}, {110, 110}, "shape/gift", Color::Rgb(0xFFFFFF),
+                            Tr("redeem_1"), Color::Rgb(0xA8259A));
   auto* redeemBtn = redeem->AddComponent<UIBtnMainRedeem>();
 
   Node* counters = MakeNode(canvas, "CashCounterEntry", {0, 0}, {0, 0});
@@ -675,7 +677,7 @@ Node* AttachCashOutEntryPoints(engine::World& /*world*/, Node* canvas) {
   (void)cashBtn;
   (void)redeemBtn;
 
-  MakeNode(canvas, "CashOutDevPanel", {490, -60}, {130, 500})->AddComponent<CashOutDevPanel>();
+  MakeNode(canvas, "CashOutDevPanel", {-485, -250}, {130, 500})->AddComponent<CashOutDevPanel>();
   return cash;
 }
 

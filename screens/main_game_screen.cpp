@@ -22,6 +22,7 @@
 #include "screens/cashout_screens.h"
 #include "screens/dev_keys.h"
 #include "screens/platform_services.h"
+#include "screens/reward_dialogs.h"
 #include "screens/slot_screen.h"
 #include "screens/scenes.h"
 #include "screens/symbol_art.h"
@@ -292,6 +293,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   MainReel* reels[5][5] = {};
   BuildBoard(canvas, reels);
   BuildControls(canvas);
+  BuildTreasureChest(canvas, {-455, 250});
   AttachCashOutEntryPoints(world, canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");
