@@ -23,6 +23,7 @@
 #include "screens/dev_keys.h"
 #include "screens/platform_services.h"
 #include "screens/reward_dialogs.h"
+#include "screens/progression_screens.h"
 #include "screens/slot_screen.h"
 #include "screens/scenes.h"
 #include "screens/symbol_art.h"
@@ -313,7 +314,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   dialogs->overrideSorting = true;
   dialogs->sortingOrder = 100;
   dialogs->AddComponent<UIPresenter>();
-  BuildSlotGame(world, root, canvas, reels);
+  AttachProgression(world, root, canvas, BuildSlotGame(world, root, canvas, reels));
   return canvas;
 }
 
