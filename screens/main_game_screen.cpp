@@ -292,7 +292,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   MainReel* reels[5][5] = {};
   BuildBoard(canvas, reels);
   BuildControls(canvas);
-  BuildTreasureChest(canvas, {-455, 250});
+  BuildTreasureChest(canvas, {-472, 196});
 
   Node* effects = MakeFull(root, "EffectLayer");
   effects->overrideSorting = true;
