@@ -19,6 +19,7 @@
 #include "fx/text_value_changer.h"
 #include "fx/ui_mask.h"
 #include "platform/ad_presenter.h"
+#include "screens/cashout_screens.h"
 #include "screens/dev_keys.h"
 #include "screens/platform_services.h"
 #include "screens/reward_dialogs.h"
@@ -293,6 +294,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   BuildBoard(canvas, reels);
   BuildControls(canvas);
   BuildTreasureChest(canvas, {-472, 196});
+  AttachCashOutEntryPoints(world, canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");
   effects->overrideSorting = true;
