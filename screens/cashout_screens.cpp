@@ -37,6 +37,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/world.h"
 #include "screens/dev_keys.h"
+#include "screens/reward_dialogs.h"
 #include "screens/ui_kit.h"
 
 namespace screens {
@@ -464,6 +465,8 @@ Node* BuildRedeemDialog(World& w, Node* parent) {
     t->richText = false;
   }
   show->SetActive(false);
+
+  BuildRandomRewardButton(panel, {0, 472});
 
   Node* view = MakeNode(panel, "Viewport", {0, -180}, {980, 1200});
   view->rect().anchorMin = view->rect().anchorMax = {0.5f, 0.5f};

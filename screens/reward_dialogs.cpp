@@ -15,6 +15,8 @@
 #include "celebration/ui_dialog_congra_free.h"
 #include "celebration/ui_dialog_extra_reward.h"
 #include "celebration/ui_dialog_jackpot_win.h"
+#include "celebration/ui_dialog_win_fragment.h"
+#include "economy/ui_random_reward_item.h"
 #include "core/fbehaviour.h"
 #include "dialogs/dialog_effect.h"
 #include "economy/dialog_reward_exhibition.h"
@@ -354,6 +356,29 @@ Node* BuildMoneyToast(World& w, Node* parent) {
   return root;
 }
 
+// The reward items fly-out: the icons float in the middle of the screen.
+Node* BuildWinFragment(World& w, Node* parent) {
+  Node* root = w.CreateNode("UIDialogWinFragment", parent);
+  root->rect().anchorMin = {0, 0};
+  root->rect().anchorMax = {1, 1};
+  root->rect().sizeDelta = {0, 0};
+  Node* dim = MakeFull(root, "Dimmer");
+  auto* img = dim->AddComponent<engine::Image>();
+  img->color = Color::Rgb(0x000000, 0.5f);
+  img->raycastTarget = true;
+  Title(root, {0, 260}, L("you_got"), 80, Palette::Gold);
+  MakeNode(root, "Content", {0, 0}, {900, 300});
+  auto* d = root->AddComponent<UIDialogWinFragment>();
+  d->iconTemplate = [](Node* p) {
+    Node* icon = MakeNode(p, "Icon", {0, 0}, {200, 200});
+    MakeImage(icon, "Glow", {0, 0}, {260, 260}, Color::Rgb(0xFFF2A8, 0.5f), "shape/glow");
+    engine::Image* pic = MakeImage(icon, "img", {0, 0}, {170, 170}, Color::Rgb(0xFFFFFF));
+    MakeText(pic->node(), "txt", {0, -110}, {200, 60}, "", 52, Palette::Cream);
+    return icon;
+  };
+  return root;
+}
+
 // ---- reward exhibition ----
 
 Node* BuildExhibitionCell(Node* row, int i, float size) {
@@ -426,6 +451,15 @@ Node* BuildTreasureChest(Node* parent, Vec2 pos) {
   return holder;
 }
 
+Node* BuildRandomRewardButton(Node* parent, Vec2 pos) {
+  Node* holder = MakeNode(parent, "RandomReward", pos, {340, 90});
+  engine::Button* b = MakeButton(holder, "Btn_GetNow", {0, 0}, {340, 88}, L("dlg_get_now"), Color::Rgb(0xEB9026), 40);
+  if (Node* text = b->node()->Find("Text")) text->rect().anchoredPosition = {30, 0};
+  MakeImage(b->node(), "icon_tv", {-125, 0}, {60, 60}, Color::Rgb(0xFFFFFF), "shape/tv");
+  holder->AddComponent<UIRandomRewardItem>();
+  return holder;
+}
+
 void RegisterRewardDialogTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -457,6 +491,7 @@ void RegisterRewardDialogTemplates() {
     });
     Resources::RegisterTemplate(UIDialogADRewardMoney::Path, [](World& w, Node* p) { return BuildCashReward(w, p); });
     Resources::RegisterTemplate(UIDialogADMoney::Path, [](World& w, Node* p) { return BuildMoneyToast(w, p); });
+    Resources::RegisterTemplate(UIDialogWinFragment::Path, [](World& w, Node* p) { return BuildWinFragment(w, p); });
     Resources::RegisterTemplate(DialogRewardExhibition::path, [](World& w, Node* p) { return BuildExhibition(w, p); });
   });
 }
