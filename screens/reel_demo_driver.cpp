@@ -1,6 +1,14 @@
 #include "screens/reel_demo_driver.h"
 
+#include <fmt/format.h>
+
 #include "audio/audio_helper.h"
+#include "core/extend_utils.h"
+#include "engine/ui/graphic.h"
+#include "features/bingo_billboard_module.h"
+#include "features/bingo_item.h"
+#include "fx/effect_displayer.h"
+#include "screens/ui_kit.h"
 #include "core/config_mgr.h"
 #include "core/event_names.h"
 #include "core/utils.h"
@@ -35,6 +43,14 @@ void ReelDemoDriver::Start() {
   } catch (const std::exception& e) {
     engine::Log::Error("ReelDemoDriver: cannot generate boards: {}", e.what());
     mImpl->logic.reset();
+  }
+  if (BingoBillboardModule* bb = BingoBillboardModule::instance()) {
+    if (mImpl->logic) bb->BindLogic(&mImpl->logic->billboard);
+    engine::Ref<ReelDemoDriver> self(this);
+    if (!bb->SetAlmostTips)
+      bb->SetAlmostTips = [self](int x, int y, bool on) {
+        if (self) self->SetAlmostTips(x, y, on);
+      };
   }
   ShowBoard();
   if (UIMask* mask = UIMask::instance()) mask->SetMackEnable(false);
@@ -101,7 +117,7 @@ void ReelDemoDriver::UpdateSymbol(int x, int y, Symbol* symbol) {
 }
 
 bool ReelDemoDriver::Roll() {
-  if (mRolling || !Board()) return false;
+  if (mRolling || mSettling || !Board()) return false;
   mRolling = true;
   mLanded = 0;
   if (AudioHelper* audio = AudioHelper::Instance()) audio->SoundPlay(FrameConstants::SoundName::SPIN_CLICK);
@@ -131,8 +147,88 @@ void ReelDemoDriver::OnReelEnd(Reel* reel) {
   }
   if (mLanded < 24) return;
   mRolling = false;
-  ShowSpinButton(true);
+  mSettling = true;
   engine::Log::Info("ReelDemoDriver: all reels landed");
+  CalcResult_Egg([this] { SettleEnd(); });
+}
+
+void ReelDemoDriver::CalcResult_Egg(std::function<void()> next) {
+  BingoBillboardModule* bb = BingoBillboardModule::instance();
+  const SlotBoard* board = Board();
+  if (!bb || !board) {
+    next();
+    return;
+  }
+  struct Stage {
+    int expected = 0;
+    int arrived = 0;
+    float delay = 0;
+    bool done = false;
+  };
+  auto stage = std::make_shared<Stage>();
+  engine::Ref<ReelDemoDriver> self(this);
+  auto runBingo = [self, next] {
+    if (!self) return;
+    BingoBillboardModule* b = BingoBillboardModule::instance();
+    if (!b) {
+      next();
+      return;
+    }
+    b->ExcuteBingoProcess([next](const std::any&) { next(); });
+  };
+  std::vector<SymbolInfo> eggs;
+  for (const SymbolInfo& cell : board->cells())
+    if (cell.type == Symbol::Egg && cell.carring) eggs.push_back(cell);
+  stage->expected = static_cast<int>(eggs.size());
+  for (const SymbolInfo& cell : eggs) {
+    auto land = [self, stage, cell, runBingo] {
+      if (!self || stage->done) return;
+      BingoBillboardModule* b = BingoBillboardModule::instance();
+      if (!b) return;
+      if (b->IsSKillSpiltActivating()) stage->delay = 1.5f;
+      b->InsertData(cell.x, cell.y, *cell.carring);
+      if (++stage->arrived < stage->expected) return;
+      stage->done = true;
+      ExtendUtils::DoDelayCallBack(self.get(), stage->delay, runBingo);
+    };
+    EffectDisplayer::ParamFlyGold p;
+    MainReel* reel = reels[cell.x][cell.y];
+    Symbol* s = reel ? reel->GetSymbol() : nullptr;
+    engine::Node* icon = s ? s->GetIcon() : nullptr;
+    p.startPos = icon ? icon->rect().WorldCenter() : engine::Vec2{};
+    BingoItem* item = bb->GetBingoItem(cell.x, cell.y);
+    p.endPos = item ? item->transform().WorldCenter() : bb->transform().WorldCenter();
+    p.endFunc = land;
+    if (EffectDisplayer::instance())
+      pushEv(EventName::EV_EFF_FLY_EGG, p);
+    else
+      land();
+  }
+  bb->SaveData();
+  if (eggs.empty()) runBingo();
+}
+
+void ReelDemoDriver::SetAlmostTips(int x, int y, bool on) {
+  // The reel board's cell (the billboard has cells of the same names).
+  engine::Node* board = world()->FindNode("Board");
+  engine::Node* cells = board ? board->Find("Cells") : nullptr;
+  engine::Node* cell = cells ? cells->Find(fmt::format("Cell_{}_{}", x, y)) : nullptr;
+  if (!cell) return;
+  engine::Node* tip = cell->Find("AlmostTip");
+  if (!on) {
+    if (tip) world()->Destroy(tip);
+    return;
+  }
+  if (tip) return;
+  engine::Image* ring = screens::MakeImage(cell, "AlmostTip", {0, 0}, {160, 160}, engine::Color::Rgb(0xFF4FD8, 0.18f), "", 22);
+  ring->outlineWidth = 6;
+  ring->outlineColor = engine::Color::Rgb(0xFF4FD8);
+  ring->raycastTarget = false;
+}
+
+void ReelDemoDriver::SettleEnd() {
+  mSettling = false;
+  ShowSpinButton(true);
   // The next board is ready before the next roll.
   try {
     if (mImpl->generator()) mImpl->generator()->CalcResult();

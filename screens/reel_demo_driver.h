@@ -5,7 +5,10 @@
 // travel column x 2 + 25 symbol heights; the centre Wild never moves). Bound
 // to the developer key (Tab) and, when `bindSpinButton` is set, to the spin
 // and stop buttons (the stop button shows while the strips roll); the slot
-// controller replaces it in the full game.
+// controller replaces it in the full game. After the last strip lands it
+// settles the board's eggs the way the settlement chain does: the eggs fly to
+// the bingo billboard and the bingo check runs.
+#include <functional>
 #include <memory>
 
 #include "core/fbehaviour.h"
@@ -32,6 +35,8 @@ class ReelDemoDriver : public FBehaviour {
   void Pause();
   void Resume();
   bool IsRolling() const { return mRolling; }
+  // The landed board is being settled (eggs flying, bingo payout).
+  bool IsSettling() const { return mSettling; }
   int LandedCount() const { return mLanded; }
   // The board the strips roll onto (or have landed on).
   const SlotBoard* Board() const;
@@ -43,7 +48,13 @@ class ReelDemoDriver : public FBehaviour {
   void ShowSpinButton(bool spin);
   void OnReelEnd(Reel* reel);
   void UpdateSymbol(int x, int y, Symbol* symbol);
+  // The egg stage of the settlement: every egg flies to its billboard cell,
+  // its prize lands there, then the bingo check (and payout) runs.
+  void CalcResult_Egg(std::function<void()> next);
+  void SettleEnd();
+  void SetAlmostTips(int x, int y, bool on);
   std::unique_ptr<Impl> mImpl;
   bool mRolling = false;
+  bool mSettling = false;
   int mLanded = 0;
 };

@@ -247,6 +247,9 @@ TEST_F(MainScreenTest, SpinAndStopButtonsDriveTheRoll) {
   events.Click(stop->rect().WorldCenter());
   world.Advance(0.6);
   EXPECT_FALSE(demo->IsRolling()) << "the stop button finishes every strip within a few symbols";
+  // The landed eggs fly to the billboard (and a bingo pays) before the next spin.
+  for (int i = 0; i < 60 && demo->IsSettling(); ++i) world.Advance(0.5);
+  EXPECT_FALSE(demo->IsSettling());
   EXPECT_TRUE(spin->activeSelf());
   events.KeyDown(engine::Key::Space);
   EXPECT_TRUE(demo->IsRolling()) << "Space spins like the button";
