@@ -9,30 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "celebration/ui_dialog_ad_more_spin.h"
+#include "celebration/ui_dialog_jackpot_win.h"
+#include "economy/dialog_reward_exhibition.h"
 #include "economy/item_records.h"
 
 namespace FeatureDialogs {
 
-inline constexpr const char* kRewardExhibitionPath = "RewardExhibition/DialogRewardExhibition";
-inline constexpr const char* kJackpotPath = "DialogJackpot/JackpotWin";
-inline constexpr const char* kMoreTimePath = "DialogAD/UIDialogADMoreTime";
+inline constexpr const char* kRewardExhibitionPath = DialogRewardExhibition::path;
+inline constexpr const char* kJackpotPath = UIDialogJackpotWin::Path;
+inline constexpr const char* kMoreTimePath = UIDialogADMoreTime::Path;
 
-// Parameter of the reward exhibition: `itemlist` (the first two items form
-// the headline block), `endFunc` (run when the dialog is taken back), `type`
-// (1 free game, 2 bonus game, 3 bingo).
-struct RewardExhibitionParam {
-  std::vector<Item> itemlist;
-  std::function<void()> endFunc;
-  int type = 0;
-};
-
-// Parameter of the extra-picks offer: `callfunc` on accept (ad played or
-// failed), `closefunc` on decline.
-struct MoreTimeParam {
-  std::function<void(const std::any&)> callfunc;
-  std::function<void()> closefunc;
-  int type = 0;
-};
+// The parameter records of the dialogs opened here.
+using RewardExhibitionParam = DialogRewardExhibition::Param;
+using MoreTimeParam = UIDialogADMoreSpin::Param;
 
 // True when a dialog can be opened at `path` in the current world.
 bool CanOpen(const std::string& path);

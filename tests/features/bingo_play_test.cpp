@@ -8,11 +8,14 @@
 #include "engine/object_pool.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/text.h"
+#include "economy/dialog_reward_exhibition.h"
 #include "features/train_coin_module.h"
 #include "main_screen_fixture.h"
 
 namespace {
-using bingo_test::FakeLog;
+using bingo_test::AnswerTopDialog;
+using bingo_test::TopDialog;
+using bingo_test::TopDialogPath;
 using bingo_test::MainScreen;
 
 std::string TextOf(engine::Node* root, const char* child) {
@@ -70,7 +73,7 @@ TEST_F(MainScreen, EggsLandedByTheReelsFlyToTheirCells) {
       for (int y = 0; y < 5; ++y) before[x][y] = bb->GetBingoItem(x, y)->GetData();
     for (int i = 0; i < 400 && (demo->IsRolling() || demo->IsSettling()); ++i) {
       Advance(0.05);
-      bingo_test::PressOnTopDialog(*w, "Btn_Close");
+      AnswerTopDialog(false);
     }
     ASSERT_FALSE(demo->IsSettling());
     if (eggs.empty() || bb->Logic().LastCheck().HasBingo()) continue;
@@ -109,9 +112,6 @@ TEST_F(MainScreen, AlmostCompleteLineMarksTheBillboardCellAndTheReelCell) {
 // Two lines, one through the centre: every step in its order and at its time,
 // the bonus game played by taps, the totals credited once, the board empty.
 TEST_F(MainScreen, TwoLinesThroughTheCentreRunEveryStepInOrder) {
-  bingo_test::RegisterFakeDialogs();
-  FakeLog::opened.clear();
-  FakeLog::exhibitions.clear();
   bonus->CalcCarringFunc = [] { return CarringInfo{CarringInfo::Money, 5}; };
   LandTwoLines({CarringInfo::Gold, 100});
   bb->InsertData(4, 4, {CarringInfo::Money, 3});  // off the lines: cleared, not paid
@@ -177,41 +177,48 @@ TEST_F(MainScreen, TwoLinesThroughTheCentreRunEveryStepInOrder) {
   EXPECT_TRUE(face->node()->activeSelf());
   EXPECT_EQ(TextOf(face->node(), "Money"), "$5.00");
   Advance(0.3);  // out of picks + 0.5 s: the offer of more picks
-  ASSERT_EQ(FakeLog::opened.back(), FeatureDialogs::kMoreTimePath);
-  ASSERT_TRUE(bingo_test::PressOnTopDialog(*w, "Btn_ADWatch"));
-  EXPECT_EQ(bonus->mRemindCount, 2) << "\"bonus_extra_spin\" more picks";
+  ASSERT_EQ(TopDialogPath(), FeatureDialogs::kMoreTimePath);
+  ASSERT_TRUE(Answer(true)) << "claimed: without an ad to play, the picks are granted all the same";
+  ASSERT_TRUE(AdvanceUntil([&] { return bonus->mRemindCount == 2; }, 3)) << "\"bonus_extra_spin\" more picks";
+  ASSERT_TRUE(AdvanceUntil([&] { return TopDialog() == nullptr; }, 3));
   Tap(Egg(0));  // a cracked egg is pickable again after the offer
   Tap(Egg(1));
-  Advance(0.6);
-  EXPECT_NE(FakeLog::opened.back(), FeatureDialogs::kMoreTimePath) << "the offer comes once per game";
-  ASSERT_EQ(FakeLog::opened.back(), FeatureDialogs::kRewardExhibitionPath);
-  ASSERT_EQ(FakeLog::exhibitions.back().size(), 2u);
-  EXPECT_EQ(FakeLog::exhibitions.back()[1].type, ItemType::MONEY);
-  EXPECT_FLOAT_EQ(FakeLog::exhibitions.back()[1].amount, 25);
+  EXPECT_EQ(bonus->mOpenList.size(), 5u);
+  ASSERT_TRUE(AdvanceUntil([&] { return TopDialog() != nullptr; }, 2));
+  ASSERT_EQ(TopDialogPath(), FeatureDialogs::kRewardExhibitionPath) << "the offer comes once per game";
+  auto* shown = dynamic_cast<DialogRewardExhibition*>(TopDialog());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->param().type, 2);
+  ASSERT_EQ(shown->param().itemlist.size(), 2u);
+  EXPECT_EQ(shown->param().itemlist[1].type, ItemType::MONEY);
+  EXPECT_FLOAT_EQ(shown->param().itemlist[1].amount, 25);
   EXPECT_DOUBLE_EQ(Bag().GetMoney(), money0) << "credited when the dialog ends";
-  ASSERT_TRUE(bingo_test::PressOnTopDialog(*w, "Btn_Close"));
+  ASSERT_TRUE(Answer());
+  ASSERT_TRUE(AdvanceUntil([&] { return Bag().GetMoney() > money0; }, 5));
   EXPECT_DOUBLE_EQ(Bag().GetMoney(), money0 + 25);
   EXPECT_EQ(Save().LoadInt(BingoSaveKeys::BingoBonusPaid, 0), 1);
 
   // Back on the billboard, the collection goes on where it stopped.
-  Advance(1.0);
-  EXPECT_FALSE(bonus->node()->activeInHierarchy());
+  ASSERT_TRUE(AdvanceUntil([&] { return !bonus->node()->activeInHierarchy(); }, 3));
   EXPECT_TRUE(w->FindNode("BingoBillboard")->activeInHierarchy());
   EXPECT_EQ(bb->CurrentStep(), "CalcReward");
   EXPECT_LT(bb->mRewardGold, 900);
-  for (int i = 0; i < 200 && bb->CurrentStep() != "PopRewardDialog"; ++i) Advance(0.05);
+  ASSERT_TRUE(AdvanceUntil([&] { return bb->CurrentStep() == "PopRewardDialog"; }, 10));
   EXPECT_FLOAT_EQ(bb->mRewardGold, 900) << "eight cells, the shared one twice";
   EXPECT_EQ(TextOf(bb->BingoRewardBox, "GoldTxt"), "900");
   EXPECT_FALSE(bb->BingoRewardBox->activeSelf()) << "the box has closed";
-  Advance(0.1);
-  ASSERT_EQ(FakeLog::exhibitions.size(), 2u);
-  const std::vector<Item>& list = FakeLog::exhibitions.back();
+  ASSERT_TRUE(AdvanceUntil([&] { return TopDialog() != nullptr; }, 1));
+  shown = dynamic_cast<DialogRewardExhibition*>(TopDialog());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->param().type, 3);
+  const std::vector<Item> list = shown->param().itemlist;
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[2].type, ItemType::GOLD);
   EXPECT_FLOAT_EQ(list[2].amount, 900);
   EXPECT_DOUBLE_EQ(Bag().GetGold(), gold0);
   EXPECT_TRUE(bb->Logic().hasData(0, 2)) << "nothing cleared before the credit";
-  ASSERT_TRUE(bingo_test::PressOnTopDialog(*w, "Btn_Close"));
+  ASSERT_TRUE(Answer());
+  ASSERT_TRUE(AdvanceUntil([&] { return Bag().GetGold() > gold0; }, 5));
   EXPECT_DOUBLE_EQ(Bag().GetGold(), gold0 + 900);
   EXPECT_EQ(Save().LoadStr("BingoBillboardResult", ""), "[]") << "emptied in the frame of the credit";
   EXPECT_EQ(Save().LoadInt(BingoSaveKeys::BingoBonusPaid, 0), 0);
@@ -227,9 +234,6 @@ TEST_F(MainScreen, TwoLinesThroughTheCentreRunEveryStepInOrder) {
 }
 
 TEST_F(MainScreen, JackpotPickOpensItsDialogAndPaysTheDrawnValueAsMoney) {
-  bingo_test::RegisterFakeDialogs();
-  FakeLog::opened.clear();
-  FakeLog::jackpotValues.clear();
   int n = 0;
   bonus->CalcCarringFunc = [&n] {
     return n++ == 0 ? CarringInfo{CarringInfo::Grand, 1} : CarringInfo{CarringInfo::Gold, 40};
@@ -240,16 +244,18 @@ TEST_F(MainScreen, JackpotPickOpensItsDialogAndPaysTheDrawnValueAsMoney) {
   Advance(11);  // past the bonus transition, which blocks taps while it covers the screen
   ASSERT_TRUE(bonus->IsPlaying());
   Tap(Egg(3));
-  Advance(0.05);
-  ASSERT_FALSE(FakeLog::opened.empty());
-  ASSERT_EQ(FakeLog::opened.back(), FeatureDialogs::kJackpotPath);
-  ASSERT_EQ(FakeLog::jackpotValues.size(), 1u);
-  float value = FakeLog::jackpotValues.back();
+  ASSERT_TRUE(AdvanceUntil([&] { return TopDialog() != nullptr; }, 1));
+  ASSERT_EQ(TopDialogPath(), FeatureDialogs::kJackpotPath);
+  auto* jackpot = dynamic_cast<UIDialogWin*>(TopDialog());
+  ASSERT_NE(jackpot, nullptr);
+  EXPECT_EQ(jackpot->mData.type, CarringInfo::Grand);
+  float value = jackpot->mData.rewardGold;
   EXPECT_GE(value, 500.f);
   EXPECT_LT(value, 1000.f);
   auto pick = Egg(3)->GetComponent<BonusItem>()->Data();
   EXPECT_FLOAT_EQ(pick->amount, 1) << "until the dialog answers";
-  ASSERT_TRUE(bingo_test::PressOnTopDialog(*w, "Btn_Close"));
+  ASSERT_TRUE(Answer());
+  ASSERT_TRUE(AdvanceUntil([&] { return pick->amount != 1; }, 5));
   EXPECT_FLOAT_EQ(pick->amount, value);
   PlayToEnd();  // declines the offer
   ASSERT_TRUE(ended);
@@ -257,8 +263,10 @@ TEST_F(MainScreen, JackpotPickOpensItsDialogAndPaysTheDrawnValueAsMoney) {
 }
 
 TEST_F(MainScreen, WithoutItsDialogsTheSequenceNeverStalls) {
-  // No reward, jackpot or offer templates: each is skipped (logged), the
-  // offer counts as declined, and every credit still happens once.
+  // No dialog presenter: every dialog is skipped (logged), the offer counts
+  // as declined, and every credit still happens once.
+  w->DestroyImmediate(w->FindNode("UIPresenter"));
+  ASSERT_EQ(UIPresenter::instance(), nullptr);
   bonus->CalcCarringFunc = [] { return CarringInfo{CarringInfo::Mini, 1}; };
   LandTwoLines({CarringInfo::Money, 2});
   double money0 = Bag().GetMoney();
@@ -322,7 +330,6 @@ TEST_F(MainScreen, KillAtEveryStepPaysEverythingExactlyOnce) {
   for (const auto& [what, when] : killWhen) {
     SCOPED_TRACE(what);
     Boot({});
-    bingo_test::RegisterFakeDialogs();
     bonus->CalcCarringFunc = [] { return CarringInfo{CarringInfo::Money, 5}; };
     LandTwoLines({CarringInfo::Gold, 100});
     double gold0 = Bag().GetGold(), money0 = Bag().GetMoney();
@@ -336,7 +343,7 @@ TEST_F(MainScreen, KillAtEveryStepPaysEverythingExactlyOnce) {
       if (reached) break;
       if (bonus->IsPlaying() && bonus->mRemindCount > 0 && bonus->node()->activeInHierarchy() && i % 4 == 0)
         Tap(Egg(next++ % 12));
-      bingo_test::PressOnTopDialog(*w, "Btn_Close");
+      AnswerTopDialog(false);
     }
     ASSERT_TRUE(reached);
     bool wasDone = ended;

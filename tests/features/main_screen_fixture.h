@@ -24,7 +24,7 @@
 #include "features/ui_element_bouns_roll.h"
 #include "slot/slot_board.h"
 #include "slot/symbol.h"
-#include "fake_dialogs.h"
+#include "dialog_answers.h"
 #include "screens/reel_demo_driver.h"
 #include "screens/scenes.h"
 
@@ -67,6 +67,19 @@ class MainScreen : public ::testing::Test {
   void KillAndRestart() { Boot(w->prefs().Snapshot()); }
 
   void Advance(double s, float maxFrame = 1.f / 60.f) { w->Advance(s, maxFrame); }
+  // Advances in small steps until `done` holds (false after `limit` seconds).
+  template <class F>
+  bool AdvanceUntil(F done, double limit = 10) {
+    for (double t = 0; t < limit; t += 0.05) {
+      if (done()) return true;
+      Advance(0.05);
+    }
+    return done();
+  }
+  // Answers the top dialog as soon as it can be answered.
+  bool Answer(bool acceptOffer = false) {
+    return AdvanceUntil([&] { return AnswerTopDialog(acceptOffer); }, 5);
+  }
   ItemPresenter& Bag() { return *core::ServiceSlot<ItemPresenter>::ptr; }
   SaveSystem& Save() { return *core::ServiceSlot<SaveSystem>::ptr; }
   void Tap(engine::Node* n) { engine::EventSystem::Get(*w).Click(n->rect().WorldCenter()); }
@@ -96,7 +109,7 @@ class MainScreen : public ::testing::Test {
       Advance(0.1);
       // Every dialog is answered as soon as it shows: the offer of more
       // picks is taken when `acceptOffer`, the others are closed.
-      if (!(acceptOffer && PressOnTopDialog(*w, "Btn_ADWatch"))) PressOnTopDialog(*w, "Btn_Close");
+      AnswerTopDialog(acceptOffer);
       if (bonus->IsPlaying() && bonus->node()->activeInHierarchy() && bonus->mRemindCount > 0) {
         for (int i = 0; i < 12; ++i) {
           auto* item = Egg((next + i) % 12)->GetComponent<BonusItem>();
