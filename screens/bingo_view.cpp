@@ -13,6 +13,9 @@
 #include "features/script_bg_train.h"
 #include "features/train_coin_module.h"
 #include "features/ui_element_bouns_roll.h"
+#include "slot/game_module.h"
+#include "slot/slot_logic.h"
+#include "slot/slot_ports.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
 
@@ -123,8 +126,8 @@ Node* BuildBingoBillboard(Node* canvas) {
   auto* module = bb->AddComponent<BingoBillboardModule>();
 
   // Over the billboard: the logo, the bonus logo, the reward box and the
-  // clean-up shine, drawn above the cells.
-  Node* over = MakeNode(canvas, "BingoOverlay", {0, 470}, {600, 470});
+  // clean-up shine, drawn above the cells (and hidden with the billboard).
+  Node* over = MakeNode(bb, "BingoOverlay", {0, 0}, {600, 470});
   over->overrideSorting = true;
   over->sortingOrder = 40;
   Node* logo = BigLabel(over, "BingoLogo", {0, 0}, {520, 170}, "BINGO!", 130, Palette::Gold);
@@ -159,7 +162,11 @@ Node* BuildBingoBillboard(Node* canvas) {
 }
 
 Node* BuildBonusGame(Node* canvas) {
-  Node* area = MakeNode(canvas, "BonusGame", {0, 470}, {640, 480});
+  Node* area = MakeNode(canvas, "BonusGameArea", {0, 470}, {640, 480});
+  // The eggs take taps while the settlement blocks the board (the touch
+  // blocker sits at 90); dialogs still open above it.
+  area->overrideSorting = true;
+  area->sortingOrder = 92;
   auto* panel = area->AddComponent<engine::Image>();
   panel->color = Color::Rgb(0x5A1F6E);
   panel->cornerRadius = 36;
@@ -208,7 +215,7 @@ Node* BuildBonusGame(Node* canvas) {
 }
 
 Node* BuildJackpotMeter(Node* canvas) {
-  Node* meter = MakeNode(canvas, "BonusRoll", {0, 0}, {10, 10});
+  Node* meter = MakeNode(canvas, "Jackpots", {0, 0}, {10, 10});
   struct Plaque {
     const char* name;
     const char* label;
@@ -255,6 +262,89 @@ Node* BuildBgTrain(Node* background) {
                  AnimState{"bg_chixu", 0.6f, true, "", AnimState::Visual::Bounce, 0.03f}});
   train->AddComponent<ScriptBgTrain>();
   return train;
+}
+
+namespace {
+// The slot controller's ports onto the billboard and the bonus screen.
+class BillboardPort : public IBingoBillboard {
+ public:
+  BillboardPort(GameModule& game, BingoBillboardModule& board) : mGame(&game), mBoard(&board) {}
+  Node* GetBingoItem(int x, int y) override {
+    BingoItem* item = mBoard ? mBoard->GetBingoItem(x, y) : nullptr;
+    return item ? item->node() : nullptr;
+  }
+  void InsertData(int x, int y, const CarringInfo& info) override {
+    if (mBoard) mBoard->InsertData(x, y, info);
+  }
+  void SaveData() override {
+    if (mBoard) mBoard->SaveData();
+  }
+  void ExcuteBingoProcess(ProcessEnd end) override {
+    if (!mBoard) {
+      if (end) end(std::any(false));
+      return;
+    }
+    mBoard->ExcuteBingoProcess(std::move(end));
+  }
+  bool IsSKillSpiltActivating() const override { return mBoard && mBoard->IsSKillSpiltActivating(); }
+  // Called once the controller has its slot logic: the billboard then plays
+  // on the very logic the board generation places eggs with.
+  ResultGenerator::Features* GenerationFeatures() override {
+    SlotLogic* logic = mGame ? mGame->Logic() : nullptr;
+    if (!logic) return nullptr;
+    if (mBoard) mBoard->BindLogic(&logic->billboard);
+    return &logic->features;
+  }
+
+ private:
+  engine::Ref<GameModule> mGame;
+  engine::Ref<BingoBillboardModule> mBoard;
+};
+
+class BonusPort : public IBonusGame {
+ public:
+  explicit BonusPort(BonusGameModule& game) : mGame(&game) {}
+  void StartGame(std::function<void(const std::any&)> endFunc) override {
+    if (!mGame) {
+      if (endFunc) endFunc(std::any{});
+      return;
+    }
+    mGame->StartGame(std::move(endFunc));
+  }
+
+ private:
+  engine::Ref<BonusGameModule> mGame;
+};
+
+// Owns the ports for as long as the controller lives.
+class BoardFeaturePorts : public engine::Component {
+ public:
+  std::unique_ptr<BillboardPort> billboard;
+  std::unique_ptr<BonusPort> bonus;
+};
+}  // namespace
+
+void AttachBoardFeatures(GameModule* game) {
+  BingoBillboardModule* board = BingoBillboardModule::instance();
+  BonusGameModule* bonus = BonusGameModule::Instance();
+  if (!game || !board) return;
+  auto* ports = game->node()->AddComponent<BoardFeaturePorts>();
+  ports->billboard = std::make_unique<BillboardPort>(*game, *board);
+  game->BingoBillboard = ports->billboard.get();
+  if (bonus) {
+    ports->bonus = std::make_unique<BonusPort>(*bonus);
+    game->BonusGame = ports->bonus.get();
+  }
+  engine::Ref<GameModule> gm(game);
+  board->SetAlmostTips = [gm](int x, int y, bool on) {
+    if (gm) gm->SetAlmostTips(x, y, on);
+  };
+  board->EnterBonusGameFunc = [gm](std::function<void()> next) {
+    if (gm)
+      gm->EnterBonusGame(std::move(next));
+    else if (next)
+      next();
+  };
 }
 
 }  // namespace screens

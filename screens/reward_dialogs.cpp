@@ -18,7 +18,10 @@
 #include "core/fbehaviour.h"
 #include "dialogs/dialog_effect.h"
 #include "economy/dialog_reward_exhibition.h"
+#include "economy/ui_dialog_ad_money.h"
+#include "economy/ui_dialog_ad_reward_money.h"
 #include "economy/ui_dialog_ad_treasure.h"
+#include "economy/ui_btn_treasure.h"
 #include "economy/ui_level_wheel_ctrl.h"
 #include "engine/render.h"
 #include "engine/resources.h"
@@ -305,6 +308,52 @@ Node* BuildOffer(World& w, Node* parent, const char* name, const std::string& ti
   return root;
 }
 
+Node* BuildCashReward(World& w, Node* parent) {
+  Node* root = w.CreateNode("UIDialogADRewardMoney", parent);
+  root->rect().anchorMin = {0, 0};
+  root->rect().anchorMax = {1, 1};
+  root->rect().sizeDelta = {0, 0};
+  Node* mask = MakeFull(root, "Mask");
+  auto* img = mask->AddComponent<engine::Image>();
+  img->color = Color::Rgb(0x000000, 0.588f);
+  img->raycastTarget = true;
+  Node* fx = MakeNode(root, "Effect", {0, 0}, {1080, 1920});
+  Rays(fx, {0, 430}, 900, Color::Rgb(0x5CE27A, 0.7f));
+  MakeImage(fx, "Cash", {0, 430}, {280, 280}, Color::Rgb(0x7CFF9B), "shape/dollar");
+  Title(fx, {0, 220}, L("dlg_cash_reward"), 110, Color::Rgb(0x7CFF9B));
+  MakeNode(fx, "BasePos", {0, 40}, {10, 10});
+  Node* box = MakeNode(fx, "Box", {0, 40}, {900, 220});
+  AmountBox(box, {0, 0}, {840, 200}, "${0:0.00}", Color::Rgb(0x7CFF9B), 130, "shape/dollar");
+  MakeText(fx, "Hint", {0, -120}, {800, 60}, L("dlg_multiply"), 40, Palette::Cream, false, 3);
+  Strip(fx, {0, -260});
+  ClaimButton(fx, "Btn_ADWatch", {0, -470}, L("claim"), true);
+  LaterButton(fx, {0, -610});
+  root->AddComponent<UIDialogADRewardMoney>();
+  return root;
+}
+
+// The money toast: a small banner with the amount.
+Node* BuildMoneyToast(World& w, Node* parent) {
+  Node* root = w.CreateNode("UIDialogADMoney", parent);
+  root->rect().anchorMin = {0, 0};
+  root->rect().anchorMax = {1, 1};
+  root->rect().sizeDelta = {0, 0};
+  Node* fx = MakeNode(root, "Effect", {0, 200}, {640, 240});
+  auto* back = fx->AddComponent<engine::Image>();
+  back->color = Color::Rgb(0x1A0F33, 0.92f);
+  back->cornerRadius = 60;
+  back->outlineWidth = 6;
+  back->outlineColor = Color::Rgb(0x5CE27A);
+  back->raycastTarget = false;
+  MakeText(fx, "Title", {0, 62}, {560, 60}, L("you_got"), 44, Palette::Cream);
+  Node* pos = MakeNode(fx, "moneyPos", {-200, -30}, {100, 100});
+  MakeImage(pos, "Icon", {0, 0}, {100, 100}, Color::Rgb(0x7CFF9B), "shape/dollar");
+  MakeText(fx, "Dollar", {-100, -30}, {60, 90}, "$", 80, Color::Rgb(0x7CFF9B));
+  MakeText(fx, "moneyTxt", {70, -30}, {300, 100}, "0.00", 84, Color::Rgb(0x7CFF9B), true, 5);
+  root->AddComponent<UIDialogADMoney>();
+  return root;
+}
+
 // ---- reward exhibition ----
 
 Node* BuildExhibitionCell(Node* row, int i, float size) {
@@ -354,6 +403,26 @@ Node* BuildExhibition(World& w, Node* parent) {
 }
 }  // namespace
 
+Node* BuildTreasureChest(Node* parent, Vec2 pos) {
+  Node* holder = MakeNode(parent, "TreasureChest", pos, {170, 200});
+  Node* chest = MakeNode(holder, "Chest", {0, 0}, {170, 200});
+  engine::Image* guide = MakeImage(chest, "Guide", {0, 16}, {200, 200}, Color::Rgb(0xFFF2A8, 0.8f), "shape/glow");
+  guide->node()->alpha = 0;
+  Node* tv = MakeNode(chest, "TV", {0, 16}, {150, 150});
+  auto* img = tv->AddComponent<engine::Image>();
+  img->sprite = "shape/chest";
+  img->color = Color::Rgb(0xFFFFFF);
+  tv->AddComponent<engine::Button>()->targetGraphic = img;
+  MakeImage(tv, "Tv", {50, 50}, {58, 58}, Color::Rgb(0xFFFFFF), "shape/tv");
+  auto* anim = tv->AddComponent<engine::Animator>();
+  anim->AddState({"float", 1.6f, true, "", AnimState::Visual::Bounce, 0.06f});
+  anim->Play("float", true);
+  MakeImage(chest, "Plate", {0, -72}, {150, 46}, Color::Rgb(0x1A0F33, 0.85f), "", 23);
+  MakeText(chest, "Text", {0, -72}, {140, 40}, "$0.00", 32, Color::Rgb(0x7CFF9B));
+  holder->AddComponent<UIBtnTreasure>();
+  return holder;
+}
+
 void RegisterRewardDialogTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -383,6 +452,8 @@ void RegisterRewardDialogTemplates() {
       return BuildOffer<UIDialogADMoreTime>(w, p, "UIDialogADMoreTime", L("dlg_more_picks"), L("dlg_more_picks_body"),
                                             "shape/egg", Color::Rgb(0xFFF6E0), "{0:F0}");
     });
+    Resources::RegisterTemplate(UIDialogADRewardMoney::Path, [](World& w, Node* p) { return BuildCashReward(w, p); });
+    Resources::RegisterTemplate(UIDialogADMoney::Path, [](World& w, Node* p) { return BuildMoneyToast(w, p); });
     Resources::RegisterTemplate(DialogRewardExhibition::path, [](World& w, Node* p) { return BuildExhibition(w, p); });
   });
 }

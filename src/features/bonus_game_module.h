@@ -6,7 +6,7 @@
 // game for a rewarded ad; then the prizes are summed by currency, shown in
 // the reward exhibition and credited, and the end callback runs.
 //
-// The component sits on the bonus screen ("BonusGame"). The slot controller
+// The component sits on the bonus screen ("BonusGameArea"). The slot controller
 // runs a game through StartGame inside its own entry and exit; without one,
 // PlayStandalone does the entry and exit (transition, screen switch).
 #include <any>

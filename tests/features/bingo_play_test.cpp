@@ -62,20 +62,24 @@ TEST_F(MainScreen, DamagedSavedBoardStartsEmptyAndIsLogged) {
 TEST_F(MainScreen, EggsLandedByTheReelsFlyToTheirCells) {
   // Spins until a board with eggs lands: every egg's prize ends in the cell
   // of its reel position, on screen and in the saved board.
+  Bag().AddGold(1e7);
+  ASSERT_NE(gm, nullptr);
   for (int spin = 0; spin < 40; ++spin) {
-    ASSERT_TRUE(demo->Roll());
-    const SlotBoard board = *demo->Board();
+    ASSERT_TRUE(AdvanceUntil([&] { return gm->IsIdle(); }, 5));
+    const SlotBoard board = gm->Logic()->generator.board();
     std::vector<SymbolInfo> eggs;
     for (const SymbolInfo& c : board.cells())
       if (c.type == Symbol::Egg) eggs.push_back(c);
     std::array<std::array<std::vector<CarringInfo>, 5>, 5> before;
     for (int x = 0; x < 5; ++x)
       for (int y = 0; y < 5; ++y) before[x][y] = bb->GetBingoItem(x, y)->GetData();
-    for (int i = 0; i < 400 && (demo->IsRolling() || demo->IsSettling()); ++i) {
+    gm->DoSpin();
+    ASSERT_TRUE(gm->IsSpining);
+    for (int i = 0; i < 1200 && !gm->IsIdle(); ++i) {
       Advance(0.05);
       AnswerTopDialog(false);
     }
-    ASSERT_FALSE(demo->IsSettling());
+    ASSERT_TRUE(gm->IsIdle());
     if (eggs.empty() || bb->Logic().LastCheck().HasBingo()) continue;
     for (const SymbolInfo& e : eggs) {
       ASSERT_TRUE(e.carring.has_value());
@@ -85,6 +89,7 @@ TEST_F(MainScreen, EggsLandedByTheReelsFlyToTheirCells) {
       for (const CarringInfo& c : data) now += c.carring_type == e.carring->carring_type ? c.amount : 0;
       EXPECT_FLOAT_EQ(now - had, e.carring->amount) << e.x << "," << e.y;
       EXPECT_EQ(bb->Logic().GetData(e.x, e.y), data);
+      EXPECT_EQ(&bb->Logic(), &gm->Logic()->billboard) << "one billboard for generation and play";
     }
     return;
   }
@@ -99,14 +104,14 @@ TEST_F(MainScreen, AlmostCompleteLineMarksTheBillboardCellAndTheReelCell) {
   EXPECT_FALSE(hitBonus);
   EXPECT_TRUE(bb->GetBingoItem(4, 4)->IsAlmostShown());
   EXPECT_FALSE(bb->GetBingoItem(4, 3)->IsAlmostShown());
-  engine::Node* reelCell = w->FindNode("Board")->Find("Cells")->Find("Cell_4_4");
-  EXPECT_NE(reelCell->Find("AlmostTip"), nullptr);
+  EXPECT_TRUE(gm->HasAlmostTip(4, 4)) << "and the same reel cell";
+  EXPECT_FALSE(gm->HasAlmostTip(4, 3));
   // The bingo that follows switches every marker off.
   Land({{4, 4}}, {CarringInfo::Gold, 10});
   RunBingo();
   PlayToEnd();
   EXPECT_FALSE(bb->GetBingoItem(4, 4)->IsAlmostShown());
-  EXPECT_EQ(reelCell->Find("AlmostTip"), nullptr);
+  EXPECT_FALSE(gm->HasAlmostTip(4, 4));
 }
 
 // Two lines, one through the centre: every step in its order and at its time,
@@ -161,6 +166,7 @@ TEST_F(MainScreen, TwoLinesThroughTheCentreRunEveryStepInOrder) {
   ASSERT_TRUE(bonus->IsPlaying());
   ASSERT_TRUE(bonus->node()->activeInHierarchy()) << "the bonus screen is shown";
   EXPECT_FALSE(w->FindNode("BingoBillboard")->activeInHierarchy()) << "instead of the billboard";
+  EXPECT_EQ(gm->PlayingModel, PlayingModelType::BonusGame);
   EXPECT_EQ(TextOf(bonus->node(), "LeftCount"), "3");
   EXPECT_EQ(bb->mRewardGold, paused) << "nothing flies during the bonus game";
   EXPECT_EQ(Save().LoadInt("EnterBingoTimes", 0), 1);
@@ -186,6 +192,7 @@ TEST_F(MainScreen, TwoLinesThroughTheCentreRunEveryStepInOrder) {
   EXPECT_EQ(bonus->mOpenList.size(), 5u);
   ASSERT_TRUE(AdvanceUntil([&] { return TopDialog() != nullptr; }, 2));
   ASSERT_EQ(TopDialogPath(), FeatureDialogs::kRewardExhibitionPath) << "the offer comes once per game";
+  ASSERT_EQ(UIPresenter::instance()->OpenDialogs().size(), 1u);
   auto* shown = dynamic_cast<DialogRewardExhibition*>(TopDialog());
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->param().type, 2);
@@ -207,7 +214,13 @@ TEST_F(MainScreen, TwoLinesThroughTheCentreRunEveryStepInOrder) {
   EXPECT_FLOAT_EQ(bb->mRewardGold, 900) << "eight cells, the shared one twice";
   EXPECT_EQ(TextOf(bb->BingoRewardBox, "GoldTxt"), "900");
   EXPECT_FALSE(bb->BingoRewardBox->activeSelf()) << "the box has closed";
-  ASSERT_TRUE(AdvanceUntil([&] { return TopDialog() != nullptr; }, 1));
+  // After the first bonus game the controller asks for a rating: declined.
+  ASSERT_TRUE(AdvanceUntil(
+      [&] {
+        if (TopDialog() && TopDialogPath() != FeatureDialogs::kRewardExhibitionPath) AnswerTopDialog(false);
+        return TopDialogPath() == FeatureDialogs::kRewardExhibitionPath;
+      },
+      5));
   shown = dynamic_cast<DialogRewardExhibition*>(TopDialog());
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->param().type, 3);
@@ -364,14 +377,14 @@ TEST_F(MainScreen, KillAtEveryStepPaysEverythingExactlyOnce) {
 }
 
 TEST_F(MainScreen, JackpotMeterRollsFromMinToMaxAndHidesInReview) {
-  engine::Node* meter = w->FindNode("BonusRoll");
+  engine::Node* meter = w->FindNode("Jackpots");
   ASSERT_NE(meter, nullptr);
   EXPECT_FALSE(meter->activeSelf()) << "review mode (no audit status yet): no cash values";
   EXPECT_EQ(meter->Find("Jackpot_Minor"), nullptr) << "the Minor has no line";
   auto saved = w->prefs().Snapshot();
   saved["isAudit"] = 1;
   Boot(saved);
-  meter = w->FindNode("BonusRoll");
+  meter = w->FindNode("Jackpots");
   auto* roll = meter->GetComponent<UIElementBounsRoll>();
   ASSERT_TRUE(meter->activeSelf());
   EXPECT_EQ(TextOf(meter->Find("Jackpot_Grand"), "JackpotText"), "$500.00");
@@ -386,7 +399,7 @@ TEST_F(MainScreen, JackpotMeterRollsFromMinToMaxAndHidesInReview) {
   EXPECT_EQ(roll->GetCurBounsValue(7), 0);
   // Back to review mode: hidden and idle.
   Save().Save("isAudit", 0);
-  w->FindNode("BonusRoll")->GetComponent<UIElementBounsRoll>()->pushEv(EventName::EV_AUDIT);
+  w->FindNode("Jackpots")->GetComponent<UIElementBounsRoll>()->pushEv(EventName::EV_AUDIT);
   EXPECT_FALSE(meter->activeSelf());
 }
 

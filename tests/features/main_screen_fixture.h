@@ -25,7 +25,9 @@
 #include "slot/slot_board.h"
 #include "slot/symbol.h"
 #include "dialog_answers.h"
-#include "screens/reel_demo_driver.h"
+#include "platform/test_presenter.h"
+#include "slot/game_module.h"
+#include "slot/slot_logic.h"
 #include "screens/scenes.h"
 
 namespace bingo_test {
@@ -43,6 +45,8 @@ class MainScreen : public ::testing::Test {
     Utils::SetSeed(seed);
     w = std::make_unique<engine::World>();
     auto prefs = std::make_unique<engine::MemoryPreferences>();
+    // Not the first start: no newcomer gift dialog in the way.
+    if (!saved.count("IsFirstEnterGame")) prefs->SetInt("IsFirstEnterGame", 0);
     for (const auto& [k, v] : saved) {
       if (const int* i = std::get_if<int>(&v)) prefs->SetInt(k, *i);
       else if (const double* d = std::get_if<double>(&v)) prefs->SetDouble(k, *d);
@@ -53,13 +57,14 @@ class MainScreen : public ::testing::Test {
     if (onBoot) onBoot(*w);
     w->RegisterScene("Main", [](engine::World& world, engine::Node* root) {
       core::AddCoreServices(world, root);
+      world.CreateNode("AuditStatus", root)->AddComponent<TestPresenter>();
       screens::BuildMainGame(world, root);
     });
     w->LoadSceneNow("Main");
     w->Step(0.01f);
     bb = BingoBillboardModule::instance();
     bonus = BonusGameModule::Instance();
-    demo = w->FindNode("Canvas")->GetComponent<ReelDemoDriver>();
+    gm = GameModule::instance();
     ASSERT_NE(bb, nullptr);
     ASSERT_NE(bonus, nullptr);
   }
@@ -127,7 +132,7 @@ class MainScreen : public ::testing::Test {
   std::unique_ptr<engine::World> w;
   BingoBillboardModule* bb = nullptr;
   BonusGameModule* bonus = nullptr;
-  ReelDemoDriver* demo = nullptr;
+  GameModule* gm = nullptr;
   bool ended = false;
   bool hitBonus = false;
   bool acceptOffer = false;
