@@ -21,6 +21,7 @@
 #include "fx/ui_mask.h"
 #include "platform/ad_presenter.h"
 #include "screens/bingo_view.h"
+#include "screens/cashout_screens.h"
 #include "screens/dev_keys.h"
 #include "screens/platform_services.h"
 #include "screens/reward_dialogs.h"
@@ -240,6 +241,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   BuildBoard(canvas, reels);
   BuildControls(canvas);
   BuildTreasureChest(canvas, {-455, 250});
+  AttachCashOutEntryPoints(world, canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");
   effects->overrideSorting = true;
