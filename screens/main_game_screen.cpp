@@ -293,7 +293,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   MainReel* reels[5][5] = {};
   BuildBoard(canvas, reels);
   BuildControls(canvas);
-  BuildTreasureChest(canvas, {-455, 250});
+  BuildTreasureChest(canvas, {-472, 196});
   AttachCashOutEntryPoints(world, canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");

@@ -205,7 +205,7 @@ Node* BuildJackpot(World& w, Node* parent) {
   Node* fx = EffectOf(root);
   Rays(fx, {0, 380}, 1000, Color::Rgb(0xFFB23D, 0.8f), 8);
   Node* jackpot = MakeNode(fx, "Jackpot", {0, 380}, {420, 420});
-  MakeImage(jackpot, "Crown", {0, 0}, {380, 380}, Color::Rgb(0xFFFFFF), "shape/crown");
+  MakeImage(jackpot, "Crown", {0, 0}, {380, 380}, Color::Rgb(0xFFD54A), "shape/crown");
   auto* anim = jackpot->AddComponent<engine::Animator>();
   for (const char* kind : {"GRAND", "MAJOR", "MINOR", "MINI"})
     anim->AddState({std::string("ani_") + kind, 1.2f, true, "", AnimState::Visual::Pulse, 0.08f});
@@ -260,9 +260,9 @@ Node* BuildExtraReward(World& w, Node* parent) {
   Node* root = Root(w, parent, "UIDialogExtraReward");
   Node* fx = EffectOf(root);
   Panel(fx, "Panel", {0, -40}, {900, 980});
-  Rays(fx, {0, 300}, 760, Color::Rgb(0xFFE14D, 0.6f));
-  MakeImage(fx, "Gift", {0, 300}, {300, 300}, Color::Rgb(0xFFFFFF), "shape/gift");
-  Title(fx, {0, 470}, L("dlg_welcome_gift"), 92, Palette::Gold);
+  Rays(fx, {0, 230}, 760, Color::Rgb(0xFFE14D, 0.6f));
+  MakeImage(fx, "Gift", {0, 230}, {260, 260}, Color::Rgb(0xFF8DF2), "shape/gift");
+  Title(fx, {0, 385}, L("dlg_welcome_gift"), 92, Palette::Gold);
   MakeText(fx, "Body", {0, 80}, {780, 120}, L("dlg_welcome_body"), 46, Palette::Cream, false, 3);
   AmountBox(fx, {0, -100}, {700, 160}, "{0:N0}", Palette::Gold);
   ClaimButton(fx, "Btn_Collect", {0, -340}, L("collect"), false);
@@ -297,9 +297,9 @@ Node* BuildOffer(World& w, Node* parent, const char* name, const std::string& ti
   Node* root = Root(w, parent, name);
   Node* fx = EffectOf(root);
   Panel(fx, "Panel", {0, -30}, {900, 1000});
-  Rays(fx, {0, 260}, 700, Color::Rgb(0xFFE14D, 0.5f));
-  MakeImage(fx, "ImgReward", {0, 260}, {300, 300}, artColor, art);
-  Title(fx, {0, 450}, title, 80, Palette::Gold);
+  Rays(fx, {0, 220}, 700, Color::Rgb(0xFFE14D, 0.5f));
+  MakeImage(fx, "ImgReward", {0, 220}, {280, 280}, artColor, art);
+  Title(fx, {0, 385}, title, 80, Palette::Gold);
   MakeText(fx, "Body", {0, 40}, {800, 100}, body, 44, Palette::Cream, false, 3);
   AmountBox(fx, {0, -110}, {640, 150}, format, Palette::Gold, 90, std::string(art) == "shape/chest" ? "shape/coin" : nullptr);
   ClaimButton(fx, "Btn_ADWatch", {0, -310}, L("claim"), tv);
@@ -379,11 +379,13 @@ Node* BuildExhibitionRow(Node* parent) {
 Node* BuildExhibition(World& w, Node* parent) {
   Node* root = Root(w, parent, "DialogRewardExhibition", 0.75f);
   Node* fx = EffectOf(root);
-  engine::Image* light = MakeImage(fx, "Light", {0, 420}, {1000, 1000}, Color::Rgb(0xFFE14D, 0.35f), "shape/spark");
-  (void)light;
+  MakeImage(fx, "Light", {0, 330}, {1100, 1100}, Color::Rgb(0xFFE14D, 0.35f), "shape/spark");
   Node* bg = Panel(fx, "Bg", {0, 0}, {940, 460});
-  Title(fx, {0, 380}, L("dlg_total_reward"), 90, Palette::Gold);
-  Node* scroller = MakeNode(bg, "Scroller", {0, 20}, {880, 340});
+  // The title and the collect button follow the panel's edges as its height
+  // changes with the rows.
+  engine::Text* title = Title(bg, {0, 40}, L("dlg_total_reward"), 90, Palette::Gold);
+  title->node()->rect().anchorMin = title->node()->rect().anchorMax = {0.5f, 1};
+  Node* scroller = MakeNode(bg, "Scroller", {0, 0}, {880, 340});
   auto* mask = scroller->AddComponent<engine::Mask>();
   mask->showMaskGraphic = false;
   mask->blocksRaycasts = false;
@@ -396,7 +398,8 @@ Node* BuildExhibition(World& w, Node* parent) {
   sr->content = view;
   sr->viewport = scroller;
   sr->horizontal = false;
-  ClaimButton(fx, "Btn_Collect", {0, -380}, L("collect"), false);
+  engine::Button* collect = ClaimButton(bg, "Btn_Collect", {0, -110}, L("collect"), false);
+  collect->node()->rect().anchorMin = collect->node()->rect().anchorMax = {0.5f, 0};
   auto* d = root->AddComponent<DialogRewardExhibition>();
   d->blocksPrefs = [](Node* p) { return BuildExhibitionRow(p); };
   return root;
@@ -404,21 +407,21 @@ Node* BuildExhibition(World& w, Node* parent) {
 }  // namespace
 
 Node* BuildTreasureChest(Node* parent, Vec2 pos) {
-  Node* holder = MakeNode(parent, "TreasureChest", pos, {170, 200});
-  Node* chest = MakeNode(holder, "Chest", {0, 0}, {170, 200});
-  engine::Image* guide = MakeImage(chest, "Guide", {0, 16}, {200, 200}, Color::Rgb(0xFFF2A8, 0.8f), "shape/glow");
+  Node* holder = MakeNode(parent, "TreasureChest", pos, {130, 170});
+  Node* chest = MakeNode(holder, "Chest", {0, 0}, {130, 170});
+  engine::Image* guide = MakeImage(chest, "Guide", {0, 14}, {170, 170}, Color::Rgb(0xFFF2A8, 0.8f), "shape/glow");
   guide->node()->alpha = 0;
-  Node* tv = MakeNode(chest, "TV", {0, 16}, {150, 150});
+  Node* tv = MakeNode(chest, "TV", {0, 14}, {120, 120});
   auto* img = tv->AddComponent<engine::Image>();
   img->sprite = "shape/chest";
   img->color = Color::Rgb(0xFFFFFF);
   tv->AddComponent<engine::Button>()->targetGraphic = img;
-  MakeImage(tv, "Tv", {50, 50}, {58, 58}, Color::Rgb(0xFFFFFF), "shape/tv");
+  MakeImage(tv, "Tv", {42, 42}, {48, 48}, Color::Rgb(0xFFFFFF), "shape/tv");
   auto* anim = tv->AddComponent<engine::Animator>();
   anim->AddState({"float", 1.6f, true, "", AnimState::Visual::Bounce, 0.06f});
   anim->Play("float", true);
-  MakeImage(chest, "Plate", {0, -72}, {150, 46}, Color::Rgb(0x1A0F33, 0.85f), "", 23);
-  MakeText(chest, "Text", {0, -72}, {140, 40}, "$0.00", 32, Color::Rgb(0x7CFF9B));
+  MakeImage(chest, "Plate", {0, -62}, {128, 42}, Color::Rgb(0x1A0F33, 0.85f), "", 21);
+  MakeText(chest, "Text", {0, -62}, {120, 38}, "$0.00", 30, Color::Rgb(0x7CFF9B));
   holder->AddComponent<UIBtnTreasure>();
   return holder;
 }

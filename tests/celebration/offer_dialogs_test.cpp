@@ -175,7 +175,7 @@ TEST_F(OfferDialogTest, CashRewardClaimMultipliesTheMoneyAndMovesItToTheLastWin)
   };
   auto* d = Open<UIDialogADRewardMoney>(UIDialogADRewardMoney::Path, p);
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(TextAt(d, "Effect/Box/DollerBox/Text"), "100.00");
+  EXPECT_EQ(TextAt(d, "Effect/Box/DollerBox/Text"), "$100.00");
   EXPECT_EQ(Count("dollar_multiple", "appear", "1"), 1);
   Seconds(2.1);
   Tap(d, "Effect/Btn_ADWatch");
