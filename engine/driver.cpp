@@ -1,6 +1,8 @@
 #include "engine/driver.h"
 
+#include <climits>
 #include <cmath>
+#include <map>
 #include <istream>
 #include <ostream>
 
@@ -95,16 +97,22 @@ Driver::Driver(World& world) : world_(world) {}
 
 void Driver::AddCommand(const std::string& name, Command handler) { commands_[name] = std::move(handler); }
 
+// Every answer is written with invalid UTF-8 replaced: the parser's messages
+// quote the offending input, and texts from the game may hold any bytes.
+static std::string Encode(const Json& answer) { return answer.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 std::string Driver::HandleLine(const std::string& line) {
   Json cmd;
   try {
     cmd = Json::parse(line);
   } catch (const std::exception& e) {
-    return Fail(std::string("bad JSON: ") + e.what()).dump();
+    return Encode(Fail(std::string("bad JSON: ") + e.what()));
   }
-  Json answer = Handle(cmd);
-  // Texts from the game may hold invalid UTF-8: replace rather than fail.
-  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+  try {
+    return Encode(Handle(cmd));
+  } catch (const std::exception& e) {
+    return Encode(Fail(std::string("command failed: ") + e.what()));
+  }
 }
 
 // {"cmd":"key","key":"space"}: a key press through the event system, as the
@@ -144,6 +152,8 @@ Json Driver::Handle(const Json& cmd) {
       answer = Dialogs(cmd);
     else if (name == "prefs")
       answer = Prefs(cmd);
+    else if (name == "ledger")
+      answer = Ledger(cmd);
     else if (name == "screenshot")
       answer = Screenshot(cmd);
     else if (name == "key")
@@ -259,9 +269,33 @@ Json Driver::Prefs(const Json& cmd) {
   return ans;
 }
 
+// {"cmd":"ledger"} or {"cmd":"ledger","last":20}: the currency ledger's
+// entries (oldest first) and their sums by item type.
+Json Driver::Ledger(const Json& cmd) {
+  size_t last = SIZE_MAX;
+  if (auto l = cmd.find("last"); l != cmd.end()) {
+    if (!l->is_number_unsigned()) throw BadArgument{"\"last\" must be a whole number"};
+    last = l->get<size_t>();
+  }
+  const auto entries = world_.prefs().Ledger();
+  Json rows = Json::array();
+  std::map<int, double> sums;
+  for (const auto& e : entries) sums[e.item] += e.delta;
+  const size_t from = entries.size() > last ? entries.size() - last : 0;
+  for (size_t i = from; i < entries.size(); ++i)
+    rows.push_back({{"time", entries[i].time}, {"item", entries[i].item}, {"delta", entries[i].delta},
+                    {"source", entries[i].source}});
+  Json totals = Json::object();
+  for (const auto& [item, sum] : sums) totals[std::to_string(item)] = sum;
+  return Json{{"count", entries.size()}, {"entries", rows}, {"sums", totals}};
+}
+
 Json Driver::Screenshot(const Json& cmd) {
   std::string file = StringArg(cmd, "file");
   if (file.empty()) throw BadArgument{"\"file\" is empty"};
+  // The file system would stop at the NUL and write another name than the
+  // one the answer reports.
+  if (file.find('\0') != std::string::npos) throw BadArgument{"\"file\" contains a NUL character"};
   if (!renderer_) return Fail("no renderer for screenshots in this mode");
   std::string error;
   if (!renderer_->Screenshot(world_, file, &error)) return Fail("screenshot failed: " + error);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/product.h"
 #include "engine/render.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ struct HostOptions {
   Mode mode = Mode::Window;
   int width = 540;
   int height = 960;
-  std::string title = "Eggline";
+  std::string title = product::kName;
   // Use SDL's software renderer for the window (always used offscreen). It
   // redraws only what changed, which costs less than a GPU renderer running
   // on a software GL (virtual displays, machines without a GPU).
@@ -50,6 +51,9 @@ void CloseAudio();
 bool OpenUrl(const std::string& url);
 // Puts text on the desktop's clipboard (needs the window to be open).
 bool SetClipboardText(const std::string& text);
+// A plain error box on the desktop (works before a window is open); blocks
+// until the player dismisses it. False when no box can be shown.
+bool ShowErrorBox(const std::string& title, const std::string& message);
 
 // Writes RGBA pixels (8 bits per channel, rows top to bottom) as a PNG file.
 bool WritePng(const std::string& file, int width, int height, const unsigned char* rgba, int pitch,

@@ -111,6 +111,8 @@ bool EventSystem::isPointerDown(int id) const {
 }
 
 void EventSystem::PointerDown(Vec2 pos, int id) {
+  if (observer_) observer_({InputEvent::Kind::Down, pos, id, Key::Unknown, {}});
+  lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
   if (!ptr) {
     pointers_.push_back({});
@@ -144,6 +146,8 @@ void EventSystem::PointerDown(Vec2 pos, int id) {
 }
 
 void EventSystem::PointerMove(Vec2 pos, int id) {
+  if (observer_) observer_({InputEvent::Kind::Move, pos, id, Key::Unknown, {}});
+  lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
   if (!ptr || !ptr->down) return;
   PointerEventData& d = ptr->data;
@@ -171,6 +175,8 @@ void EventSystem::PointerMove(Vec2 pos, int id) {
 }
 
 void EventSystem::PointerUp(Vec2 pos, int id) {
+  if (observer_) observer_({InputEvent::Kind::Up, pos, id, Key::Unknown, {}});
+  lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
   if (!ptr || !ptr->down) return;
   ptr->down = false;
@@ -244,18 +250,22 @@ void EventSystem::SetSelected(Node* node) {
 }
 
 void EventSystem::TextInput(const std::string& utf8) {
+  if (observer_) observer_({InputEvent::Kind::Text, {}, 0, Key::Unknown, utf8});
   if (Node* sel = selected_.get())
     if (auto* h = FindHandler<IKeyboardHandler>(sel)) h->OnTextInput(utf8);
 }
 
 void EventSystem::KeyDown(Key key) {
-  if (Node* sel = selected_.get())
-    if (auto* h = FindHandler<IKeyboardHandler>(sel))
-      if (h->OnKey(key)) return;
+  if (observer_) observer_({InputEvent::Kind::Key, {}, 0, key, {}});
+  bool handled = false;
+  if (key != Key::Unknown)
+    if (Node* sel = selected_.get())
+      if (auto* h = FindHandler<IKeyboardHandler>(sel)) handled = h->OnKey(key);
   std::erase_if(keyHooks_, [](const KeyEntry& k) { return k.owner.expired(); });
   auto copy = keyHooks_;
   for (auto& k : copy) {
-    if (k.key != key || (k.owned && !k.owner.alive())) continue;
+    if (k.owned && !k.owner.alive()) continue;
+    if (!k.any && (handled || key == Key::Unknown || k.key != key)) continue;
     try {
       k.fn();
     } catch (const std::exception& e) {
@@ -268,6 +278,19 @@ int EventSystem::AddKeyHook(Key key, Object* owner, KeyHook fn) {
   int id = nextId_++;
   keyHooks_.push_back({id, key, Ref<Object>(owner), owner != nullptr, std::move(fn)});
   return id;
+}
+
+int EventSystem::AddAnyKeyHook(Object* owner, KeyHook fn) {
+  int id = nextId_++;
+  keyHooks_.push_back({id, Key::Unknown, Ref<Object>(owner), owner != nullptr, std::move(fn), true});
+  return id;
+}
+
+void EventSystem::PointerHover(Vec2 pos) {
+  // Recorded as a move: played back, a move with nothing pressed only
+  // records the position too.
+  if (observer_) observer_({InputEvent::Kind::Move, pos, 0, Key::Unknown, {}});
+  lastPointer_ = pos;
 }
 
 void EventSystem::RemoveKeyHook(int id) {

@@ -82,9 +82,23 @@ T* FindHandler(Node* node) {
   return nullptr;
 }
 
+// One input as it reached the event system (for recording and replay).
+struct InputEvent {
+  enum class Kind { Down, Move, Up, Key, Text };
+  Kind kind = Kind::Down;
+  Vec2 pos{};
+  int pointer = 0;
+  Key key = Key::Unknown;
+  std::string text;
+};
+
 class EventSystem {
  public:
   static constexpr float kDragThreshold = 10.f;
+
+  // Sees every input before it is handled (the replay recorder); one at a time.
+  using InputObserver = std::function<void(const InputEvent&)>;
+  void SetInputObserver(InputObserver observer) { observer_ = std::move(observer); }
 
   // The event system of a world (created on first use, lives as long as the world).
   static EventSystem& Get(World& world);
@@ -104,6 +118,10 @@ class EventSystem {
   Node* Click(Vec2 world, int pointerId = 0);
   // A pressed pointer, if any (for drags in tests).
   bool isPointerDown(int pointerId = 0) const;
+  // The mouse moving with no button held: only its position is recorded.
+  void PointerHover(Vec2 world);
+  // Where the pointer was last seen (pressed, moved, released or hovering).
+  Vec2 lastPointerPosition() const { return lastPointer_; }
 
   // Listeners of every press / release anywhere, after the handlers ran
   // ("tap anywhere to continue"). The listener is dropped when its owner
@@ -118,12 +136,17 @@ class EventSystem {
   void SetSelected(Node* node);
   void TextInput(const std::string& utf8);
   // The selected keyboard handler gets the key first, then the key hooks.
+  // Key::Unknown (a key without a name here) reaches only the any-key hooks.
   void KeyDown(Key key);
   using KeyHook = std::function<void()>;
   int AddKeyHook(Key key, Object* owner, KeyHook fn);
+  // Runs on every key press, whichever key and whoever handled it
+  // ("press any key"); removed with RemoveKeyHook.
+  int AddAnyKeyHook(Object* owner, KeyHook fn);
   void RemoveKeyHook(int id);
 
  private:
+  InputObserver observer_;
   struct Pointer {
     int id = 0;
     bool down = false;
@@ -148,6 +171,7 @@ class EventSystem {
     Ref<Object> owner;
     bool owned;
     KeyHook fn;
+    bool any = false;
   };
   void NotifyListeners(bool down, const PointerEventData& e);
 
@@ -156,6 +180,7 @@ class EventSystem {
   std::vector<Listener> listeners_;
   std::vector<KeyEntry> keyHooks_;
   Ref<Node> selected_;
+  Vec2 lastPointer_{};
   int nextId_ = 1;
 };
 

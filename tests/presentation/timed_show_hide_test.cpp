@@ -1,4 +1,5 @@
 // The timed show / hide components.
+#include "dialogs/hide_over_time.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -7,7 +8,6 @@
 #include "fx/click_screen_any_point.h"
 #include "fx/delay_show.h"
 #include "fx/flicker.h"
-#include "fx/hide_over_time.h"
 #include "fx/toggle_hide.h"
 #include "fx/ui_mask.h"
 #include "presentation_fixture.h"
@@ -48,6 +48,27 @@ TEST_F(TimedShowHideTest, FlickerHidesThenShowsWithCountdownAndRepeats) {
   world.Advance(305, 0.1f);
   EXPECT_TRUE(target->activeSelf());
   EXPECT_EQ(shows, 2);
+}
+
+// SetTime while the cycle runs changes both phases' lengths and goes on.
+TEST_F(TimedShowHideTest, SetTimeDuringTheCycleKeepsItRunning) {
+  Flicker* f = MakeFlicker();
+  target->SetActive(false);
+  world.Step(0.01f);
+  world.Advance(100, 0.1f);  // inside the 300 s hidden phase
+  f->SetTime(50, 20);
+  world.Advance(49, 0.1f);
+  EXPECT_FALSE(target->activeSelf());
+  world.Advance(3, 0.1f);
+  EXPECT_TRUE(target->activeSelf()) << "the hidden phase took its new length";
+  world.Advance(10, 0.1f);
+  f->SetTime(40, 30);  // inside the shown phase
+  world.Advance(29, 0.1f);
+  EXPECT_TRUE(target->activeSelf());
+  world.Advance(3, 0.1f);
+  EXPECT_FALSE(target->activeSelf()) << "the shown phase took its new length";
+  world.Advance(42, 0.1f);
+  EXPECT_TRUE(target->activeSelf()) << "and the cycle goes on";
 }
 
 TEST_F(TimedShowHideTest, SoonHideRestartsTheHiddenPhaseAndDisablingPauses) {
@@ -111,6 +132,20 @@ TEST_F(TimedShowHideTest, DelayShowTapOutsideMaskAndToggleHide) {
   events.Click({400, 400});
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_FALSE(click->enabled());
+
+  // A key press counts too, with the pointer where it was last seen; a key
+  // without a name of its own as well.
+  for (engine::Key key : {engine::Key::Space, engine::Key::Unknown}) {
+    panel->SetActive(true);
+    click->SetEnabled(true);
+    events.PointerHover({60, 60});
+    events.KeyDown(key);
+    EXPECT_TRUE(panel->activeSelf()) << "a key with the pointer inside keeps it";
+    events.PointerHover({400, 400});
+    events.KeyDown(key);
+    EXPECT_FALSE(panel->activeSelf()) << "a key with the pointer outside closes it";
+    EXPECT_FALSE(click->enabled());
+  }
 
   engine::Node* m = Make("Mask");
   auto* img = m->AddComponent<engine::Image>();

@@ -1,6 +1,7 @@
-#include "platform/platform_services.h"
+#include "screens/platform_services.h"
 
 #include "analytics/report.h"
+#include "core/services.h"
 #include "economy/item_presenter.h"
 #include "economy/player.h"
 #include "engine/driver.h"
@@ -82,7 +83,12 @@ void AddPersistentObjects(engine::World& world, engine::Node* parent) {
 }
 
 void RegisterPlatformScreens(engine::World& world) {
-  world.RegisterScene("LoadingScene", [](engine::World& w, engine::Node* root) { LoadingScene::Build(w, root); });
+  world.RegisterScene("LoadingScene", [](engine::World& w, engine::Node* root) {
+    engine::Node* services = core::AddCoreServices(w, root);
+    AddPlatformServices(w, services, /*withAds=*/false);
+    AddPersistentObjects(w, root);
+    LoadingScene::Build(w, root);
+  });
   engine::Resources::RegisterTemplate(AdLoadDialog::Path, [](engine::World& w, engine::Node* parent) {
     return AdLoadDialog::Build(w, parent);
   });
@@ -115,10 +121,18 @@ void AddDriverCommands(engine::Driver& driver) {
     SDKGaming* gaming = SDKGaming::instance();
     if (!gaming) return {{"ok", false}, {"error", "no SDK dispatcher"}};
     if (cmd.contains("message") && cmd["message"].is_string()) {
-      gaming->SDKCallBack(cmd["message"].get<std::string>());
+      const std::string message = cmd["message"].get<std::string>();
+      if (!gaming->SDKCallBack(message)) {
+        std::string key = SDKGaming::SplitMessage(message).first;
+        return {{"ok", false},
+                {"error", "sdk: the message names no bound key ('" + key + "'); the bridge dropped it"},
+                {"pending", gaming->pendingCount()}};
+      }
       return {{"pending", gaming->pendingCount()}};
     }
     if (cmd.contains("ready") && cmd["ready"].is_string()) {
+      if (cmd["ready"].get<std::string>() != "Init|Success")
+        return {{"ok", false}, {"error", "sdk: the only readiness message is \"Init|Success\""}};
       gaming->OnSdkCallBack(cmd["ready"].get<std::string>());
       return {{"pending", gaming->pendingCount()}};
     }
