@@ -236,7 +236,8 @@ CashOutPage CashOutRecords::Make(const std::vector<ExchangeTools>& offers) {
 CashOutRecords::ParseResult CashOutRecords::Parse(std::string_view text, const std::vector<ExchangeTools>& offers) {
   ParseResult res;
   Json doc;
-  if (text.size() <= kMaxText) doc = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (text.size() <= kMaxText)
+    doc = Json::parse(text.data(), text.data() + text.size(), nullptr, /*allow_exceptions=*/false);
   if (!doc.is_object()) {
     res.page = Make(offers);
     res.repairs.push_back(fmt::format("the saved text ({} bytes) is not a JSON object: every record rebuilt",
