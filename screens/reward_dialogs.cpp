@@ -23,6 +23,7 @@
 #include "economy/ui_dialog_ad_money.h"
 #include "economy/ui_dialog_ad_reward_money.h"
 #include "economy/ui_dialog_ad_treasure.h"
+#include "economy/ui_dialog_big_level.h"
 #include "economy/ui_btn_treasure.h"
 #include "economy/ui_level_wheel_ctrl.h"
 #include "engine/render.h"
@@ -451,6 +452,29 @@ Node* BuildTreasureChest(Node* parent, Vec2 pos) {
   return holder;
 }
 
+// ---- level-up reward ----
+
+// Every fifth level: the level on a star, gold and money rewards, the
+// multiplier strip, the claim (after an ad) and a plain collect.
+Node* BuildBigLevel(World& w, Node* parent) {
+  Node* root = Root(w, parent, "UIDialogBigLevel", 0.75f);
+  Node* fx = EffectOf(root);
+  Rays(fx, {0, 470}, 860, Color::Rgb(0x9BE870, 0.7f));
+  MakeImage(fx, "Star", {0, 470}, {320, 320}, Palette::Gold, "shape/star");
+  MakeText(fx, "TextLevel", {0, 460}, {200, 110}, "5", 96, Color::Rgb(0x5A2D00), true, 0);
+  Title(fx, {0, 250}, L("dlg_level_up"), 110, Color::Rgb(0x9BE870));
+  Node* gold = AmountBox(fx, {0, 90}, {700, 130}, "{0:N0}", Palette::Gold, 80);
+  gold->Find("Text")->SetName("TextGold");
+  Node* money = AmountBox(fx, {0, -60}, {700, 130}, "${0:N2}", Color::Rgb(0x7CFF9B), 80, "shape/dollar");
+  money->Find("Text")->SetName("TextMoney");
+  Strip(fx, {0, -230});
+  ClaimButton(fx, "Btn_ADWatch", {0, -430}, L("claim"), true);
+  MakeButton(fx, "Btn_Collect", {0, -580}, {360, 100}, L("collect"), Palette::Blue, 44);
+  LaterButton(fx, {0, -700});
+  root->AddComponent<UIDialogBigLevel>();
+  return root;
+}
+
 Node* BuildRandomRewardButton(Node* parent, Vec2 pos) {
   Node* holder = MakeNode(parent, "RandomReward", pos, {340, 90});
   engine::Button* b = MakeButton(holder, "Btn_GetNow", {0, 0}, {340, 88}, L("dlg_get_now"), Color::Rgb(0xEB9026), 40);
@@ -493,6 +517,7 @@ void RegisterRewardDialogTemplates() {
     Resources::RegisterTemplate(UIDialogADMoney::Path, [](World& w, Node* p) { return BuildMoneyToast(w, p); });
     Resources::RegisterTemplate(UIDialogWinFragment::Path, [](World& w, Node* p) { return BuildWinFragment(w, p); });
     Resources::RegisterTemplate(DialogRewardExhibition::path, [](World& w, Node* p) { return BuildExhibition(w, p); });
+    Resources::RegisterTemplate(UIDialogBigLevel::Path, [](World& w, Node* p) { return BuildBigLevel(w, p); });
   });
 }
 
