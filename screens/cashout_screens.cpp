@@ -37,6 +37,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/world.h"
 #include "screens/dev_keys.h"
+#include "screens/reward_dialogs.h"
 #include "screens/ui_kit.h"
 
 namespace screens {
@@ -500,6 +501,9 @@ Node* BuildRedeemDialog(World& w, Node* parent) {
   MakeImage(tip, "Back", {0, 0}, {700, 120}, Color::Rgb(0x1A0F33, 0.92f), "", 30);
   MakeText(tip, "Text", {0, 0}, {660, 100}, Tr("redeem_5"), 40, Palette::Cream);
   tip->SetActive(false);
+
+  // The random reward floats over the list's lower right corner.
+  BuildRandomRewardButton(panel, {290, -730});
 
   Node* id = MakeNode(panel, "PlayerID", {0, -850}, {900, 44});
   MakeText(id, "Text", {0, 0}, {900, 44}, "", 28, Color::Rgb(0xB9A8E0), false, 0);

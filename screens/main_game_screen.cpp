@@ -25,6 +25,7 @@
 #include "screens/dev_keys.h"
 #include "screens/platform_services.h"
 #include "screens/reward_dialogs.h"
+#include "screens/progression_screens.h"
 #include "screens/slot_screen.h"
 #include "screens/scenes.h"
 #include "screens/symbol_art.h"
@@ -260,7 +261,9 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   dialogs->overrideSorting = true;
   dialogs->sortingOrder = 100;
   dialogs->AddComponent<UIPresenter>();
-  AttachBoardFeatures(BuildSlotGame(world, root, canvas, reels));
+  GameModule* game = BuildSlotGame(world, root, canvas, reels);
+  AttachBoardFeatures(game);
+  AttachProgression(world, root, canvas, game);
   return canvas;
 }
 

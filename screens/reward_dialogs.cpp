@@ -15,12 +15,15 @@
 #include "celebration/ui_dialog_congra_free.h"
 #include "celebration/ui_dialog_extra_reward.h"
 #include "celebration/ui_dialog_jackpot_win.h"
+#include "celebration/ui_dialog_win_fragment.h"
+#include "economy/ui_random_reward_item.h"
 #include "core/fbehaviour.h"
 #include "dialogs/dialog_effect.h"
 #include "economy/dialog_reward_exhibition.h"
 #include "economy/ui_dialog_ad_money.h"
 #include "economy/ui_dialog_ad_reward_money.h"
 #include "economy/ui_dialog_ad_treasure.h"
+#include "economy/ui_dialog_big_level.h"
 #include "economy/ui_btn_treasure.h"
 #include "economy/ui_level_wheel_ctrl.h"
 #include "engine/render.h"
@@ -354,6 +357,29 @@ Node* BuildMoneyToast(World& w, Node* parent) {
   return root;
 }
 
+// The reward items fly-out: the icons float in the middle of the screen.
+Node* BuildWinFragment(World& w, Node* parent) {
+  Node* root = w.CreateNode("UIDialogWinFragment", parent);
+  root->rect().anchorMin = {0, 0};
+  root->rect().anchorMax = {1, 1};
+  root->rect().sizeDelta = {0, 0};
+  Node* dim = MakeFull(root, "Dimmer");
+  auto* img = dim->AddComponent<engine::Image>();
+  img->color = Color::Rgb(0x000000, 0.5f);
+  img->raycastTarget = true;
+  Title(root, {0, 260}, L("you_got"), 80, Palette::Gold);
+  MakeNode(root, "Content", {0, 0}, {900, 300});
+  auto* d = root->AddComponent<UIDialogWinFragment>();
+  d->iconTemplate = [](Node* p) {
+    Node* icon = MakeNode(p, "Icon", {0, 0}, {200, 200});
+    MakeImage(icon, "Glow", {0, 0}, {260, 260}, Color::Rgb(0xFFF2A8, 0.5f), "shape/glow");
+    engine::Image* pic = MakeImage(icon, "img", {0, 0}, {170, 170}, Color::Rgb(0xFFFFFF));
+    MakeText(pic->node(), "txt", {0, -110}, {200, 60}, "", 52, Palette::Cream);
+    return icon;
+  };
+  return root;
+}
+
 // ---- reward exhibition ----
 
 Node* BuildExhibitionCell(Node* row, int i, float size) {
@@ -426,6 +452,38 @@ Node* BuildTreasureChest(Node* parent, Vec2 pos) {
   return holder;
 }
 
+// ---- level-up reward ----
+
+// Every fifth level: the level on a star, gold and money rewards, the
+// multiplier strip, the claim (after an ad) and a plain collect.
+Node* BuildBigLevel(World& w, Node* parent) {
+  Node* root = Root(w, parent, "UIDialogBigLevel", 0.75f);
+  Node* fx = EffectOf(root);
+  Rays(fx, {0, 470}, 860, Color::Rgb(0x9BE870, 0.7f));
+  MakeImage(fx, "Star", {0, 470}, {320, 320}, Palette::Gold, "shape/star");
+  MakeText(fx, "TextLevel", {0, 460}, {200, 110}, "5", 96, Color::Rgb(0x5A2D00), true, 0);
+  Title(fx, {0, 250}, L("dlg_level_up"), 110, Color::Rgb(0x9BE870));
+  Node* gold = AmountBox(fx, {0, 90}, {700, 130}, "{0:N0}", Palette::Gold, 80);
+  gold->Find("Text")->SetName("TextGold");
+  Node* money = AmountBox(fx, {0, -60}, {700, 130}, "${0:N2}", Color::Rgb(0x7CFF9B), 80, "shape/dollar");
+  money->Find("Text")->SetName("TextMoney");
+  Strip(fx, {0, -230});
+  ClaimButton(fx, "Btn_ADWatch", {0, -430}, L("claim"), true);
+  MakeButton(fx, "Btn_Collect", {0, -580}, {360, 100}, L("collect"), Palette::Blue, 44);
+  LaterButton(fx, {0, -700});
+  root->AddComponent<UIDialogBigLevel>();
+  return root;
+}
+
+Node* BuildRandomRewardButton(Node* parent, Vec2 pos) {
+  Node* holder = MakeNode(parent, "RandomReward", pos, {340, 90});
+  engine::Button* b = MakeButton(holder, "Btn_GetNow", {0, 0}, {340, 88}, L("dlg_get_now"), Color::Rgb(0xEB9026), 40);
+  if (Node* text = b->node()->Find("Text")) text->rect().anchoredPosition = {30, 0};
+  MakeImage(b->node(), "icon_tv", {-125, 0}, {60, 60}, Color::Rgb(0xFFFFFF), "shape/tv");
+  holder->AddComponent<UIRandomRewardItem>();
+  return holder;
+}
+
 void RegisterRewardDialogTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -457,7 +515,9 @@ void RegisterRewardDialogTemplates() {
     });
     Resources::RegisterTemplate(UIDialogADRewardMoney::Path, [](World& w, Node* p) { return BuildCashReward(w, p); });
     Resources::RegisterTemplate(UIDialogADMoney::Path, [](World& w, Node* p) { return BuildMoneyToast(w, p); });
+    Resources::RegisterTemplate(UIDialogWinFragment::Path, [](World& w, Node* p) { return BuildWinFragment(w, p); });
     Resources::RegisterTemplate(DialogRewardExhibition::path, [](World& w, Node* p) { return BuildExhibition(w, p); });
+    Resources::RegisterTemplate(UIDialogBigLevel::Path, [](World& w, Node* p) { return BuildBigLevel(w, p); });
   });
 }
 
