@@ -24,6 +24,7 @@
 #include "economy/ui_dialog_ad_reward_money.h"
 #include "economy/ui_dialog_ad_treasure.h"
 #include "economy/ui_dialog_ad_bank.h"
+#include "features/ui_dialog_ad_skill.h"
 #include "economy/ui_dialog_big_level.h"
 #include "economy/ui_btn_treasure.h"
 #include "economy/ui_level_wheel_ctrl.h"
@@ -529,6 +530,32 @@ Node* BuildBankProgress(World& w, Node* parent) {
   return root;
 }
 
+// ---- skill offers ----
+
+template <class D>
+Node* BuildSkillOffer(World& w, Node* parent, const char* name, const std::string& title, const std::string& body,
+                      const char* art, Color tint) {
+  Node* root = Root(w, parent, name, 0.7f);
+  Node* fx = EffectOf(root);
+  Node* panel = MakeNode(fx, "Panel", {0, 0}, {920, 980});
+  auto* back = panel->AddComponent<engine::Image>();
+  back->color = Palette::Panel;
+  back->cornerRadius = 48;
+  back->outlineWidth = 10;
+  back->outlineColor = Palette::PanelEdge;
+  back->raycastTarget = true;
+  Rays(panel, {0, 260}, 620, Color::Rgb(0xFFE9A8, 0.6f));
+  engine::Image* img = MakeImage(panel, "Art", {0, 260}, {300, 300}, tint, art);
+  auto* anim = img->node()->AddComponent<engine::Animator>();
+  anim->AddState({"show", 1.2f, true, "", AnimState::Visual::Bounce, 0.08f});
+  Title(panel, {0, 40}, title, 84, Palette::Gold);
+  MakeText(panel, "Body", {0, -70}, {820, 120}, body, 44, Palette::Cream, false, 3);
+  ClaimButton(panel, "Btn_ADWatch", {0, -250}, L("claim"), true);
+  LaterButton(panel, {0, -400});
+  root->AddComponent<D>();
+  return root;
+}
+
 void RegisterRewardDialogTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -563,6 +590,19 @@ void RegisterRewardDialogTemplates() {
     Resources::RegisterTemplate(UIDialogWinFragment::Path, [](World& w, Node* p) { return BuildWinFragment(w, p); });
     Resources::RegisterTemplate(DialogRewardExhibition::path, [](World& w, Node* p) { return BuildExhibition(w, p); });
     Resources::RegisterTemplate(UIDialogBigLevel::Path, [](World& w, Node* p) { return BuildBigLevel(w, p); });
+    Resources::RegisterTemplate(UIDialogADMoreEggSkill::Path, [](World& w, Node* p) {
+      return BuildSkillOffer<UIDialogADMoreEggSkill>(w, p, "UIDialogADMoreEggSkill", L("skill_more_egg"),
+                                                     L("skill_more_egg_body"), "shape/egg", Color::Rgb(0xFFD54A));
+    });
+    Resources::RegisterTemplate(UIDialogADMoreEggSpreadsSkill::Path, [](World& w, Node* p) {
+      return BuildSkillOffer<UIDialogADMoreEggSpreadsSkill>(w, p, "UIDialogADMoreEggSpreadsSkill",
+                                                            L("skill_split_egg"), L("skill_split_egg_body"),
+                                                            "shape/egg", Color::Rgb(0x8EE3FF));
+    });
+    Resources::RegisterTemplate(UIDialogADXPSkill::Path, [](World& w, Node* p) {
+      return BuildSkillOffer<UIDialogADXPSkill>(w, p, "UIDialogADXPSkill", L("skill_xp"), L("skill_xp_body"),
+                                                "shape/star", Color::Rgb(0xC8A8FF));
+    });
     Resources::RegisterTemplate(UIDialogADBank::Path, [](World& w, Node* p) { return BuildBank(w, p); });
     Resources::RegisterTemplate(UIDialogADBankProgress::Path, [](World& w, Node* p) { return BuildBankProgress(w, p); });
   });
