@@ -2,6 +2,8 @@
 
 #include "celebration/level_drop_down.h"
 #include "core/fbehaviour.h"
+#include "economy/ui_btn_bank.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -41,6 +43,29 @@ void BuildLevelBanner(Node* canvas) {
   banner->AddComponent<LevelDropDown>();
 }
 
+// The piggy bank button on the right of the board: the pig, its bar and the
+// blinking guide of a full bank.
+UIBtnBank* BuildBankButton(Node* canvas) {
+  Node* holder = MakeNode(canvas, "PiggyBank", {470, -70}, {130, 170});
+  engine::Image* glow = MakeImage(holder, "guide", {0, 10}, {170, 170}, Color::Rgb(0xFFE14D, 0.85f), "shape/glow");
+  glow->node()->SetActive(false);
+  engine::Button* b = MakeButton(holder, "btn", {0, 14}, {120, 120}, "", Color::Rgb(0xFFB3C7));
+  if (auto* img = b->node()->GetComponent<engine::Image>()) img->sprite = "shape/pig";
+  for (const char* name : {"bankGold", "bankMoney"}) {
+    engine::Image* fill = MakeImage(holder, name, {0, 60}, {70, 70}, Color::Rgb(0xFFFFFF),
+                                    std::string(name) == "bankGold" ? "shape/coin" : "shape/dollar");
+    auto* a = fill->node()->AddComponent<engine::Animator>();
+    a->AddState({"fill", 0.8f, false, "", engine::AnimState::Visual::Bounce, 0.3f});
+    fill->node()->SetActive(false);
+  }
+  MakeImage(holder, "Track", {0, -62}, {124, 34}, Color::Rgb(0x000000, 0.55f), "", 17);
+  engine::Image* bar = MakeImage(holder, "progress", {0, -62}, {124, 34}, Color::Rgb(0xFF6FA8), "", 17);
+  bar->filled = true;
+  bar->fillAmount = 0;
+  MakeText(bar->node(), "Text", {0, 0}, {120, 32}, "0%", 26, Palette::White, true, 2);
+  return holder->AddComponent<UIBtnBank>();
+}
+
 }  // namespace
 
 void AttachProgression(engine::World& world, Node* root, Node* canvas, GameModule* game) {
@@ -66,9 +91,19 @@ void AttachProgression(engine::World& world, Node* root, Node* canvas, GameModul
     xp->AddExperience(levels->Exp(), levels->Level(), nullptr);
   }
   BuildLevelBanner(canvas);
+  UIBtnBank* bank = BuildBankButton(canvas);
 
   if (!game) return;
   engine::Ref<GameModule> g(game);
+  engine::Ref<UIBtnBank> bk(bank);
+  bank->bankMayPop = [g] { return g && g->NeetToPopBankDlg; };
+  bank->setBankDialogShowing = [g](bool showing) {
+    if (g) g->isBankDiaShow = showing;
+  };
+  game->hooks.bankMayPop = [bk] { return bk && bk->IsCanOpenBankDlg(); };
+  game->hooks.playBankButtonAnim = [bk] {
+    if (bk) bk->PlayBankAnim();
+  };
   levels->onBigLevelDue = [g] {
     if (!g) return;
     g->mBigLevelIsShow = true;
