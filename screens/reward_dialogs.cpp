@@ -181,7 +181,9 @@ Node* Strip(Node* parent, Vec2 pos) {
       180;
   auto* wheel = strip->AddComponent<UILevelWheelCtrl>();
   wheel->normalImg = "";
-  wheel->selectImg = "shape/glow";
+  wheel->selectImg = "";
+  wheel->normalColor = Color::Rgb(0xFFFFFF, 0.12f);
+  wheel->selectColor = Color::Rgb(0xFFC83D, 0.85f);
   return strip;
 }
 
