@@ -98,10 +98,10 @@ UIBtnXPSkill* BuildXpSkillButton(Node* canvas) {
   Node* bar = canvas->Find("Level");
   if (!bar) return nullptr;
   // In the column of skill buttons left of the board.
-  Node* holder = MakeNode(canvas, "XPSkill", {-470, -450}, {140, 150});
-  engine::Button* b = MakeButton(holder, "Btn_Skill", {0, 10}, {120, 120}, "", Color::Rgb(0x8E5BFF));
-  MakeImage(b->node(), "Bolt", {0, 6}, {74, 74}, Color::Rgb(0xFFE14D), "shape/star");
-  MakeText(b->node(), "X2", {0, -40}, {100, 34}, "XP x2", 24, Palette::White, true, 2);
+  Node* holder = MakeNode(canvas, "XPSkill", {-470, -575}, {130, 130});
+  engine::Button* b = MakeButton(holder, "Btn_Skill", {0, 0}, {110, 110}, "", Color::Rgb(0x8E5BFF));
+  MakeImage(b->node(), "Bolt", {0, 6}, {66, 66}, Color::Rgb(0xFFE14D), "shape/star");
+  MakeText(b->node(), "X2", {0, -36}, {100, 32}, "XP x2", 22, Palette::White, true, 2);
   engine::Text* text = MakeText(bar, "TextSkill", {40, 0}, {300, 32}, "", 24, Palette::White, true, 3);
   auto* xp = holder->AddComponent<UIBtnXPSkill>();
   xp->Btn_Skill = b->node();
@@ -135,9 +135,9 @@ void AttachProgression(engine::World& world, Node* root, Node* canvas, GameModul
   }
   BuildLevelBanner(canvas);
   UIBtnBank* bank = BuildBankButton(canvas);
-  auto* split = BuildSkillButton<SkillSplitEggModule>(canvas, "SkillSplitEgg", {-470, -60}, Color::Rgb(0x8EE3FF),
+  auto* split = BuildSkillButton<SkillSplitEggModule>(canvas, "SkillSplitEgg", {470, -250}, Color::Rgb(0x8EE3FF),
                                                       "shape/star");
-  auto* more = BuildSkillButton<SkillMoreEggModule>(canvas, "SkillMoreEgg", {-470, -260}, Color::Rgb(0xFFD54A),
+  auto* more = BuildSkillButton<SkillMoreEggModule>(canvas, "SkillMoreEgg", {470, -440}, Color::Rgb(0xFFD54A),
                                                     "shape/egg");
   UIBtnXPSkill* xpSkill = BuildXpSkillButton(canvas);
   engine::Ref<UIBtnXPSkill> xpRef(xpSkill);
