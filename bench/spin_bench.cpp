@@ -6,7 +6,11 @@
 // (target: <= 150 us median).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <typeinfo>
 #include <nlohmann/json.hpp>
 
 #include "core/utils.h"
@@ -14,6 +18,7 @@
 #include "dialogs/ui_dialog_win.h"
 #include "dialogs/ui_presenter.h"
 #include "economy/item_presenter.h"
+#include "features/bonus_game_module.h"
 #include "engine/clock.h"
 #include "engine/driver.h"
 #include "engine/log.h"
@@ -77,6 +82,16 @@ struct Game {
     return false;
   }
 
+  // In a bonus game: taps the first egg that can still be picked.
+  bool PickBonusEgg() {
+    BonusGameModule* bonus = BonusGameModule::Instance();
+    if (!bonus || !bonus->IsPlaying() || bonus->mRemindCount <= 0 || !bonus->node()->activeInHierarchy())
+      return false;
+    for (BonusItem* egg : bonus->BonusList)
+      if (egg && egg->CanClick) return driver.Handle({{"cmd", "tap"}, {"path", egg->node()->Path()}}).value("ok", false);
+    return false;
+  }
+
   // One whole spin from idle back to idle; false when it did not settle.
   bool Spin() {
     if (ItemPresenter* bag = ItemPresenter::instance(); bag && bag->GetGold() < 1e6) bag->SetGold(1e8);
@@ -85,6 +100,10 @@ struct Game {
       driver.Handle({{"cmd", "advance"}, {"seconds", 60}, {"until", "settled"}});
       GameModule* g = GameModule::instance();
       if (g && g->IsIdle()) return true;
+      if (PickBonusEgg()) {
+        driver.Handle({{"cmd", "advance"}, {"seconds", 0.1}});
+        continue;
+      }
       if (CloseDialog())
         // The dialog animates out; the chain goes on once it has closed.
         driver.Handle({{"cmd", "advance"}, {"seconds", 10}, {"until", "tapped_closed"}});
@@ -116,6 +135,11 @@ void BM_WholeSpin(benchmark::State& state) {
   }
   state.SetItemsProcessed(spins);
   state.counters["components"] = static_cast<double>(game.world.componentCount());
+  if (std::getenv("SPIN_BENCH_TYPES")) {
+    std::map<std::string, int> types;
+    for (engine::Component* c : game.world.UpdatingComponents()) ++types[typeid(*c).name()];
+    for (auto& [t, n] : types) std::fprintf(stderr, "%5d %s\n", n, t.c_str());
+  }
   state.counters["frames_per_spin"] =
       static_cast<double>(game.world.loop().frameCount() - frames0) / static_cast<double>(std::max<int64_t>(1, spins));
   state.counters["spins_per_s"] = benchmark::Counter(static_cast<double>(spins), benchmark::Counter::kIsRate);

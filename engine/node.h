@@ -117,8 +117,8 @@ class Component : public Object {
   // Which per-frame hooks the component's class overrides (set by
   // AddComponent): the frame skips started components with nothing to run
   // without touching their node.
-  static constexpr uint8_t kTickUpdate = 1, kTickFixed = 2;
-  uint8_t tickKinds_ = kTickUpdate | kTickFixed;
+  static constexpr uint8_t kTickUpdate = 1, kTickFixed = 2, kTickStart = 8;
+  uint8_t tickKinds_ = kTickUpdate | kTickFixed | kTickStart;
 };
 
 class Node : public Object {
@@ -166,7 +166,8 @@ class Node : public Object {
     // A class that overrides no per-frame hook names Component's own.
     raw->tickKinds_ =
         static_cast<uint8_t>((std::is_same_v<decltype(&T::Update), void (Component::*)(float)> ? 0 : Component::kTickUpdate) |
-                             (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)(float)> ? 0 : Component::kTickFixed));
+                             (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)(float)> ? 0 : Component::kTickFixed) |
+                             (std::is_same_v<decltype(&T::Start), void (Component::*)()> ? 0 : Component::kTickStart));
     AfterConstruction::RunFrom(mark);
     return Attach(std::move(owned)) ? raw : nullptr;
   }

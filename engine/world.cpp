@@ -149,6 +149,10 @@ Node* World::CreateNode(std::string name, Node* parent) {
 }
 
 void World::RegisterComponent(Component* c) {
+  // A component whose class overrides none of Start, Update and FixedUpdate
+  // has nothing for the frame to run: it is never visited.
+  bool hooks = c->tickKinds_ & (Component::kTickUpdate | Component::kTickFixed | Component::kTickStart);
+  if (!hooks) c->started_ = true;
   components_.push_back({c, static_cast<uint8_t>(c->tickKinds_ | (c->started_ ? 0 : kNeedStart))});
 }
 

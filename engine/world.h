@@ -107,6 +107,14 @@ class World {
   bool inFrame() const { return inFrame_; }
   // Components the frame walks (every live one, active or not).
   size_t componentCount() const { return components_.size(); }
+  // The components the update pass visits (those whose class has a per-frame
+  // update, or that have not started yet).
+  std::vector<Component*> UpdatingComponents() const {
+    std::vector<Component*> out;
+    for (const Entry& e : components_)
+      if (e.kinds & (Component::kTickUpdate | kNeedStart)) out.push_back(e.c);
+    return out;
+  }
 
  private:
   friend class Node;

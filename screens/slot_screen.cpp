@@ -6,6 +6,7 @@
 #include "core/save_system.h"
 #include "dialogs/ui_presenter.h"
 #include "economy/item_presenter.h"
+#include "features/bonus_game_module.h"
 #include "engine/driver.h"
 #include "engine/resources.h"
 #include "engine/ui/event_system.h"
@@ -208,11 +209,21 @@ void AddSlotDriverCommands(engine::Driver& driver) {
     GameModule* g = GameModule::instance();
     return g && g->IsIdle();
   });
-  // The game is idle, or a queued dialog is up (the next thing to answer).
-  driver.AddCondition("settled", [] {
+  // The bonus game waits for a pick.
+  auto pick = [] {
+    BonusGameModule* bonus = BonusGameModule::Instance();
+    if (!bonus || !bonus->IsPlaying() || bonus->mRemindCount <= 0 || !bonus->node()->activeInHierarchy()) return false;
+    for (BonusItem* egg : bonus->BonusList)
+      if (egg && egg->CanClick) return true;
+    return false;
+  };
+  driver.AddCondition("pick", pick);
+  // The game is idle, a queued dialog is up, or a pick is awaited: the next
+  // thing a player answers.
+  driver.AddCondition("settled", [pick] {
     GameModule* g = GameModule::instance();
     UIPresenter* ui = UIPresenter::instance();
-    return (g && g->IsIdle()) || (ui && ui->IsShowingDialog);
+    return (g && g->IsIdle()) || (ui && ui->IsShowingDialog) || pick();
   });
   driver.AddCommand("slot", [](const engine::Driver::Json&) -> engine::Driver::Json {
     GameModule* g = GameModule::instance();

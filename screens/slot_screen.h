@@ -16,8 +16,9 @@ void RegisterSlotTemplates();
 // the main screen under `canvas` and to the 25 cell reels.
 GameModule* BuildSlotGame(engine::World& world, engine::Node* root, engine::Node* canvas,
                           MainReel* const (&reels)[5][5]);
-// Automation: the conditions "idle" (no spin, no chain step, no dialog) and
-// "settled" (idle, or a queued dialog is up) for advance ... until, and {"cmd":"slot"}: gold, money, bet, spin count, play
+// Automation: the conditions "idle" (no spin, no chain step, no dialog),
+// "pick" (the bonus game awaits a pick) and "settled" (idle, a queued dialog
+// is up, or a pick is awaited) for advance ... until, and {"cmd":"slot"}: gold, money, bet, spin count, play
 // model, free spins left and whether the game is idle.
 void AddSlotDriverCommands(engine::Driver& driver);
 }  // namespace screens

@@ -68,6 +68,7 @@ void SetVisualScale(Node* node, float scale) {
 }
 
 bool GroupsAllowInteraction(const Node* node) {
+  if (CanvasGroup::Live() == 0) return true;
   for (const Node* n = node; n; n = n->parent()) {
     auto* g = n->GetComponent<CanvasGroup>();
     if (g && g->isActiveAndEnabled()) {

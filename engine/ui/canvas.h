@@ -33,9 +33,16 @@ class Mask : public Component {
 
 class CanvasGroup : public Component {
  public:
+  CanvasGroup() { ++Live(); }
+  ~CanvasGroup() override { --Live(); }
   bool blocksRaycasts = true;
   bool interactable = true;
   bool ignoreParentGroups = false;
+  // Groups alive on this thread: with none, no walk up the tree is needed.
+  static int& Live() {
+    static thread_local int n = 0;
+    return n;
+  }
 };
 
 // The world transform of a node, computed top down during a walk.

@@ -668,10 +668,13 @@ void GameModule::ExecuteResultCalcProcess() {
   auto end = [self] {
     if (self) self->OnCalcResultEnd();
   };
+  engine::Log::Debug("GameModule: settlement {} starts", mChainSerial);
   CalcResult_Egg([self, level, end] {
     if (!self) return;
+    engine::Log::Debug("GameModule: settlement {}: bingo done, paylines", self->mChainSerial);
     self->CalcResult_Payline([self, level, end] {
       if (!self) return;
+      engine::Log::Debug("GameModule: settlement {}: paylines done", self->mChainSerial);
       if (self->isFreeSpin)
         level(end);
       else
@@ -692,6 +695,7 @@ void GameModule::CalcResult_Egg(std::function<void()> next) {
     if (!self || self->mChainSerial != serial) return;
     self->DelayCall(self->mEggStageDelay, [self, next] {
       if (!self) return;
+      engine::Log::Debug("GameModule: settlement {}: eggs landed, bingo process", self->mChainSerial);
       self->BingoBillboard->ExcuteBingoProcess([next](const std::any&) { next(); });
     });
   };
@@ -928,6 +932,7 @@ void GameModule::EnterBonusGame(std::function<void()> next) {
 // ------------------------------------------------------------ end of settlement
 
 void GameModule::OnCalcResultEnd() {
+  engine::Log::Debug("GameModule: settlement {} ends", mChainSerial);
   IsSpining = false;
   engine::Ref<GameModule> self(this);
   if (!isFreeSpin) {

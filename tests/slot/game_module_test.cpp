@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "core/save_system.h"
 #include "dialogs/ui_dialog_win.h"
+#include "economy/ui_dialog_bs_win.h"
 #include "engine/resources.h"
 #include "engine/ui/selectable.h"
 #include "game_fixture.h"
@@ -168,32 +169,7 @@ TEST_F(SlotGameTest, ALineWinIsHighlightedAndPaidOnce) {
   EXPECT_FLOAT_EQ(s.prefs().GetFloat("LastWinGold"), total);
 }
 
-// A stand-in win dialog: shows the param and answers its close with x3.
-class FakeWinDialog : public UIDialogWin {
- public:
-  static inline std::vector<float> shown;
-  void OnShow(const std::any& p) override {
-    UIDialogWin::OnShow(p);
-    shown.push_back(mData.rewardGold);
-  }
-  void Close() {
-    auto f = mData.callfunc;
-    mData.callfunc = nullptr;
-    FDialog::CloseDialog();
-    if (f) f(floatParam{3});
-  }
-};
-
 TEST_F(SlotGameTest, ABigWinAtExactlyTheThresholdShowsItsDialogAndPaysTheMultiplier) {
-  FakeWinDialog::shown.clear();
-  for (const char* path : {"DialogBSWin/BigWin", "DialogBSWin/MegaWin"}) {
-    std::string p = path;
-    engine::Resources::RegisterTemplate(path, [p](engine::World& w, engine::Node* parent) {
-      engine::Node* root = w.CreateNode(p == "DialogBSWin/BigWin" ? "FakeBig" : "FakeMega", parent);
-      root->AddComponent<FakeWinDialog>();
-      return root;
-    });
-  }
   GameSession& s = Start();
   s.RunToIdle();
   SlotBoard& b = s.game()->Logic()->generator.board();
@@ -212,15 +188,27 @@ TEST_F(SlotGameTest, ABigWinAtExactlyTheThresholdShowsItsDialogAndPaysTheMultipl
   s.Tap(s.Path("btnSpin"));
   for (int i = 0; i < 600 && s.Dialogs().empty(); ++i) s.Advance(0.05);
   ASSERT_EQ(s.Dialogs().size(), 1u);
-  EXPECT_EQ(s.Dialogs()[0]->DialogPath(), "DialogBSWin/BigWin");
+  auto* dlg = dynamic_cast<UIDialogBSWin*>(s.Dialogs()[0]);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->DialogPath(), "DialogBSWin/BigWin");
+  EXPECT_FLOAT_EQ(dlg->mData.rewardGold, total);
   EXPECT_EQ(s.Gold(), before - 1000) << "nothing is paid while the dialog is up";
   size_t delays = s.game()->PendingDelays();
   s.Advance(5);
   EXPECT_TRUE(s.game()->IsPaused()) << "the chain stands still under the dialog";
   EXPECT_EQ(s.game()->PendingDelays(), delays);
-  static_cast<FakeWinDialog*>(s.Dialogs()[0])->Close();
+  EXPECT_TRUE(s.game()->isWinDiaShow);
+  // Claim: the multiplier strip stops on a drawn multiplier, which is paid.
+  ASSERT_TRUE(s.TapInDialog("Btn_ADWatch"));
+  for (int i = 0; i < 400 && !s.Dialogs().empty(); ++i) {
+    if (s.Dialogs().back() != dlg) s.CloseOneDialog();
+    s.Advance(0.1);
+  }
+  ASSERT_TRUE(dlg->floatData.has_value()) << "the claim drew a multiplier";
+  float m = dlg->floatData->value;
+  EXPECT_GE(m, 1.f);
   ASSERT_TRUE(s.RunToIdle());
-  EXPECT_EQ(s.Gold(), before - 1000 + std::floor(total * 3)) << "the dialog's multiplier";
+  EXPECT_EQ(s.Gold(), before - 1000 + std::floor(total * m)) << "the dialog's multiplier x" << m;
   res.ClearOverrides();
   ConfigMgr::LoadConfig_S<ConstValueTable>("const_value");
 }
@@ -399,14 +387,22 @@ class KillTest : public SlotGameTest {
       Record(s, fmt::format("{:.1f} s into the spin", t));
       if (!s.Dialogs().empty()) {
         s.Advance(0.6);
+        if (s.Dialogs().empty()) continue;
         Record(s, fmt::format("{:.1f} s, under {}", t, s.Dialogs().back()->DialogPath()));
         s.CloseOneDialog();
+      } else if (s.PickBonusEgg()) {
+        Record(s, fmt::format("{:.1f} s, picking in the bonus game", t));
+        s.Advance(0.3);
+        continue;
       } else if (s.game()->IsIdle()) {
         return;
       }
       s.Advance(every);
     }
-    FAIL() << "the spin never settled";
+    std::string open;
+    for (FDialog* d : s.Dialogs()) open += d->DialogPath() + " ";
+    FAIL() << "the spin never settled; open: " << open << " spinning " << s.game()->IsSpining << " free "
+           << s.game()->isFreeSpin << " delays " << s.game()->PendingDelays() << " paused " << s.game()->IsPaused();
   }
   void CheckRestarts() {
     ASSERT_GE(kills.size(), 10u);
