@@ -13,7 +13,11 @@ uint64_t Scheduler::Frame() const { return loop_ ? loop_->frameCount() : ownFram
 
 Scheduler::Handle Scheduler::Delay(Component* owner, float seconds, std::function<void()> callback) {
   Handle id = next_++;
-  Entry e{id, Ref<Component>(owner), std::max(0.0, static_cast<double>(seconds)), std::move(callback)};
+  Entry e;
+  e.id = id;
+  e.remaining = std::max(0.0, static_cast<double>(seconds));
+  e.callback = std::move(callback);
+  e.owner = Ref<Component>(owner);
   // A wait made during a frame measures time from its creation, so that frame's
   // step does not count towards it.
   World* w = owner ? owner->world() : nullptr;
@@ -24,7 +28,10 @@ Scheduler::Handle Scheduler::Delay(Component* owner, float seconds, std::functio
 
 Scheduler::Handle Scheduler::Repeat(float interval, int count, float first, std::function<void()> callback) {
   Handle id = next_++;
-  Entry e{id, Ref<Component>(), Now() + std::max(0.f, first), std::move(callback)};
+  Entry e;
+  e.id = id;
+  e.remaining = Now() + std::max(0.f, first);
+  e.callback = std::move(callback);
   e.repeat = true;
   e.count = count > 0 ? count : -1;
   e.interval = std::max(0.f, interval);
@@ -80,17 +87,16 @@ void Scheduler::Update(float dt) {
     if (e.repeat) {
       if (e.paused || e.remaining > now || e.lastFrame == frame) continue;
       e.lastFrame = frame;
-      Handle id = e.id;
-      // The callback may add entries (to added_), so entries_ does not move.
+      // The callback may add entries (to added_) and cancel some, never move
+      // entries_: `e` stays valid.
       Guarded("timer", nullptr, e.callback);
-      Entry& after = entries_[i];
-      if (after.id != id || after.cancelled) {
+      if (e.cancelled) {
         anyCancelled = true;
         continue;
       }
-      after.remaining = now + after.interval;
-      if (after.count > 0 && --after.count == 0) {
-        after.cancelled = true;
+      e.remaining = now + e.interval;
+      if (e.count > 0 && --e.count == 0) {
+        e.cancelled = true;
         anyCancelled = true;
       }
       continue;

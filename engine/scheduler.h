@@ -44,18 +44,19 @@ class Scheduler {
   void Update(float dt);
 
  private:
+  // The fields every pass reads come first.
   struct Entry {
-    Handle id;
-    Ref<Component> owner;
-    double remaining;  // Delay: seconds left. Repeat: the game time it is next due.
-    std::function<void()> callback;
-    bool cancelled = false;
+    Handle id = 0;
+    double remaining = 0;  // Delay: seconds left. Repeat: the game time it is next due.
+    uint64_t lastFrame = UINT64_MAX;  // Repeat: the frame it last ran in
     uint64_t skipFrame = UINT64_MAX;  // Delay made during this frame: counts from the next one
+    int count = 0;                    // Repeat: runs left; below zero for an entry made with 0
+    float interval = 0;
+    bool cancelled = false;
     bool repeat = false;
     bool paused = false;
-    int count = 0;  // Repeat: runs left; below zero for an entry made with 0
-    float interval = 0;
-    uint64_t lastFrame = UINT64_MAX;
+    std::function<void()> callback;
+    Ref<Component> owner;
   };
   double Now() const;
   uint64_t Frame() const;

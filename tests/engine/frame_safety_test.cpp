@@ -228,7 +228,7 @@ TEST(FrameSafety, ACallbackThatThrowsIsLoggedAndTheFrameFinishes) {
     auto* bystander = world.CreateNode("Bystander")->AddComponent<Hooked>();
     bystander->update = [&](Hooked&) {
       ++bystanderUpdates;
-      world.Destroy(victim);  // a deferred destroy of this frame
+      world.Destroy(victimRef.get());  // a deferred destroy of the first frame
       world.prefs().SetInt("written", 1);
     };
     c.arm(world, owner);
