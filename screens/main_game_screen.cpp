@@ -1,5 +1,6 @@
 // The main screen "MainGame", built in code: background, HUD (gold, money,
-// level, settings), the bingo billboard, the 5 x 5 board of cell strips
+// level, settings), the bingo billboard with the bonus game screen and the
+// jackpot meter, the 5 x 5 board of cell strips
 // (centre: the fixed Wild), the bet and spin controls, the effects layer, the
 // dialog layer and the touch blocker. Child names are what the game scripts
 // look up: "Board/Reels/Reel_<x>_<y>", "Btn_Spin", "Btn_Stop", "GoldText"...
@@ -19,9 +20,13 @@
 #include "fx/text_value_changer.h"
 #include "fx/ui_mask.h"
 #include "platform/ad_presenter.h"
+#include "screens/bingo_view.h"
+#include "screens/cashout_screens.h"
 #include "screens/dev_keys.h"
 #include "screens/platform_services.h"
-#include "screens/reel_demo_driver.h"
+#include "screens/reward_dialogs.h"
+#include "screens/progression_screens.h"
+#include "screens/slot_screen.h"
 #include "screens/scenes.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
@@ -74,7 +79,7 @@ Node* BuildSymbol(Node* strip, int index, const SymbolIconMap& icons, const Symb
   return n;
 }
 
-void BuildBoard(Node* root, ReelDemoDriver* demo) {
+void BuildBoard(Node* root, MainReel* (&out)[5][5]) {
   Node* board = MakeNode(root, "Board", {0, -205}, {840, 840});
   auto* frame = board->AddComponent<engine::Image>();
   frame->sprite = kBoardSprite;
@@ -99,7 +104,7 @@ void BuildBoard(Node* root, ReelDemoDriver* demo) {
       reel->Content = strip;
       for (int i = 0; i < kSymbolsPerStrip; ++i)
         reel->symbols.push_back(BuildSymbol(strip, i, icons, anis)->GetComponent<Symbol>());
-      if (demo) demo->reels[x][y] = reel;
+      out[x][y] = reel;
     }
   Node* lines = MakeNode(board, "Paylines", {0, 0}, {840, 840});
   auto* payline = lines->AddComponent<PaylineDisplayer>();
@@ -145,64 +150,21 @@ void BuildHud(Node* root) {
   MakeImage(level, "Star", {-170, 0}, {84, 84}, Palette::Gold, "shape/star");
   MakeText(level, "LevelText", {-170, 0}, {70, 50}, "1", 34, Color::Rgb(0x5A2D00), true, 0);
 
-  MakeText(root, "LastWinLabel", {300, 745}, {420, 60}, "LAST WIN  0", 38, Palette::Cream);
-}
+  // Last win: gold, money and gifts, each shown only when above 0.
+  Node* last = MakeNode(root, "LastWin", {300, 745}, {440, 70});
+  MakeText(last, "LastWinLabel", {-150, 0}, {140, 50}, "WIN", 34, Palette::Cream);
+  Node* lastGold = MakeNode(last, "LastWinGold", {0, 0}, {200, 60});
+  MakeText(lastGold, "LastWinGoldText", {0, 0}, {200, 60}, "0", 40, Palette::Gold)
+      ->node()->AddComponent<TextValueChanger>()->initValue("{0:N0}", 0);
+  Node* lastMoney = MakeNode(last, "LastWinMoney", {160, 0}, {150, 60});
+  MakeText(lastMoney, "LastWinMoneyText", {0, 0}, {150, 60}, "$0.00", 36, Color::Rgb(0x7CFF9B))
+      ->node()->AddComponent<TextValueChanger>()->initValue("${0:N2}", 0);
+  Node* lastGift = MakeNode(last, "LastWinGift", {260, 0}, {90, 60});
+  MakeText(lastGift, "LastWinGiftText", {0, 0}, {90, 60}, "x0", 34, Color::Rgb(0xFF9DF5))
+      ->node()->AddComponent<TextValueChanger>();
 
-void BuildBillboard(Node* root) {
-  Node* bb = MakeNode(root, "BingoBillboard", {0, 470}, {600, 470});
-  auto* panel = bb->AddComponent<engine::Image>();
-  panel->color = Palette::Panel;
-  panel->cornerRadius = 36;
-  panel->outlineWidth = 6;
-  panel->outlineColor = Palette::PanelEdge;
-  panel->raycastTarget = false;
-  const char* letters = "BINGO";
-  const unsigned colours[] = {0xE9483F, 0xF5A623, 0x3CCB5A, 0x3A8DDE, 0xB46BFF};
-  for (int i = 0; i < 5; ++i) {
-    float x = (static_cast<float>(i) - 2) * 112;
-    MakeImage(bb, fmt::format("Ball_{}", i), {x, 188}, {72, 72}, Color::Rgb(colours[i]), "shape/circle");
-    MakeText(bb, fmt::format("Letter_{}", i), {x, 188}, {60, 60}, std::string(1, letters[i]), 44, Palette::White);
-  }
-  Node* grid = MakeNode(bb, "Grid", {0, -38}, {560, 380});
-  for (int x = 0; x < 5; ++x)
-    for (int y = 0; y < 5; ++y) {
-      Vec2 pos{(static_cast<float>(x) - 2) * 112, (2 - static_cast<float>(y)) * 74};
-      bool centre = x == 2 && y == 2;
-      MakeImage(grid, fmt::format("Cell_{}_{}", x, y), pos, {104, 66},
-                centre ? Palette::Gold : Color::Rgb(0xFFF4D6, 0.92f), "", 18);
-      if (centre) MakeImage(grid, "FreeStar", pos, {56, 56}, Color::Rgb(0xFFFFFF), "shape/star");
-    }
-}
-
-// The four jackpot plaques beside the billboard: Grand and Major on the left,
-// Minor and Mini on the right.
-void BuildJackpots(Node* root) {
-  struct Plaque {
-    const char* name;
-    const char* label;
-    unsigned colour;
-    Vec2 pos;
-    const char* amount;
-  };
-  const Plaque plaques[] = {
-      {"Jackpot_Grand", "GRAND", 0xE9483F, {-430, 580}, "$1,000.00"},
-      {"Jackpot_Major", "MAJOR", 0xB46BFF, {-430, 380}, "$200.00"},
-      {"Jackpot_Minor", "MINOR", 0x3A8DDE, {430, 580}, "$50.00"},
-      {"Jackpot_Mini", "MINI", 0x3CCB5A, {430, 380}, "$10.00"},
-  };
-  for (const Plaque& p : plaques) {
-    Node* n = MakeNode(root, p.name, p.pos, {200, 170});
-    auto* back = n->AddComponent<engine::Image>();
-    back->color = Color::Rgb(0x1A0F33, 0.85f);
-    back->cornerRadius = 28;
-    back->outlineWidth = 5;
-    back->outlineColor = Color::Rgb(p.colour);
-    back->raycastTarget = false;
-    MakeImage(n, "Badge", {0, 40}, {80, 80}, Color::Rgb(0xFFFFFF), "shape/crown");
-    MakeText(n, "Label", {0, -12}, {180, 40}, p.label, 34, Color::Rgb(p.colour));
-    auto* amount = MakeText(n, "JackpotText", {0, -52}, {184, 40}, p.amount, 30, Palette::Cream);
-    (void)amount;
-  }
+  // The rules (paylines) button.
+  MakeButton(top, "Btn_Rule", {-500, -130}, {90, 90}, "i", Palette::Blue, 56);
 }
 
 void BuildControls(Node* root) {
@@ -223,12 +185,28 @@ void BuildControls(Node* root) {
   MakeButton(bet, "Btn_BetPlus", {190, 0}, {110, 110}, "+", Palette::Green, 70);
   MakeButton(bottom, "Btn_MaxBet", {90, 0}, {150, 110}, "MAX", Palette::Blue, 44);
 
-  auto* spin = MakeButton(bottom, "Btn_Spin", {340, 10}, {280, 190}, "SPIN", Palette::Green, 76);
+  // The spin frame sits above the touch blocker: its stop button stays
+  // tappable while a spin blocks the board.
+  Node* spinFrame = MakeNode(bottom, "btnSpinExtern", {340, 10}, {300, 210});
+  spinFrame->overrideSorting = true;
+  spinFrame->sortingOrder = 95;
+  auto* spin = MakeButton(spinFrame, "btnSpin", {0, 0}, {280, 190}, "SPIN", Palette::Green, 76);
   spin->node()->GetComponent<engine::Image>()->cornerRadius = 95;
-  auto* stop = MakeButton(bottom, "Btn_Stop", {340, 10}, {280, 190}, "STOP", Palette::Red, 76);
+  auto* stop = MakeButton(spinFrame, "Btn_Stop", {0, 0}, {280, 190}, "STOP", Palette::Red, 76);
   stop->node()->GetComponent<engine::Image>()->cornerRadius = 95;
   stop->SetInteractable(false);
   stop->node()->SetActive(false);
+  MakeButton(bottom, "Btn_Auto", {90, 0}, {150, 110}, "AUTO", Palette::Purple, 40)->node()->rect().anchoredPosition = {
+      90, -75};
+  bottom->Find("Btn_MaxBet")->rect().anchoredPosition = {90, 48};
+  bottom->Find("Btn_MaxBet")->rect().sizeDelta = {150, 90};
+
+  // Free spins left, over the bet controls while free spins run.
+  Node* free = MakeNode(bottom, "FreeSpinPanel", {-250, 0}, {480, 180});
+  MakeImage(free, "Back", {0, 0}, {480, 170}, Color::Rgb(0x2B63C9, 0.95f), "", 40);
+  MakeText(free, "FreeLabel", {0, 40}, {440, 60}, "FREE SPINS", 44, Palette::Cream);
+  MakeText(free, "FreeCountText", {0, -30}, {300, 80}, "0", 64, Palette::Gold);
+  free->SetActive(false);
 }
 }  // namespace
 
@@ -238,6 +216,17 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   auto* bgImg = bg->AddComponent<engine::Image>();
   bgImg->sprite = kBackgroundSprite;
   bgImg->raycastTarget = false;
+  // The free-spin and bonus-game backgrounds, shown per play model.
+  Node* bg2 = MakeFull(root, "Background2");
+  auto* bg2Img = bg2->AddComponent<engine::Image>();
+  bg2Img->color = Color::Rgb(0x1B3F8F, 0.55f);
+  bg2Img->raycastTarget = false;
+  bg2->SetActive(false);
+  Node* bg3 = MakeFull(root, "Background3");
+  auto* bg3Img = bg3->AddComponent<engine::Image>();
+  bg3Img->color = Color::Rgb(0x6A1B6F, 0.6f);
+  bg3Img->raycastTarget = false;
+  bg3->SetActive(false);
 
   if (!AudioHelper::Instance()) world.CreateNode("AudioHelper", root)->AddComponent<AudioHelper>();
   // The item store draws the prizes the board shows.
@@ -245,11 +234,15 @@ Node* BuildMainGame(engine::World& world, Node* root) {
 
   Node* canvas = MakeFull(root, "Canvas");
   BuildHud(canvas);
-  BuildBillboard(canvas);
-  BuildJackpots(canvas);
-  auto* demo = canvas->AddComponent<ReelDemoDriver>();
-  BuildBoard(canvas, demo);
+  BuildBingoBillboard(canvas);
+  BuildBonusGame(canvas);
+  BuildJackpotMeter(canvas);
+  BuildBgTrain(bg);
+  MainReel* reels[5][5] = {};
+  BuildBoard(canvas, reels);
   BuildControls(canvas);
+  BuildTreasureChest(canvas, {-472, 196});
+  AttachCashOutEntryPoints(world, canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");
   effects->overrideSorting = true;
@@ -268,6 +261,9 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   dialogs->overrideSorting = true;
   dialogs->sortingOrder = 100;
   dialogs->AddComponent<UIPresenter>();
+  GameModule* game = BuildSlotGame(world, root, canvas, reels);
+  AttachBoardFeatures(game);
+  AttachProgression(world, root, canvas, game);
   return canvas;
 }
 

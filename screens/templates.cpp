@@ -16,6 +16,7 @@
 #include "screens/game_art.h"
 #include "screens/reward_dialogs.h"
 #include "screens/scenes.h"
+#include "screens/slot_screen.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
 #include "slot/symbol.h"
@@ -145,6 +146,7 @@ void RegisterTemplates() {
     });
     engine::Resources::RegisterTemplate("Effect/FlyEgg", [](World& w, Node* p) { return BuildFlyEgg(w, p); });
     engine::Resources::RegisterTemplate(kTestDialogPath, [](World& w, Node* p) { return BuildTestDialog(w, p); });
+    RegisterSlotTemplates();
   });
 }
 

@@ -6,10 +6,11 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "core/random.h"
+#include "core/sections.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -18,15 +19,31 @@ class Node;
 
 namespace Utils {
 
-using Generator = std::mt19937_64;
+// The generator every draw of the game goes through (core/random.h: the
+// generator and the mappings from its output, the same on every platform).
+using Generator = Xoshiro256ss;
 
-// The generator every draw of the game goes through. Seeded from the clock on
-// first use unless SetSeed was called.
-Generator& Rng();
+namespace detail {
+struct RngState {
+  Generator gen;
+  bool seeded = false;
+};
+inline thread_local RngState tRng;
+void SeedFromClock(RngState& state);
+}  // namespace detail
+
+// This thread's generator. Seeded from the clock on first use unless
+// SetSeed was called. Hot paths fetch it once and pass it by reference.
+inline Generator& Rng() {
+  detail::RngState& s = detail::tRng;
+  if (!s.seeded) [[unlikely]]
+    detail::SeedFromClock(s);
+  return s.gen;
+}
 void SetSeed(uint64_t seed);
 
 // Uniform over min..max, both ends included (min when max < min).
-int RandomRange(int min, int max);
+inline int RandomRange(int min, int max) { return static_cast<int>(Rng().UniformInt(min, max)); }
 // min + u * (max - min) with u uniform in [0, 1); never returns max.
 float RandomRange(float min, float max);
 
@@ -42,11 +59,10 @@ std::optional<std::map<std::string, int64_t>> TransSeconds2DHMS(int64_t seconds)
 
 // Examines [threshold, value] pairs from the last to the first and returns
 // the value of the first whose threshold <= refer; -1 (and a log) otherwise.
+// A row that is not a pair is a ContentError naming `src`.
 template <class T, class R>
-T CalcSection(R refer, const std::vector<std::vector<T>>& sections) {
-  for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
-    if (it->size() >= 2 && (*it)[0] <= refer) return (*it)[1];
-  }
+T CalcSection(R refer, const std::vector<std::vector<T>>& sections, core::SectionSource src = {"", ""}) {
+  if (std::optional<T> v = core::LastSection(sections, static_cast<double>(refer), src)) return *v;
   engine::Log::Error("Func Utils.CalcSection cannot figure out a result");
   return static_cast<T>(-1);
 }

@@ -63,6 +63,9 @@ class RewardWorld : public ::testing::Test {
     sdk->Attach(world);
     PlatformUtil::SetInstance(std::make_unique<PlatformUtilDesktop>(sdk));
     world.LoadSceneNow("Boot");
+    // A returning player: the first-run gift does not open over the dialogs
+    // under test.
+    world.prefs().SetInt("IsFirstEnterGame", 0);
     world.LoadSceneNow("MainGame");
     driver = std::make_unique<engine::Driver>(world);
     Seconds(0.5);  // the SDK is ready, the screen has started
