@@ -46,6 +46,7 @@ TEST_F(CashOutPlay, SpinsAndWatchedAdsMoveTheOfferThroughItsSteps) {
   // Rewarded ads through the simulated SDK until the count is reached; the
   // main button's finger points at the ready offer.
   for (int i = 0; i < 40 && s.prefs().GetInt("AdRewardPlayTimes") < needAds; ++i) {
+    s.RunToIdle();
     ASSERT_TRUE(s.Tap(s.Path("AdTestButton"))["ok"].get<bool>());
     s.Advance(3);
     s.RunToIdle();
