@@ -161,20 +161,6 @@ class World {
     int unwinding_;
   };
 
-  // While one exists, destruction and scene loads asked for outside a frame
-  // wait until the outermost scope ends: input handled between frames (a
-  // button that closes its own dialog) never frees the widget it runs on.
-  class DeferScope {
-   public:
-    explicit DeferScope(World& w) : world_(w) { world_.BeginAttach(); }
-    ~DeferScope() { world_.EndAttach(); }
-    DeferScope(const DeferScope&) = delete;
-    DeferScope& operator=(const DeferScope&) = delete;
-
-   private:
-    World& world_;
-  };
-
  private:
   friend class Node;
   friend class Component;
