@@ -23,6 +23,7 @@
 #include "screens/dev_keys.h"
 #include "screens/reel_demo_driver.h"
 #include "screens/scenes.h"
+#include "screens/setting_dialog.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
 #include "slot/main_reel.h"
@@ -250,6 +251,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   auto* demo = canvas->AddComponent<ReelDemoDriver>();
   BuildBoard(canvas, demo);
   BuildControls(canvas);
+  WireSettingButton(canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");
   effects->overrideSorting = true;

@@ -13,6 +13,7 @@
 #include "fx/particle_system.h"
 #include "fx/particle_target.h"
 #include "screens/scenes.h"
+#include "screens/setting_dialog.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
 #include "slot/symbol.h"
@@ -110,6 +111,8 @@ Node* BuildTestDialog(World& w, Node* parent) {
 void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
+    RegisterFontFaces();
+    RegisterSettingDialog();
     RegisterSymbolArt();
     for (int type : AllSymbolTypes())
       engine::Resources::RegisterTemplate(SymbolAniPath(type),
