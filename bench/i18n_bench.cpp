@@ -46,7 +46,7 @@ void BM_LanguageSwitchWithDialogOpen(benchmark::State& state) {
     for (engine::Text* t : texts) benchmark::DoNotOptimize(t->Layout().width);
   }
   state.counters["texts"] = static_cast<double>(texts.size());
-  engine::Node* spin = world.FindPath("MainGame/Canvas/Bottom/Btn_Spin/Text");
+  engine::Node* spin = world.FindPath("MainGame/Canvas/Bottom/btnSpinExtern/btnSpin/Text");
   bool open = world.FindNode("DialogSetting") != nullptr;
   if (!spin || !open || spin->GetComponent<engine::Text>()->text() != FBehaviour::GetLanguageStr("btn_spin"))
     state.SkipWithError("the switch did not re-translate the screen with the dialog open");

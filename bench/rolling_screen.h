@@ -5,7 +5,8 @@
 #include "core/utils.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "screens/reel_demo_driver.h"
+#include "slot/game_module.h"
+#include "slot/slot_logic.h"
 #include "screens/scenes.h"
 #include "slot/main_reel.h"
 #include "slot/result_generator.h"
@@ -21,13 +22,13 @@ inline bool BuildRollingScreen(engine::World& world) {
   });
   world.LoadSceneNow("MainGame");
   world.Step(1.f / 60.f);
-  auto* demo = world.FindNode("Canvas")->GetComponent<ReelDemoDriver>();
-  if (!demo || !demo->Generator()) return false;
-  ResultGenerator* gen = demo->Generator();
+  GameModule* game = GameModule::instance();
+  if (!game || !game->Logic()) return false;
+  ResultGenerator* gen = &game->Logic()->generator;
   for (int x = 0; x < 5; ++x)
     for (int y = 0; y < 5; ++y) {
       if (x == 2 && y == 2) continue;
-      demo->reels[x][y]->DoCellRoll(
+      game->MainReels[x][y]->DoCellRoll(
           0,
           [gen](int, int, Symbol* s) {
             s->SetTransitionData(gen->CalcResultSymbolDuringRolling(PlayingModelType::Base).type, 1);

@@ -1,6 +1,8 @@
 #include "engine/driver.h"
 
+#include <climits>
 #include <cmath>
+#include <map>
 #include <istream>
 #include <ostream>
 
@@ -144,6 +146,8 @@ Json Driver::Handle(const Json& cmd) {
       answer = Dialogs(cmd);
     else if (name == "prefs")
       answer = Prefs(cmd);
+    else if (name == "ledger")
+      answer = Ledger(cmd);
     else if (name == "screenshot")
       answer = Screenshot(cmd);
     else if (name == "key")
@@ -257,6 +261,27 @@ Json Driver::Prefs(const Json& cmd) {
   else
     ans["value"] = std::get<std::string>(*v);
   return ans;
+}
+
+// {"cmd":"ledger"} or {"cmd":"ledger","last":20}: the currency ledger's
+// entries (oldest first) and their sums by item type.
+Json Driver::Ledger(const Json& cmd) {
+  size_t last = SIZE_MAX;
+  if (auto l = cmd.find("last"); l != cmd.end()) {
+    if (!l->is_number_unsigned()) throw BadArgument{"\"last\" must be a whole number"};
+    last = l->get<size_t>();
+  }
+  const auto entries = world_.prefs().Ledger();
+  Json rows = Json::array();
+  std::map<int, double> sums;
+  for (const auto& e : entries) sums[e.item] += e.delta;
+  const size_t from = entries.size() > last ? entries.size() - last : 0;
+  for (size_t i = from; i < entries.size(); ++i)
+    rows.push_back({{"time", entries[i].time}, {"item", entries[i].item}, {"delta", entries[i].delta},
+                    {"source", entries[i].source}});
+  Json totals = Json::object();
+  for (const auto& [item, sum] : sums) totals[std::to_string(item)] = sum;
+  return Json{{"count", entries.size()}, {"entries", rows}, {"sums", totals}};
 }
 
 Json Driver::Screenshot(const Json& cmd) {

@@ -66,6 +66,7 @@ class Driver {
   Json Advance(const Json& cmd);
   Json Dialogs(const Json& cmd);
   Json Prefs(const Json& cmd);
+  Json Ledger(const Json& cmd);
   Json Screenshot(const Json& cmd);
   Json KeyPress(const Json& cmd);
 

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/product.h"
+
 namespace engine {
 namespace {
 
@@ -24,7 +26,7 @@ struct LogState {
   std::shared_ptr<spdlog::logger> logger;
 
   LogState() {
-    logger = spdlog::stderr_color_mt("eggline");
+    logger = spdlog::stderr_color_mt(product::kId);
     logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
     logger->set_level(spdlog::level::trace);
   }

@@ -4,13 +4,25 @@
 // back-end commits all writes of one frame together at the end of that frame
 // (CommitFrame) and on quit (Flush), so a crash leaves the state of the end of
 // some frame: nothing of a finished frame is lost, no multi-key change is torn.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 namespace engine {
+
+// One change of a currency balance: when (Unix seconds), which item type, by
+// how much, and why ("bet", "line_win", "bingo"...).
+struct LedgerEntry {
+  int64_t time = 0;
+  int item = 0;
+  double delta = 0;
+  std::string source;
+  bool operator==(const LedgerEntry&) const = default;
+};
 
 class PreferencesStore {
  public:
@@ -43,15 +55,34 @@ class PreferencesStore {
   // All keys (for dumps and tests).
   virtual std::unordered_map<std::string, Value> Snapshot() const = 0;
 
+  // The currency ledger. A durable store writes each entry in the same frame
+  // transaction as the balance it explains; the in-memory store keeps entries
+  // only once enabled (tests), so the simulator pays nothing for it.
+  virtual bool KeepsLedger() const { return keepLedger_; }
+  void SetKeepLedger(bool keep) { keepLedger_ = keep; }
+  virtual void AppendLedger(LedgerEntry entry) {
+    if (keepLedger_) ledger_.push_back(std::move(entry));
+  }
+  // Every entry, oldest first.
+  virtual std::vector<LedgerEntry> Ledger() const { return ledger_; }
+
  protected:
   virtual void Put(const std::string& key, Value v) = 0;
+  void ClearMemoryLedger() { ledger_.clear(); }
+
+ private:
+  bool keepLedger_ = false;
+  std::vector<LedgerEntry> ledger_;
 };
 
 // The in-memory store used by tests and the simulator.
 class MemoryPreferences : public PreferencesStore {
  public:
   void DeleteKey(const std::string& key) override { values_.erase(key); }
-  void DeleteAll() override { values_.clear(); }
+  void DeleteAll() override {
+    values_.clear();
+    ClearMemoryLedger();
+  }
   const Value* Find(const std::string& key) const override {
     auto it = values_.find(key);
     return it == values_.end() ? nullptr : &it->second;

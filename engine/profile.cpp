@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/product.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -57,7 +58,7 @@ std::shared_ptr<LockFile> LockProfile(const fs::path& dir) {
     std::string owner = LockOwner(fd);
     ::close(fd);
     if (e == EWOULDBLOCK)
-      throw ProfileError("the profile " + dir.string() + " is in use by another Eggline process" +
+      throw ProfileError("the profile " + dir.string() + " is in use by another " + std::string(product::kName) + " process" +
                          (owner.empty() ? "" : " (pid " + owner + ")") +
                          "; close that game first or choose another directory with --profile");
     throw ProfileError("cannot lock the profile " + dir.string() + ": " + ErrnoText(e));
@@ -102,14 +103,14 @@ fs::path MoveAside(const fs::path& file) {
 fs::path Profile::DefaultDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   // Relative values are to be ignored.
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "eggline";
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / product::kId;
   const char* home = std::getenv("HOME");
   std::string homeDir = home && *home ? home : "";
   if (homeDir.empty()) {
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) homeDir = pw->pw_dir;
   }
   if (homeDir.empty()) throw ProfileError("cannot find the home directory; choose a profile with --profile DIR");
-  return fs::path(homeDir) / ".local" / "share" / "eggline";
+  return fs::path(homeDir) / ".local" / "share" / product::kId;
 }
 
 Profile Profile::Open(std::optional<fs::path> dir) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/product.h"
 #include "engine/sqlite_prefs.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ class ProfileError : public std::runtime_error {
 class Profile {
  public:
   static constexpr const char* kPrefsFile = "prefs.sqlite";
-  static constexpr const char* kLockFile = "eggline.lock";
+  static constexpr const char* kLockFile = ENGINE_PRODUCT_ID ".lock";
 
   // The profile directory: `dir` when given, else $XDG_DATA_HOME/eggline
   // (default ~/.local/share/eggline). Creates it, locks it and opens the

@@ -9,15 +9,11 @@
 // Procedural sprites: an Image names a sprite id; the id's draw function
 // paints it once with a Painter, in a unit square (0,0 = lower-left,
 // 1,1 = upper-right), and the triangles are kept and drawn tinted with the
-// image's colour. Built-in ids: white-based shaded shapes that the tint
-// colours ("shape/circle" "shape/ring" "shape/glow" "shape/star" "shape/spark"
-// "shape/diamond" "shape/heart" "shape/egg" "shape/crown" "shape/bell"
-// "shape/gem" "shape/triangle" "shape/arrow" "shape/check" "shape/cross"
-// "shape/plus" "shape/minus" "shape/gift" "shape/lightning" "shape/clover"
-// "shape/seven" "shape/bar" "shape/horseshoe" "shape/tv" "shape/gear"
-// "shape/finger") and coloured ones best drawn with a white image colour
-// ("shape/coin" "shape/chest" "shape/pig" "shape/cherry" "shape/lemon"
-// "shape/grape" "shape/watermelon" "shape/dollar").
+// image's colour. Built-in ids are plain white-based shaded shapes that the
+// tint colours ("shape/circle" "shape/ring" "shape/glow" "shape/star"
+// "shape/spark" "shape/diamond" "shape/heart" "shape/triangle" "shape/arrow"
+// "shape/check" "shape/cross" "shape/plus" "shape/minus"); a game registers
+// its own art (RegisterProceduralSprite).
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,8 +1,11 @@
 #include "engine/resources.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/log.h"
@@ -47,6 +50,32 @@ fs::path Resources::DataDir() {
   std::lock_guard lock(gMutex);
   if (gDataDir.empty()) gDataDir = FindDataDir();
   return gDataDir;
+}
+
+std::string Resources::DataVersion() {
+  // FNV-1a over the sorted file names and their bytes.
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(DataDir() / "config", ec))
+    if (e.is_regular_file(ec) && e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      h ^= static_cast<unsigned char>(p[i]);
+      h *= 1099511628211ull;
+    }
+  };
+  for (const auto& f : files) {
+    std::string name = f.filename().string();
+    mix(name.c_str(), name.size() + 1);
+    std::ifstream in(f, std::ios::binary);
+    char buf[4096];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) mix(buf, static_cast<size_t>(in.gcount()));
+  }
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+  return out;
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) const {

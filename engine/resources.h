@@ -22,6 +22,10 @@ class Resources {
 
   static void SetDataDir(const std::filesystem::path& dir);
   static std::filesystem::path DataDir();
+  // A short fingerprint of the shipped tables (every config/*.json of the data
+  // directory, by name and content): two runs with the same fingerprint played
+  // the same data. 16 hex digits.
+  static std::string DataVersion();
 
   // The text of a resource, or nothing when it does not exist.
   std::optional<std::string> LoadText(const std::string& path) const;

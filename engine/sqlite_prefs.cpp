@@ -38,7 +38,7 @@ SqlitePreferences::~SqlitePreferences() {
 }
 
 void SqlitePreferences::Close() {
-  for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAll_}) {
+  for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAll_, &ledgerInsert_, &ledgerClear_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
@@ -104,7 +104,13 @@ void SqlitePreferences::OpenDb() {
                     "CREATE TABLE IF NOT EXISTS prefs("
                     " key TEXT PRIMARY KEY NOT NULL,"
                     " kind INTEGER NOT NULL,"
-                    " value) WITHOUT ROWID;",
+                    " value) WITHOUT ROWID;"
+                    "CREATE TABLE IF NOT EXISTS ledger("
+                    " id INTEGER PRIMARY KEY,"
+                    " time INTEGER NOT NULL,"
+                    " item INTEGER NOT NULL,"
+                    " delta REAL NOT NULL,"
+                    " source TEXT NOT NULL);",
                     nullptr, nullptr, &err);
   sqlite3_free(err);
   if (rc != SQLITE_OK) fail(rc, "cannot create the table", false);
@@ -119,6 +125,8 @@ void SqlitePreferences::OpenDb() {
       {&upsert_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"},
       {&delete_, "DELETE FROM prefs WHERE key = ?1"},
       {&deleteAll_, "DELETE FROM prefs"},
+      {&ledgerClear_, "DELETE FROM ledger"},
+      {&ledgerInsert_, "INSERT INTO ledger(time, item, delta, source) VALUES(?1, ?2, ?3, ?4)"},
   };
   for (auto& p : prepared) {
     rc = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr);
@@ -197,6 +205,7 @@ void SqlitePreferences::DeleteKey(const std::string& key) {
 void SqlitePreferences::DeleteAll() {
   values_.clear();
   dirty_.clear();
+  pendingLedger_.clear();
   clearAll_ = true;
 }
 
@@ -215,7 +224,7 @@ std::unordered_map<std::string, PreferencesStore::Value> SqlitePreferences::Snap
 // ---------------------------------------------------------------- commit
 
 void SqlitePreferences::CommitFrame() {
-  if (!db_ || (dirty_.empty() && !clearAll_)) return;
+  if (!db_ || (dirty_.empty() && !clearAll_ && pendingLedger_.empty())) return;
 
   // Steps one prepared statement to completion and resets it.
   auto run = [](sqlite3_stmt* s) {
@@ -226,6 +235,7 @@ void SqlitePreferences::CommitFrame() {
 
   int rc = run(begin_);
   if (rc == SQLITE_OK && clearAll_) rc = run(deleteAll_);
+  if (rc == SQLITE_OK && clearAll_) rc = run(ledgerClear_);
   for (size_t i = 0; rc == SQLITE_OK && i < dirty_.size(); ++i) {
     const std::string& key = dirty_[i]->first;
     const Entry& e = dirty_[i]->second;
@@ -247,6 +257,15 @@ void SqlitePreferences::CommitFrame() {
     rc = run(s);
     sqlite3_clear_bindings(s);  // the bound texts are not ours to keep
   }
+  for (size_t i = 0; rc == SQLITE_OK && i < pendingLedger_.size(); ++i) {
+    const LedgerEntry& e = pendingLedger_[i];
+    sqlite3_bind_int64(ledgerInsert_, 1, e.time);
+    sqlite3_bind_int(ledgerInsert_, 2, e.item);
+    sqlite3_bind_double(ledgerInsert_, 3, e.delta);
+    sqlite3_bind_text(ledgerInsert_, 4, e.source.data(), static_cast<int>(e.source.size()), SQLITE_STATIC);
+    rc = run(ledgerInsert_);
+    sqlite3_clear_bindings(ledgerInsert_);
+  }
   if (rc == SQLITE_OK) rc = run(commit_);
 
   if (rc != SQLITE_OK) {
@@ -267,6 +286,25 @@ void SqlitePreferences::CommitFrame() {
   }
   dirty_.clear();
   clearAll_ = false;
+  pendingLedger_.clear();
+}
+
+std::vector<LedgerEntry> SqlitePreferences::Ledger() const {
+  std::vector<LedgerEntry> out;
+  if (db_) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT time, item, delta, source FROM ledger ORDER BY id", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* src = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+        out.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), sqlite3_column_double(st, 2),
+                       src ? std::string(src, static_cast<size_t>(sqlite3_column_bytes(st, 3))) : std::string()});
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  out.insert(out.end(), pendingLedger_.begin(), pendingLedger_.end());
+  return out;
 }
 
 }  // namespace engine

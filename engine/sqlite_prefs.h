@@ -57,9 +57,15 @@ class SqlitePreferences : public PreferencesStore {
   const Value* Find(const std::string& key) const override;
   std::unordered_map<std::string, Value> Snapshot() const override;
 
+  // The ledger lives in its own table of the same database; entries wait with
+  // the frame's other changes and are inserted in its transaction.
+  bool KeepsLedger() const override { return true; }
+  void AppendLedger(LedgerEntry entry) override { pendingLedger_.push_back(std::move(entry)); }
+  std::vector<LedgerEntry> Ledger() const override;
+
   const std::filesystem::path& file() const { return file_; }
   // Number of keys changed since the last commit (tests, dumps).
-  size_t pendingChanges() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
+  size_t pendingChanges() const { return dirty_.size() + (clearAll_ ? 1 : 0) + pendingLedger_.size(); }
 
   // Keeps `guard` alive as long as the store (the profile lock).
   void Retain(std::shared_ptr<void> guard) { guard_ = std::move(guard); }
@@ -90,6 +96,9 @@ class SqlitePreferences : public PreferencesStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
+  sqlite3_stmt* ledgerInsert_ = nullptr;
+  sqlite3_stmt* ledgerClear_ = nullptr;
+  std::vector<LedgerEntry> pendingLedger_;
 
   std::unordered_map<std::string, Entry> values_;
   // Entries changed since the last commit. Pointers into values_ stay valid:

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/object_pool.h"
 #include "engine/prefs.h"
+#include "engine/product.h"
 #include "engine/resources.h"
 #include "engine/scheduler.h"
 #include "engine/tween.h"
@@ -13,7 +14,7 @@
 namespace engine {
 namespace {
 thread_local World* tCurrent = nullptr;
-constexpr Vec2 kDesignSize{1080, 1920};
+constexpr Vec2 kDesignSize{product::kDesignWidth, product::kDesignHeight};
 }  // namespace
 
 World::World()

@@ -19,9 +19,11 @@
 #include "fx/text_value_changer.h"
 #include "fx/ui_mask.h"
 #include "platform/ad_presenter.h"
-#include "platform/platform_services.h"
+#include "screens/cashout_screens.h"
 #include "screens/dev_keys.h"
-#include "screens/reel_demo_driver.h"
+#include "screens/platform_services.h"
+#include "screens/reward_dialogs.h"
+#include "screens/slot_screen.h"
 #include "screens/scenes.h"
 #include "screens/setting_dialog.h"
 #include "screens/symbol_art.h"
@@ -75,7 +77,7 @@ Node* BuildSymbol(Node* strip, int index, const SymbolIconMap& icons, const Symb
   return n;
 }
 
-void BuildBoard(Node* root, ReelDemoDriver* demo) {
+void BuildBoard(Node* root, MainReel* (&out)[5][5]) {
   Node* board = MakeNode(root, "Board", {0, -205}, {840, 840});
   auto* frame = board->AddComponent<engine::Image>();
   frame->sprite = kBoardSprite;
@@ -100,7 +102,7 @@ void BuildBoard(Node* root, ReelDemoDriver* demo) {
       reel->Content = strip;
       for (int i = 0; i < kSymbolsPerStrip; ++i)
         reel->symbols.push_back(BuildSymbol(strip, i, icons, anis)->GetComponent<Symbol>());
-      if (demo) demo->reels[x][y] = reel;
+      out[x][y] = reel;
     }
   Node* lines = MakeNode(board, "Paylines", {0, 0}, {840, 840});
   auto* payline = lines->AddComponent<PaylineDisplayer>();
@@ -146,7 +148,21 @@ void BuildHud(Node* root) {
   MakeImage(level, "Star", {-170, 0}, {84, 84}, Palette::Gold, "shape/star");
   MakeText(level, "LevelText", {-170, 0}, {70, 50}, "1", 34, Color::Rgb(0x5A2D00), true, 0);
 
-  MakeText(root, "LastWinLabel", {300, 745}, {420, 60}, "LAST WIN  0", 38, Palette::Cream);
+  // Last win: gold, money and gifts, each shown only when above 0.
+  Node* last = MakeNode(root, "LastWin", {300, 745}, {440, 70});
+  MakeText(last, "LastWinLabel", {-150, 0}, {140, 50}, "WIN", 34, Palette::Cream);
+  Node* lastGold = MakeNode(last, "LastWinGold", {0, 0}, {200, 60});
+  MakeText(lastGold, "LastWinGoldText", {0, 0}, {200, 60}, "0", 40, Palette::Gold)
+      ->node()->AddComponent<TextValueChanger>()->initValue("{0:N0}", 0);
+  Node* lastMoney = MakeNode(last, "LastWinMoney", {160, 0}, {150, 60});
+  MakeText(lastMoney, "LastWinMoneyText", {0, 0}, {150, 60}, "$0.00", 36, Color::Rgb(0x7CFF9B))
+      ->node()->AddComponent<TextValueChanger>()->initValue("${0:N2}", 0);
+  Node* lastGift = MakeNode(last, "LastWinGift", {260, 0}, {90, 60});
+  MakeText(lastGift, "LastWinGiftText", {0, 0}, {90, 60}, "x0", 34, Color::Rgb(0xFF9DF5))
+      ->node()->AddComponent<TextValueChanger>();
+
+  // The rules (paylines) button.
+  MakeButton(top, "Btn_Rule", {-500, -130}, {90, 90}, "i", Palette::Blue, 56);
 }
 
 void BuildBillboard(Node* root) {
@@ -224,12 +240,28 @@ void BuildControls(Node* root) {
   MakeButton(bet, "Btn_BetPlus", {190, 0}, {110, 110}, "+", Palette::Green, 70);
   MakeButton(bottom, "Btn_MaxBet", {90, 0}, {150, 110}, "MAX", Palette::Blue, 44);
 
-  auto* spin = MakeButton(bottom, "Btn_Spin", {340, 10}, {280, 190}, "SPIN", Palette::Green, 76);
+  // The spin frame sits above the touch blocker: its stop button stays
+  // tappable while a spin blocks the board.
+  Node* spinFrame = MakeNode(bottom, "btnSpinExtern", {340, 10}, {300, 210});
+  spinFrame->overrideSorting = true;
+  spinFrame->sortingOrder = 95;
+  auto* spin = MakeButton(spinFrame, "btnSpin", {0, 0}, {280, 190}, "SPIN", Palette::Green, 76);
   spin->node()->GetComponent<engine::Image>()->cornerRadius = 95;
-  auto* stop = MakeButton(bottom, "Btn_Stop", {340, 10}, {280, 190}, "STOP", Palette::Red, 76);
+  auto* stop = MakeButton(spinFrame, "Btn_Stop", {0, 0}, {280, 190}, "STOP", Palette::Red, 76);
   stop->node()->GetComponent<engine::Image>()->cornerRadius = 95;
   stop->SetInteractable(false);
   stop->node()->SetActive(false);
+  MakeButton(bottom, "Btn_Auto", {90, 0}, {150, 110}, "AUTO", Palette::Purple, 40)->node()->rect().anchoredPosition = {
+      90, -75};
+  bottom->Find("Btn_MaxBet")->rect().anchoredPosition = {90, 48};
+  bottom->Find("Btn_MaxBet")->rect().sizeDelta = {150, 90};
+
+  // Free spins left, over the bet controls while free spins run.
+  Node* free = MakeNode(bottom, "FreeSpinPanel", {-250, 0}, {480, 180});
+  MakeImage(free, "Back", {0, 0}, {480, 170}, Color::Rgb(0x2B63C9, 0.95f), "", 40);
+  MakeText(free, "FreeLabel", {0, 40}, {440, 60}, "FREE SPINS", 44, Palette::Cream);
+  MakeText(free, "FreeCountText", {0, -30}, {300, 80}, "0", 64, Palette::Gold);
+  free->SetActive(false);
 }
 }  // namespace
 
@@ -239,6 +271,17 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   auto* bgImg = bg->AddComponent<engine::Image>();
   bgImg->sprite = kBackgroundSprite;
   bgImg->raycastTarget = false;
+  // The free-spin and bonus-game backgrounds, shown per play model.
+  Node* bg2 = MakeFull(root, "Background2");
+  auto* bg2Img = bg2->AddComponent<engine::Image>();
+  bg2Img->color = Color::Rgb(0x1B3F8F, 0.55f);
+  bg2Img->raycastTarget = false;
+  bg2->SetActive(false);
+  Node* bg3 = MakeFull(root, "Background3");
+  auto* bg3Img = bg3->AddComponent<engine::Image>();
+  bg3Img->color = Color::Rgb(0x6A1B6F, 0.6f);
+  bg3Img->raycastTarget = false;
+  bg3->SetActive(false);
 
   if (!AudioHelper::Instance()) world.CreateNode("AudioHelper", root)->AddComponent<AudioHelper>();
   // The item store draws the prizes the board shows.
@@ -248,9 +291,11 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   BuildHud(canvas);
   BuildBillboard(canvas);
   BuildJackpots(canvas);
-  auto* demo = canvas->AddComponent<ReelDemoDriver>();
-  BuildBoard(canvas, demo);
+  MainReel* reels[5][5] = {};
+  BuildBoard(canvas, reels);
   BuildControls(canvas);
+  BuildTreasureChest(canvas, {-455, 250});
+  AttachCashOutEntryPoints(world, canvas);
   WireSettingButton(canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");
@@ -270,6 +315,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   dialogs->overrideSorting = true;
   dialogs->sortingOrder = 100;
   dialogs->AddComponent<UIPresenter>();
+  BuildSlotGame(world, root, canvas, reels);
   return canvas;
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/render.h"
+#include "engine/ui/screen.h"
 #include "slot/symbol.h"
 
 namespace screens {
@@ -135,7 +136,7 @@ void RegisterSymbolArt() {
         float x = static_cast<float>((i * 37) % 100) / 100.f, y = static_cast<float>((i * 61 + 13) % 100) / 100.f;
         p.Star({x, y}, 0.006f, 0.0025f, 4, Color::Rgb(0xFFF2C2, 0.5f));
       }
-    }, {1080, 1920});
+    }, {engine::Screen::kDesignWidth, engine::Screen::kDesignHeight});
     engine::RegisterProceduralSprite(kBoardSprite, [](Painter& p) {
       p.RoundRect({0, 0, 1, 1}, 0.06f, Color::Rgb(0xF5B942));
       p.RoundRect({0.012f, 0.012f, 0.976f, 0.976f}, 0.055f, Color::Rgb(0x8A4B12));

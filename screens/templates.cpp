@@ -7,13 +7,17 @@
 #include "engine/resources.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "fx/particle_move_by_path.h"
 #include "fx/particle_system.h"
 #include "fx/particle_target.h"
+#include "screens/game_art.h"
+#include "screens/reward_dialogs.h"
 #include "screens/scenes.h"
 #include "screens/setting_dialog.h"
+#include "screens/slot_screen.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
 #include "slot/symbol.h"
@@ -41,10 +45,11 @@ Node* BuildSymbolAni(World& w, Node* parent, int type) {
 Node* BuildTransition(World& w, Node* parent, const std::string& name, const std::string& state, float length,
                       const std::string& label, Color color, engine::Vec2 offset) {
   Node* root = w.CreateNode(name, parent);
-  root->rect().sizeDelta = {1080, 1920};
+  const engine::Vec2 screen{engine::Screen::kDesignWidth, engine::Screen::kDesignHeight};
+  root->rect().sizeDelta = screen;
   // The art sits at `offset` from the root so the layer can place the root.
-  Node* art = MakeNode(root, "Art", offset, {1080, 1920});
-  MakeImage(art, "Wash", {0, 0}, {1080, 1920}, Color{color.r, color.g, color.b, 0.85f});
+  Node* art = MakeNode(root, "Art", offset, screen);
+  MakeImage(art, "Wash", {0, 0}, screen, Color{color.r, color.g, color.b, 0.85f});
   MakeImage(art, "Ring", {0, 0}, {900, 900}, Color::Rgb(0xFFFFFF, 0.25f), "shape/ring");
   MakeImage(art, "Star", {0, 0}, {520, 520}, Color::Rgb(0xFFE14D), "shape/star");
   MakeText(art, "Label", {0, -380}, {1000, 160}, label, 110, Palette::Gold);
@@ -113,7 +118,9 @@ void RegisterTemplates() {
   std::call_once(once, [] {
     RegisterFontFaces();
     RegisterSettingDialog();
+    RegisterGameArt();
     RegisterSymbolArt();
+    RegisterRewardDialogTemplates();
     for (int type : AllSymbolTypes())
       engine::Resources::RegisterTemplate(SymbolAniPath(type),
                                           [type](World& w, Node* p) { return BuildSymbolAni(w, p, type); });
@@ -142,6 +149,7 @@ void RegisterTemplates() {
     });
     engine::Resources::RegisterTemplate("Effect/FlyEgg", [](World& w, Node* p) { return BuildFlyEgg(w, p); });
     engine::Resources::RegisterTemplate(kTestDialogPath, [](World& w, Node* p) { return BuildTestDialog(w, p); });
+    RegisterSlotTemplates();
   });
 }
 

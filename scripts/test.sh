@@ -19,6 +19,9 @@ if command -v clang++ >/dev/null 2>&1; then
   build/fuzz/fuzz/fuzz_ab_record -max_total_time=10 -print_final_stats=0 build/fuzz/corpus/ab_record data/AbCtrl 2>&1 | tail -1
 fi
 
+# The Debian package: built, unpacked into a scratch root and started from there.
+scripts/package.sh
+
 # The whole test suite last, so its summary closes the output.
 jobs=$(nproc)
 ctest --preset release -j "$jobs"

@@ -3,12 +3,7 @@
 #include <ctime>
 
 #include "engine/log.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/selectable.h"
-#include "engine/ui/text.h"
 #include "engine/world.h"
-#include "platform/platform_host.h"
-#include "platform/sdk_gaming.h"
 
 namespace {
 bool IsEndEvent(const std::string& e) { return e == "playFinish" || e == "rewardFinish" || e == "close"; }
@@ -63,13 +58,12 @@ void SimulatedSdk::Send(double delay, std::string text, bool readiness) {
 }
 
 void SimulatedSdk::Deliver(const Message& m) {
-  SDKGaming* gaming = SDKGaming::instance();
-  if (!gaming) {
+  if (!sink_) {
     engine::Log::Warn("simulated SDK: no receiver for '{}'; message dropped", m.text);
     return;
   }
-  if (m.readiness) gaming->OnSdkCallBack(m.text);
-  else gaming->SDKCallBack(m.text);
+  if (m.readiness) sink_->OnSdkCallBack(m.text);
+  else sink_->SDKCallBack(m.text);
 }
 
 void SimulatedSdk::Tick(double dt) {
@@ -90,7 +84,7 @@ void SimulatedSdk::Tick(double dt) {
   for (size_t i = 0; i < ads_.size();) {
     Ad& ad = *ads_[i];
     StepAd(ad);
-    bool overlayUp = static_cast<bool>(ad.overlay);
+    bool overlayUp = ad.overlay && ad.overlay->shown();
     if (ad.next >= ad.events.size() && !overlayUp) ads_.erase(ads_.begin() + static_cast<long>(i));
     else ++i;
   }
@@ -102,15 +96,14 @@ void SimulatedSdk::StepAd(Ad& ad) {
   const std::string& e = ad.events[ad.next];
   bool over = time_ + 1e-9 >= ad.start + ad.seconds;
   if (IsEndEvent(e) && !over) return;
-  if (e == "close" && ad.overlay && !ad.closeRequested) return;  // the player closes it
+  if (e == "close" && ad.overlay && ad.overlay->shown() && !ad.closeRequested) return;  // the player closes it
   ++ad.next;
   if (IsShowEvent(e)) {
     ad.shown = true;
     if (overlay_ && world_ && !ad.overlay) ShowOverlay(ad);
   }
   if (e == "close") HideOverlay(ad);
-  SDKGaming* gaming = SDKGaming::instance();
-  if (gaming) gaming->SDKCallBack(ad.callId + "|" + e);
+  if (sink_) sink_->SDKCallBack(ad.callId + "|" + e);
   else engine::Log::Warn("simulated SDK: no receiver for ad event '{}'", e);
 }
 
@@ -155,7 +148,10 @@ void SimulatedSdk::reportUserProfile(const std::string& /*profileJson*/, const s
   Send(0, callId + "|" + config_.report_answer);
 }
 
-void SimulatedSdk::openGP() { PlatformHost::OpenURL(kStoreUrl); }
+void SimulatedSdk::openGP() {
+  if (sink_) sink_->OpenURL(kStoreUrl);
+  else engine::Log::Warn("simulated SDK: no browser for the store page");
+}
 
 void SimulatedSdk::AppendEvent(const std::string& name, const nlohmann::json& params) {
   if (!events_) return;
@@ -169,56 +165,9 @@ void SimulatedSdk::AppendEvent(const std::string& name, const nlohmann::json& pa
 // ---------------------------------------------------------------- overlay
 
 void SimulatedSdk::ShowOverlay(Ad& ad) {
-  using namespace engine;
-  Node* root = world_->CreateNode(kOverlayName, world_->persistentRoot());
-  root->overrideSorting = true;
-  root->sortingOrder = 30000;
-  root->rect().sizeDelta = {1080, 1920};
-  auto* dim = root->AddComponent<Image>();
-  dim->color = Color::Rgb(0x101018, 0.96f);
-  dim->raycastTarget = true;  // nothing under the ad can be tapped
-
-  Node* title = world_->CreateNode("Title", root);
-  title->rect().sizeDelta = {1000, 120};
-  title->rect().anchoredPosition = {0, 300};
-  auto* t = title->AddComponent<Text>();
-  t->fontSize = 64;
-  t->bold = true;
-  t->SetText("Advertisement — simulated");
-
-  Node* place = world_->CreateNode("Placement", root);
-  place->rect().sizeDelta = {1000, 80};
-  place->rect().anchoredPosition = {0, 180};
-  auto* p = place->AddComponent<Text>();
-  p->fontSize = 40;
-  p->color = Color::Rgb(0xB0B0C0);
-  p->SetText(ad.placement);
-
-  Node* count = world_->CreateNode("Countdown", root);
-  count->rect().sizeDelta = {600, 200};
-  count->rect().anchoredPosition = {0, -40};
-  auto* c = count->AddComponent<Text>();
-  c->fontSize = 120;
-  c->bold = true;
-
-  Node* close = world_->CreateNode("CloseButton", root);
-  close->rect().sizeDelta = {360, 140};
-  close->rect().anchoredPosition = {0, -360};
-  auto* img = close->AddComponent<Image>();
-  img->color = Color::Rgb(0xE8E8F0);
-  img->cornerRadius = 30;
-  auto* btn = close->AddComponent<Button>();
-  Node* label = world_->CreateNode("Text", close);
-  label->rect().sizeDelta = {360, 140};
-  auto* l = label->AddComponent<Text>();
-  l->fontSize = 52;
-  l->color = Color::Rgb(0x202020);
-  l->SetText("Close");
-  close->SetActive(false);
-
   std::weak_ptr<bool> alive = alive_;
   Ad* raw = &ad;
-  btn->onClick.AddListener([this, alive, raw] {
+  ad.overlay = overlay_->Show(*world_, ad.placement, [this, alive, raw] {
     auto a = alive.lock();
     if (!a || !*a) return;
     for (auto& other : ads_) {
@@ -229,26 +178,16 @@ void SimulatedSdk::ShowOverlay(Ad& ad) {
       if (!closeComing) HideOverlay(*raw);
     }
   });
-  ad.overlay = root;
-  ad.countdown = count;
-  ad.closeButton = close;
   UpdateOverlay(ad);
 }
 
 void SimulatedSdk::UpdateOverlay(Ad& ad) {
+  if (!ad.overlay || !ad.overlay->shown()) return;
   double left = ad.start + ad.seconds - time_;
-  if (engine::Node* n = ad.countdown.get()) {
-    int whole = left > 0 ? static_cast<int>(left + 0.999) : 0;
-    if (auto* t = n->GetComponent<engine::Text>()) t->SetText(whole > 0 ? std::to_string(whole) : "");
-  }
-  if (engine::Node* b = ad.closeButton.get())
-    if (left <= 0 && !b->activeSelf()) b->SetActive(true);
+  ad.overlay->SetSecondsLeft(left > 0 ? static_cast<int>(left + 0.999) : 0);
 }
 
 void SimulatedSdk::HideOverlay(Ad& ad) {
-  if (engine::Node* n = ad.overlay.get())
-    if (world_) world_->Destroy(n);
+  if (ad.overlay && world_) ad.overlay->Hide();
   ad.overlay.reset();
-  ad.countdown.reset();
-  ad.closeButton.reset();
 }

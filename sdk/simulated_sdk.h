@@ -2,16 +2,17 @@
 // The simulated platform SDK: behaves like a device's SDK behind the game's
 // bridge. It answers asynchronously, on later frames, through
 // SDKGaming::OnSdkCallBack and SDKGaming::SDKCallBack, with the texts of the
-// SDK contract; what it answers and when comes from an SdkConfig.
+// SDK contract; what it answers and when comes from an SdkConfig. Answers go
+// to the callback sink the platform bridge registers.
 //
 // Time is the game time of the world it is attached to (a late hook counts
 // it), starting at Attach. Tracked events and attribution counters are
 // appended, one JSON object per line ({"time", "name", "params"}), to the
 // events file when one is given.
 //
-// A playing ad is an overlay drawn by the SDK ("Advertisement — simulated",
-// a countdown, then a close button) when overlays are on (the window); with
-// overlays off (headless) the ad closes by itself after its time.
+// A playing ad is shown through an AdOverlay when one is given (the window:
+// a countdown, then a close button the player taps); without one (headless)
+// the ad closes by itself after its time.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,13 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/ref.h"
-#include "platform/platform_sdk.h"
+#include <nlohmann/json.hpp>
+
+#include "sdk/ad_overlay.h"
+#include "sdk/platform_sdk.h"
 #include "sdk/sdk_config.h"
 
 namespace engine {
 class World;
-class Node;
 }  // namespace engine
 
 class SimulatedSdk : public PlatformSdk {
@@ -34,7 +36,6 @@ class SimulatedSdk : public PlatformSdk {
   // Seconds between a play request and the ad's first event (its "load").
   static constexpr double kLoadSeconds = 0.5;
   static constexpr const char* kStoreUrl = "https://play.google.com/store/apps/details?id=com.eggline.slots";
-  static constexpr const char* kOverlayName = "SdkAdOverlay";
 
   explicit SimulatedSdk(SdkConfig config, std::filesystem::path eventsFile = {});
   ~SimulatedSdk() override;
@@ -44,9 +45,12 @@ class SimulatedSdk : public PlatformSdk {
   // Starts the SDK's clock in `world` (readiness and attribution count from here).
   void Attach(engine::World& world);
   void Detach();
-  void SetOverlayEnabled(bool enabled) { overlay_ = enabled; }
+  // How ads are drawn (null: not drawn; they close by themselves).
+  void SetOverlay(std::shared_ptr<AdOverlay> overlay) { overlay_ = std::move(overlay); }
 
   // PlatformSdk
+  void SetCallbackSink(SdkCallbackSink* sink) override { sink_ = sink; }
+  SdkCallbackSink* callbackSink() const override { return sink_; }
   void playAd(const std::string& placement, const std::string& adType, const std::string& bannerType,
               const std::string& callId) override;
   void preLoadAd(const std::string& adType) override;
@@ -82,9 +86,7 @@ class SimulatedSdk : public PlatformSdk {
     size_t next = 0;
     bool shown = false;
     bool closeRequested = false;
-    engine::Ref<engine::Node> overlay;
-    engine::Ref<engine::Node> countdown;
-    engine::Ref<engine::Node> closeButton;
+    std::unique_ptr<AdOverlayView> overlay;
   };
 
   void Tick(double dt);
@@ -104,7 +106,8 @@ class SimulatedSdk : public PlatformSdk {
   uint64_t ticks_ = 0;
   double time_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  bool overlay_ = false;
+  std::shared_ptr<AdOverlay> overlay_;
+  SdkCallbackSink* sink_ = nullptr;
   int eventsWritten_ = 0;
   std::vector<Message> outbox_;
   std::vector<std::unique_ptr<Ad>> ads_;

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -25,17 +28,20 @@
 #include "engine/log.h"
 #include "engine/profile.h"
 #include "engine/render.h"
+#include "engine/replay.h"
 #include "engine/resources.h"
 #include "engine/sdl/host.h"
 #include "engine/world.h"
 #include "platform/platform_host.h"
-#include "platform/platform_services.h"
 #include "platform/platform_util.h"
 #include "platform/sdk_gaming.h"
 #include "platform/test_presenter.h"
-#include "sdk/simulated_sdk.h"
+#include "screens/ad_overlay.h"
+#include "screens/platform_services.h"
 #include "screens/scenes.h"
+#include "sdk/simulated_sdk.h"
 #include "placeholder_scene.h"
+#include "ledger_print.h"
 #include "table_census.h"
 
 
@@ -123,6 +129,14 @@ int main(int argc, char** argv) {
   app.add_option("--seconds", seconds, "Game time the headless demo runs")->check(CLI::Range(0.0, 3600.0));
   bool verbose = false;
   app.add_flag("--verbose", verbose, "Keep the log on in the window (headless runs always log)");
+  std::string recordFile, replayFile;
+  app.add_option("--record", recordFile, "Record the session (seed, data version, every input with its frame) to FILE");
+  app.add_option("--replay", replayFile, "Play a recording back into an empty profile, then exit")
+      ->excludes("--record")
+      ->excludes("--driver");
+  bool printLedger = false;
+  app.add_flag("--ledger", printLedger, "Print the profile's currency ledger (every change of gold, money and "
+                                        "fragments, with its source) and exit");
   CLI11_PARSE(app, argc, argv);
 
   if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
@@ -133,6 +147,25 @@ int main(int argc, char** argv) {
     try {
       sdkConfig = SdkConfig::FromFile(sdkFile);
     } catch (const SdkConfigError& e) {
+      std::fprintf(stderr, "eggline: %s\n", e.what());
+      return 2;
+    }
+  }
+  // A replay brings its own seed, clock start and SDK settings.
+  std::unique_ptr<engine::ReplayPlayer> replay;
+  if (!replayFile.empty()) {
+    try {
+      replay = std::make_unique<engine::ReplayPlayer>(replayFile);
+      const auto& h = replay->header();
+      if (h.dataVersion != engine::Resources::DataVersion()) {
+        std::fprintf(stderr, "eggline: %s was recorded with data version %s; this data is %s\n", replayFile.c_str(),
+                     h.dataVersion.c_str(), engine::Resources::DataVersion().c_str());
+        return 2;
+      }
+      sdkConfig = SdkConfig::FromJson(h.sdk, h.sdk.value("__dir", std::string()));
+      seed = static_cast<long long>(h.seed);
+      Utils::SetSeed(h.seed);
+    } catch (const std::exception& e) {
       std::fprintf(stderr, "eggline: %s\n", e.what());
       return 2;
     }
@@ -163,9 +196,36 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (printLedger) {
+    app::PrintLedger(*prefs, std::cout);
+    return 0;
+  }
+  if (replay) {
+    if (!prefs->Snapshot().empty()) {
+      std::fprintf(stderr, "eggline: --replay needs an empty profile; %s holds saved state\n",
+                   profileDir.string().c_str());
+      return 2;
+    }
+    try {
+      engine::PrefsFromJson(replay->header().prefs, *prefs);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "eggline: %s: %s\n", replayFile.c_str(), e.what());
+      return 2;
+    }
+  }
+
   auto ms = [&started] { return std::chrono::duration<double, std::milli>(SteadyClock::now() - started).count(); };
   const double tProfile = ms();
   engine::World world;
+  // Recorded and replayed sessions run the wall clock with game time from a
+  // fixed start, so every time stamp comes out the same.
+  int64_t recordClockStart = 0;
+  nlohmann::json recordPrefs;
+  if (replay || !recordFile.empty()) {
+    recordClockStart = replay ? replay->header().clockStartMs : engine::SystemClock().UnixMillis();
+    world.SetClock(std::make_unique<engine::FakeClock>(recordClockStart));
+    recordPrefs = engine::PrefsToJson(*prefs);
+  }
   world.SetPrefs(std::move(prefs));
   screens::RegisterScenes(world);
   if (!world.HasScene("MainGame")) app::RegisterPlaceholderScene(world);
@@ -200,7 +260,7 @@ int main(int argc, char** argv) {
   // The simulated platform SDK behind the desktop bridge; tracked events go
   // to events.jsonl in the profile directory.
   auto sdk = std::make_shared<SimulatedSdk>(sdkConfig, profileDir / "events.jsonl");
-  sdk->SetOverlayEnabled(window);
+  if (window) sdk->SetOverlay(screens::MakeAdOverlay());
   PlatformUtil::SetInstance(std::make_unique<PlatformUtilDesktop>(sdk));
   if (window) {
     PlatformHost::SetUrlOpener([](const std::string& url) { return engine::sdl::OpenUrl(url); });
@@ -211,6 +271,33 @@ int main(int argc, char** argv) {
 
   world.LoadSceneNow(world.HasScene("LoadingScene") ? "LoadingScene" : "MainGame");
   const double tLoad = ms();
+
+  // Recording: the seed, the data version, the SDK settings and every saved
+  // key go first; from now on every frame and input is written.
+  std::unique_ptr<engine::ReplayRecorder> recorder;
+  if (!recordFile.empty()) {
+    engine::ReplayHeader h;
+    if (seed < 0) {
+      seed = static_cast<long long>(std::random_device{}() & 0x7fffffff);
+      Utils::SetSeed(static_cast<uint64_t>(seed));
+    }
+    h.seed = static_cast<uint64_t>(seed);
+    h.dataVersion = engine::Resources::DataVersion();
+    h.clockStartMs = recordClockStart;
+    if (!sdkFile.empty()) {
+      std::ifstream in(sdkFile);
+      h.sdk = nlohmann::json::parse(in, nullptr, false);
+      if (!h.sdk.is_object()) h.sdk = nlohmann::json::object();
+      h.sdk["__dir"] = std::filesystem::absolute(sdkFile).parent_path().string();
+    }
+    h.prefs = recordPrefs;
+    try {
+      recorder = std::make_unique<engine::ReplayRecorder>(world, recordFile, h);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "eggline: %s\n", e.what());
+      return 2;
+    }
+  }
 
   engine::Driver driver(world);
   driver.SetRenderer(renderer);
@@ -261,6 +348,10 @@ int main(int argc, char** argv) {
       double spent = std::chrono::duration<double>(SteadyClock::now() - frameStart).count();
       if (spent < kFrame) std::this_thread::sleep_for(std::chrono::duration<double>(kFrame - spent));
     }
+  } else if (replay) {
+    while (replay->StepFrame(world)) {
+    }
+    engine::Log::Info("Replayed {} frames ({:.1f} s of game time) from {}", replay->frames(), world.time(), replayFile);
   } else if (driverMode) {
     driver.Run(std::cin, std::cout);
   } else {
@@ -276,6 +367,7 @@ int main(int argc, char** argv) {
       }
     }
   }
+  recorder.reset();
   sdk->Detach();
   world.Shutdown();
   PlatformUtil::SetInstance(nullptr);

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -18,7 +21,9 @@
 #include "core/content_error.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "html_report.h"
 #include "sim_player.h"
+#include "sim_stats_json.h"
 
 namespace {
 
@@ -180,6 +185,158 @@ void Progress(const std::atomic<uint64_t>& done, uint64_t total, double seconds)
   std::fflush(stderr);
 }
 
+
+// "K/N": the K-th (1-based) of N parts of a run.
+struct Shard {
+  int k = 1, n = 1;
+};
+
+bool ParseShard(const std::string& text, Shard& out, std::string& error) {
+  size_t slash = text.find('/');
+  auto whole = [](const std::string& t, int& v) {
+    if (t.empty() || t.size() > 6 || t.find_first_not_of("0123456789") != std::string::npos) return false;
+    v = std::stoi(t);
+    return true;
+  };
+  if (slash == std::string::npos || !whole(text.substr(0, slash), out.k) || !whole(text.substr(slash + 1), out.n)) {
+    error = "--shard must be K/N with whole numbers, e.g. 3/8";
+    return false;
+  }
+  if (out.n < 1 || out.k < 1 || out.k > out.n) {
+    error = "--shard " + text + ": K must be between 1 and N, and N at least 1";
+    return false;
+  }
+  return true;
+}
+
+// What a result depends on: two results merge only when all of it is equal.
+nlohmann::ordered_json RunFields(const SimOptions& o, const std::string& dataVersion) {
+  return {{"seed", o.seed},
+          {"threads", o.threads},
+          {"spins", o.spins},
+          {"bet_index", o.betIndex},
+          {"spins_per_player", o.spinsPerPlayer},
+          {"extra_free_spins", o.acceptExtraFreeSpins},
+          {"data_version", dataVersion}};
+}
+
+// Spins of stream `i` of a run: the streams split the run's spins evenly.
+uint64_t StreamShare(const SimOptions& o, int i) {
+  const auto t = static_cast<uint64_t>(o.threads);
+  return o.spins / t + (static_cast<uint64_t>(i) < o.spins % t ? 1 : 0);
+}
+
+uint64_t StreamSeed(const SimOptions& o, int i) { return SplitMix64(o.seed ^ SplitMix64(static_cast<uint64_t>(i) + 1)); }
+
+int Output(const SimStats& total, const SimOptions& o, double seconds, const nlohmann::ordered_json& run,
+           const std::string& shardText, bool json, const std::string& reportFile) {
+  double bet = total.paidSpins ? static_cast<double>(total.totalBet) / static_cast<double>(total.paidSpins) : 0;
+  Report r = BuildReport(total, o, bet, seconds);
+  r.json["run"] = run;
+  if (!shardText.empty()) r.json["run"]["shard"] = shardText;
+  r.json["totals"] = StatsToJson(total);
+  if (!reportFile.empty()) {
+    std::string error;
+    if (!WriteHtmlReport(reportFile, r.json, error)) {
+      std::fprintf(stderr, "eggline-sim: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (json)
+    std::cout << r.json.dump(2) << "\n";
+  else
+    std::cout << r.text;
+  return 0;
+}
+
+int Merge(const std::vector<std::string>& files, bool json, const std::string& reportFile) {
+  if (files.empty()) {
+    std::fprintf(stderr, "eggline-sim merge: name at least one result file\n");
+    return 1;
+  }
+  nlohmann::ordered_json run;
+  SimStats total;
+  double seconds = 0;
+  int n = 0;
+  std::vector<bool> seen;
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "eggline-sim merge: cannot read %s\n", file.c_str());
+      return 1;
+    }
+    nlohmann::ordered_json j;
+    try {
+      j = nlohmann::ordered_json::parse(in);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "eggline-sim merge: %s is not JSON (%s)\n", file.c_str(), e.what());
+      return 1;
+    }
+    if (!j.is_object() || !j.contains("run") || !j["run"].is_object() || !j.contains("totals")) {
+      std::fprintf(stderr, "eggline-sim merge: %s is not a result of eggline-sim --json\n", file.c_str());
+      return 1;
+    }
+    nlohmann::ordered_json r = j["run"];
+    std::string shardText = r.value("shard", std::string("1/1"));
+    r.erase("shard");
+    Shard sh;
+    std::string error;
+    if (!ParseShard(shardText, sh, error)) {
+      std::fprintf(stderr, "eggline-sim merge: %s: %s\n", file.c_str(), error.c_str());
+      return 1;
+    }
+    if (run.is_null()) {
+      run = r;
+      n = sh.n;
+      seen.assign(static_cast<size_t>(n), false);
+    } else {
+      for (const auto& [key, value] : run.items())
+        if (!r.contains(key) || r[key] != value) {
+          std::fprintf(stderr, "eggline-sim merge: %s differs in '%s' (%s, expected %s)\n", file.c_str(), key.c_str(),
+                       r.contains(key) ? r[key].dump().c_str() : "missing", value.dump().c_str());
+          return 1;
+        }
+      if (r.size() != run.size() || sh.n != n) {
+        std::fprintf(stderr, "eggline-sim merge: %s differs in 'shard' (%s is not a part of %d)\n", file.c_str(),
+                     shardText.c_str(), n);
+        return 1;
+      }
+    }
+    if (seen[static_cast<size_t>(sh.k - 1)]) {
+      std::fprintf(stderr, "eggline-sim merge: shard %s is given twice\n", shardText.c_str());
+      return 1;
+    }
+    seen[static_cast<size_t>(sh.k - 1)] = true;
+    try {
+      total.Merge(StatsFromJson(j["totals"]));
+    } catch (const StatsFormatError& e) {
+      std::fprintf(stderr, "eggline-sim merge: %s: %s\n", file.c_str(), e.what());
+      return 1;
+    }
+    if (j.contains("seconds") && j["seconds"].is_number()) seconds = std::max(seconds, j["seconds"].get<double>());
+  }
+  std::string missing;
+  for (int k = 0; k < n; ++k)
+    if (!seen[static_cast<size_t>(k)]) missing += (missing.empty() ? "" : ", ") + std::to_string(k + 1) + "/" + std::to_string(n);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "eggline-sim merge: shards missing: %s\n", missing.c_str());
+    return 1;
+  }
+  SimOptions o;
+  try {
+    o.seed = run.at("seed").get<uint64_t>();
+    o.threads = run.at("threads").get<int>();
+    o.spins = run.at("spins").get<uint64_t>();
+    o.betIndex = run.at("bet_index").get<int>();
+    o.spinsPerPlayer = run.at("spins_per_player").get<uint64_t>();
+    o.acceptExtraFreeSpins = run.at("extra_free_spins").get<bool>();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "eggline-sim merge: the run fields are damaged (%s)\n", e.what());
+    return 1;
+  }
+  return Output(total, o, seconds, run, "", json, reportFile);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,49 +344,83 @@ int main(int argc, char** argv) {
   SimOptions o;
   bool json = false;
   bool noProgress = false;
-  std::string dataDir;
+  std::string dataDir, shardText, reportFile;
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   app.add_option("--spins", o.spins, "paid spins to play (free spins come on top)")
       ->check(CLI::Range(uint64_t{1}, uint64_t{1000000000000ull}));
-  app.add_option("--seed", o.seed, "seed of the random source; thread seeds derive from it");
-  app.add_option("--threads", o.threads, "worker threads, one world and generator each (1..1024)")
+  app.add_option("--seed", o.seed, "seed of the random source; stream seeds derive from it");
+  app.add_option("--threads", o.threads,
+                 "independent streams of the run, one world and generator each, each on its own thread (1..1024)")
       ->check(CLI::Range(1, 1024));
+  app.add_option("--shard", shardText,
+                 "K/N: play only the K-th of N parts of the run (the streams i with i % N = K - 1); "
+                 "'eggline-sim merge' adds the parts' --json results up to the whole run");
   app.add_option("--bet-index", o.betIndex, "index into the \"bet_list\" setting (0 = the lowest bet)")
       ->check(CLI::Range(0, 1000));
   app.add_option("--spins-per-player", o.spinsPerPlayer,
-                 "start a fresh player every N paid spins (default 0: one long journey per thread)");
+                 "start a fresh player every N paid spins (default 0: one long journey per stream)");
   app.add_flag("--extra-free-spins", o.acceptExtraFreeSpins,
                "accept the offer of \"free_spin_extre\" more free spins at the end of each sequence");
-  app.add_option("--show-boards", o.showBoards, "print the first N boards of the first thread on standard error")
+  app.add_option("--show-boards", o.showBoards, "print the first N boards of the first stream on standard error")
       ->check(CLI::Range(0, 1000000));
-  app.add_flag("--json", json, "print the summary as JSON on standard output");
+  app.add_flag("--json", json, "print the summary as JSON on standard output (with the raw totals, for merge)");
+  app.add_option("--report", reportFile, "also write a self-contained HTML par sheet with charts to this file");
   app.add_flag("--no-progress", noProgress, "no progress bar on standard error");
   app.add_option("--data", dataDir, "data directory holding config/*.json")->check(CLI::ExistingDirectory);
+
+  std::vector<std::string> mergeFiles;
+  bool mergeJson = false;
+  std::string mergeReport;
+  CLI::App* merge = app.add_subcommand("merge", "add up the --json results of the shards of one run");
+  merge->add_option("files", mergeFiles, "result files (eggline-sim --shard K/N --json > part-K.json)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  merge->add_flag("--json", mergeJson, "print the merged summary as JSON");
+  merge->add_option("--report", mergeReport, "also write the HTML par sheet of the merged run");
   CLI11_PARSE(app, argc, argv);
 
+  if (*merge) return Merge(mergeFiles, mergeJson, mergeReport);
+
+  Shard shard;
+  if (!shardText.empty()) {
+    std::string error;
+    if (!ParseShard(shardText, shard, error)) {
+      std::fprintf(stderr, "eggline-sim: %s\n", error.c_str());
+      return 1;
+    }
+  }
   if (static_cast<uint64_t>(o.threads) > o.spins) o.threads = static_cast<int>(o.spins);
-  if (static_cast<unsigned>(o.threads) > cores)
-    std::fprintf(stderr, "note: %d threads on %u cores\n", o.threads, cores);
+  if (shard.n > o.threads) {
+    std::fprintf(stderr, "eggline-sim: --shard %s needs at least %d streams (--threads), the run has %d\n",
+                 shardText.c_str(), shard.n, o.threads);
+    return 1;
+  }
+  std::vector<int> streams;
+  for (int i = 0; i < o.threads; ++i)
+    if (i % shard.n == shard.k - 1) streams.push_back(i);
+  if (static_cast<unsigned>(streams.size()) > cores)
+    std::fprintf(stderr, "note: %zu threads on %u cores\n", streams.size(), cores);
   if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
   engine::Log::SetLevel(engine::LogLevel::Warn);
 
   std::vector<std::unique_ptr<SimPlayer>> players;
-  for (int i = 0; i < o.threads; ++i)
-    players.push_back(
-        std::make_unique<SimPlayer>(o, SplitMix64(o.seed ^ SplitMix64(static_cast<uint64_t>(i) + 1)), i == 0));
+  uint64_t planned = 0;
+  for (int i : streams) {
+    players.push_back(std::make_unique<SimPlayer>(o, StreamSeed(o, i), i == 0));
+    planned += StreamShare(o, i);
+  }
   std::atomic<uint64_t> progress{0};
-  std::atomic<int> running{o.threads};
+  std::atomic<int> running{static_cast<int>(streams.size())};
   std::mutex errorMutex;
   std::string error;
   bool contentError = false;
   auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> workers;
-  for (int i = 0; i < o.threads; ++i) {
-    uint64_t share = o.spins / static_cast<uint64_t>(o.threads) +
-                     (static_cast<uint64_t>(i) < o.spins % static_cast<uint64_t>(o.threads) ? 1 : 0);
-    workers.emplace_back([&, i, share] {
+  for (size_t w = 0; w < streams.size(); ++w) {
+    const uint64_t share = StreamShare(o, streams[w]);
+    workers.emplace_back([&, w, share] {
       try {
-        players[static_cast<size_t>(i)]->Run(share, progress);
+        players[w]->Run(share, progress);
       } catch (const ContentError& e) {
         std::lock_guard lock(errorMutex);
         if (error.empty()) error = std::string("content error: ") + e.what();
@@ -245,7 +436,7 @@ int main(int argc, char** argv) {
   while (running.load() > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(bar ? 200 : 20));
     if (bar && error.empty())
-      Progress(progress, o.spins, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      Progress(progress, planned, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   for (auto& w : workers) w.join();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -257,11 +448,6 @@ int main(int argc, char** argv) {
 
   SimStats total;
   for (auto& p : players) total.Merge(p->stats());
-  double bet = total.paidSpins ? static_cast<double>(total.totalBet) / static_cast<double>(total.paidSpins) : 0;
-  Report r = BuildReport(total, o, bet, seconds);
-  if (json)
-    std::cout << r.json.dump(2) << "\n";
-  else
-    std::cout << r.text;
-  return 0;
+  return Output(total, o, seconds, RunFields(o, engine::Resources::DataVersion()), shardText.empty() ? "" : shardText,
+                json, reportFile);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/product.h"
 #include "engine/render.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ struct HostOptions {
   Mode mode = Mode::Window;
   int width = 540;
   int height = 960;
-  std::string title = "Eggline";
+  std::string title = product::kName;
   // Use SDL's software renderer for the window (always used offscreen). It
   // redraws only what changed, which costs less than a GPU renderer running
   // on a software GL (virtual displays, machines without a GPU).

@@ -111,6 +111,7 @@ bool EventSystem::isPointerDown(int id) const {
 }
 
 void EventSystem::PointerDown(Vec2 pos, int id) {
+  if (observer_) observer_({InputEvent::Kind::Down, pos, id, Key::Unknown, {}});
   Pointer* ptr = FindPointer(id);
   if (!ptr) {
     pointers_.push_back({});
@@ -144,6 +145,7 @@ void EventSystem::PointerDown(Vec2 pos, int id) {
 }
 
 void EventSystem::PointerMove(Vec2 pos, int id) {
+  if (observer_) observer_({InputEvent::Kind::Move, pos, id, Key::Unknown, {}});
   Pointer* ptr = FindPointer(id);
   if (!ptr || !ptr->down) return;
   PointerEventData& d = ptr->data;
@@ -171,6 +173,7 @@ void EventSystem::PointerMove(Vec2 pos, int id) {
 }
 
 void EventSystem::PointerUp(Vec2 pos, int id) {
+  if (observer_) observer_({InputEvent::Kind::Up, pos, id, Key::Unknown, {}});
   Pointer* ptr = FindPointer(id);
   if (!ptr || !ptr->down) return;
   ptr->down = false;
@@ -244,11 +247,13 @@ void EventSystem::SetSelected(Node* node) {
 }
 
 void EventSystem::TextInput(const std::string& utf8) {
+  if (observer_) observer_({InputEvent::Kind::Text, {}, 0, Key::Unknown, utf8});
   if (Node* sel = selected_.get())
     if (auto* h = FindHandler<IKeyboardHandler>(sel)) h->OnTextInput(utf8);
 }
 
 void EventSystem::KeyDown(Key key) {
+  if (observer_) observer_({InputEvent::Kind::Key, {}, 0, key, {}});
   if (Node* sel = selected_.get())
     if (auto* h = FindHandler<IKeyboardHandler>(sel))
       if (h->OnKey(key)) return;

@@ -82,9 +82,23 @@ T* FindHandler(Node* node) {
   return nullptr;
 }
 
+// One input as it reached the event system (for recording and replay).
+struct InputEvent {
+  enum class Kind { Down, Move, Up, Key, Text };
+  Kind kind = Kind::Down;
+  Vec2 pos{};
+  int pointer = 0;
+  Key key = Key::Unknown;
+  std::string text;
+};
+
 class EventSystem {
  public:
   static constexpr float kDragThreshold = 10.f;
+
+  // Sees every input before it is handled (the replay recorder); one at a time.
+  using InputObserver = std::function<void(const InputEvent&)>;
+  void SetInputObserver(InputObserver observer) { observer_ = std::move(observer); }
 
   // The event system of a world (created on first use, lives as long as the world).
   static EventSystem& Get(World& world);
@@ -124,6 +138,7 @@ class EventSystem {
   void RemoveKeyHook(int id);
 
  private:
+  InputObserver observer_;
   struct Pointer {
     int id = 0;
     bool down = false;

@@ -1,16 +1,17 @@
 #pragma once
-// The screen: the design resolution the layouts are made for (portrait
-// 1080 x 1920) and the size of the output in pixels, set by the host (the
+// The screen: the design resolution the layouts are made for (the game's
+// design size, engine/product.h) and the size of the output in pixels, set by the host (the
 // window, the offscreen surface; headless keeps the design size). World
 // coordinates are design pixels, y up, origin at the centre of the screen.
 #include "engine/math.h"
+#include "engine/product.h"
 
 namespace engine {
 
 class Screen {
  public:
-  static constexpr float kDesignWidth = 1080;
-  static constexpr float kDesignHeight = 1920;
+  static constexpr float kDesignWidth = product::kDesignWidth;
+  static constexpr float kDesignHeight = product::kDesignHeight;
 
   // Output size in pixels.
   static int width();

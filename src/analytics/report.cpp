@@ -8,10 +8,10 @@
 #include "core/fbehaviour.h"
 #include "core/save_system.h"
 #include "engine/log.h"
-#include "platform/platform_util.h"
 
 namespace {
 thread_local double tPlayTime = 0;
+thread_local IReportChannel* tChannel = nullptr;
 
 const std::string kOne = "1";
 
@@ -29,13 +29,16 @@ std::string Report::Num(int v) { return std::to_string(v); }
 std::string Report::Num(long long v) { return std::to_string(v); }
 std::string Report::Num(float v) { return fmt::format("{}", v); }
 
+void Report::SetChannel(IReportChannel* channel) { tChannel = channel; }
+IReportChannel* Report::Channel() { return tChannel; }
+
 void Report::DoReport(const std::string& key, const Params& map, Action success, Action fail) {
   try {
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : map) j[k] = v;
     std::string json = j.dump();
     engine::Log::Info("准备上报事件：{} 属性：{}", key, json);
-    PlatformUtil::GetInstance()->ReportEvent(key, map, [key, json, success, fail](const std::string& answer) {
+    auto answered = [key, json, success, fail](const std::string& answer) {
       std::string first = answer.substr(0, answer.find('|'));
       if (first == "1") {
         engine::Log::Info("上报事件成功：{} 属性：{}", key, json);
@@ -43,7 +46,9 @@ void Report::DoReport(const std::string& key, const Params& map, Action success,
       } else if (first == "0") {
         if (fail) fail();
       }
-    });
+    };
+    if (tChannel) tChannel->ReportEvent(key, map, std::move(answered));
+    else answered("1");
   } catch (const std::exception& e) {
     engine::Log::Error("上报有问题 ({})", e.what());
   }
@@ -53,11 +58,13 @@ void Report::AttributionReport(AttributionReportType eventType, long long EventN
   try {
     std::string type = std::to_string(static_cast<int>(eventType));
     std::string num = std::to_string(EventNum);
-    PlatformUtil::GetInstance()->ReportEventCB(type, num, [type, num](const std::string& answer) {
+    auto answered = [type, num](const std::string& answer) {
       std::string first = answer.substr(0, answer.find('|'));
       if (first == "1") engine::Log::Info("归因上报成功：{} = {}", type, num);
       else if (first == "0") engine::Log::Info("归因上报失败：{} = {}", type, num);
-    });
+    };
+    if (tChannel) tChannel->ReportEventCB(type, num, std::move(answered));
+    else answered("1");
   } catch (const std::exception& e) {
     engine::Log::Error("归因上报有问题 ({})", e.what());
   }

@@ -7,7 +7,22 @@
 #include <map>
 #include <string>
 
+#include "core/attribution_counter.h"
+
 enum class AttributionReportType { WATCH_AD = 101, GET_GOLD = 102, GET_MONEY = 103 };
+
+// Where reports go: the platform bridge registers itself (Report::SetChannel).
+// `callback` receives the SDK's answer ("1" delivered, "0" not). Without a
+// channel (tests and tools without the platform) every report is answered
+// "1" at once.
+class IReportChannel {
+ public:
+  using Callback = std::function<void(const std::string&)>;
+  using StringMap = std::map<std::string, std::string>;
+  virtual ~IReportChannel() = default;
+  virtual void ReportEvent(const std::string& eventName, const StringMap& params, Callback callback) = 0;
+  virtual void ReportEventCB(const std::string& eventType, const std::string& eventNum, Callback callback) = 0;
+};
 
 class Report {
  public:
@@ -15,6 +30,10 @@ class Report {
   using Action = std::function<void()>;
 
   // Sends one event; `success` runs on the answer "1", `fail` on "0".
+  // The channel reports go to on this thread (null: none).
+  static void SetChannel(IReportChannel* channel);
+  static IReportChannel* Channel();
+
   static void DoReport(const std::string& key, const Params& map, Action success = {}, Action fail = {});
   static void AttributionReport(AttributionReportType eventType, long long EventNum);
   // Counter 102 with the gold added, 103 with the money added (truncated
@@ -109,8 +128,6 @@ class Report {
   static void ReportDollarMultipleShow(bool isFree);
   static void ReportDollarMultipleClick(bool isFree, int type);
 };
-
-#include "economy/attribution_counter.h"
 
 // Sends the item store's counters (102 gold, 103 money) through Report.
 class ReportAttributionCounter : public IAttributionCounter {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/config_mgr.h"
+#include "core/language_conf.h"
 #include "core/main_camera_locator.h"
 #include "core/save_system.h"
 #include "engine/camera.h"
@@ -10,7 +11,6 @@
 #include "engine/object_pool.h"
 #include "engine/render.h"
 #include "engine/world.h"
-#include "i18n/language_conf.h"
 
 namespace {
 thread_local FBehaviour::DialogOpener tOpener;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/config_mgr.h"
-#include "slot/slot_records.h"
+#include "core/const_value_conf.h"
 
 namespace ConstLookup {
 const ConstValueTable& Table();

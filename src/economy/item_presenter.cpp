@@ -8,6 +8,7 @@
 #include "core/event_names.h"
 #include "core/save_system.h"
 #include "engine/log.h"
+#include "engine/world.h"
 
 namespace {
 
@@ -84,6 +85,19 @@ void ItemPresenter::OnCreated() {
     if (r.countable <= 0 || m_items.count(r.type)) continue;
     m_items[r.type] = store.GetDouble(ItemKey(r.type), 0.0);
   }
+  if (store.KeepsLedger()) {
+    // A profile from before the ledger starts it with its balances; later
+    // starts check that the entries still add up to them.
+    bool empty = store.Ledger().empty();
+    if (empty) {
+      auto scope = LedgerSource("opening");
+      for (const auto& [type, amount] : m_items)
+        if (amount != 0) Record(type, 0);
+    } else {
+      for (const auto& [type, diff] : LedgerDifferences())
+        engine::Log::Error("Ledger: item {} differs from its entries by {}", type, diff);
+    }
+  }
   m_report_money_range.clear();
   std::string text = store.GetString(DirectKeys::reportGameMoneyRange, "[]");
   try {
@@ -117,6 +131,30 @@ void ItemPresenter::StoreAmount(int type) {
   SaveSystem::Store().SetDouble(ItemKey(type), m_items[type]);
 }
 
+void ItemPresenter::Record(int type, double before) {
+  auto& store = SaveSystem::Store();
+  if (!store.KeepsLedger()) return;
+  const double delta = m_items[type] - before;
+  if (delta == 0) return;
+  engine::World* w = engine::World::Current();
+  const int64_t now = w ? static_cast<int64_t>(w->clock().UnixSeconds()) : 0;
+  store.AppendLedger({now, type, delta, mLedgerSource});
+}
+
+std::map<int, double> ItemPresenter::LedgerDifferences() const {
+  std::map<int, double> sums;
+  for (const auto& e : SaveSystem::Store().Ledger()) sums[e.item] += e.delta;
+  std::map<int, double> out;
+  for (const auto& [type, amount] : m_items) {
+    double diff = sums[type] - amount;
+    // Money adds up in binary fractions: allow a hundredth of a cent.
+    if (std::abs(diff) > (type == ItemType::MONEY ? 1e-4 : 0.5)) out[type] = diff;
+  }
+  for (const auto& [type, sum] : sums)
+    if (!m_items.count(type) && std::abs(sum) > 0.5) out[type] = sum;
+  return out;
+}
+
 namespace {
 bool Finite(double v, const char* what) {
   if (std::isfinite(v)) return true;
@@ -128,9 +166,11 @@ bool Finite(double v, const char* what) {
 void ItemPresenter::AddGold(double gold) {
   if (!Finite(gold, "AddGold")) return;
   double& bal = Stored(ItemType::GOLD, "AddGold");
+  const double before = bal;
   double whole = std::trunc(gold);
   bal = std::min(bal + whole, kMaxGold);
   StoreAmount(ItemType::GOLD);
+  Record(ItemType::GOLD, before);
   pushEv(EventName::EV_GOLD_CHANGE);
   if (mCounter) mCounter->AttributionReport(IAttributionCounter::GET_GOLD, static_cast<int64_t>(whole));
 }
@@ -138,8 +178,10 @@ void ItemPresenter::AddGold(double gold) {
 void ItemPresenter::AddMoney(double money) {
   if (!Finite(money, "AddMoney")) return;
   double& bal = Stored(ItemType::MONEY, "AddMoney");
+  const double before = bal;
   bal += money;
   StoreAmount(ItemType::MONEY);
+  Record(ItemType::MONEY, before);
   pushEv(EventName::EV_MONEY_CHANGE);
   if (mCounter) mCounter->AttributionReport(IAttributionCounter::GET_MONEY, static_cast<int64_t>(std::trunc(money)));
   int band = MoneyBand(bal);
@@ -162,30 +204,40 @@ void ItemPresenter::AddItemDataByType(int type, double amount) {
   if (type == ItemType::MONEY) return AddMoney(amount);
   if (!Finite(amount, "AddItemDataByType")) return;
   double& bal = Stored(type, "AddItemDataByType");
+  const double before = bal;
   bal += std::trunc(amount);
   StoreAmount(type);
+  Record(type, before);
   if (ItemType::IsFragment(type)) pushEv(EventName::EV_FLAGMENT_CHANGE);
 }
 
 void ItemPresenter::costGold(double gold) {
   if (!Finite(gold, "costGold")) return;
   double& bal = Stored(ItemType::GOLD, "costGold");
+  const double before = bal;
   bal = std::max(0.0, bal - std::trunc(gold));
   StoreAmount(ItemType::GOLD);
+  Record(ItemType::GOLD, before);
   pushEv(EventName::EV_GOLD_CHANGE);
 }
 
 void ItemPresenter::SetGold(double gold) {
   if (!Finite(gold, "SetGold")) return;
-  Stored(ItemType::GOLD, "SetGold") = std::trunc(gold);
+  double& bal = Stored(ItemType::GOLD, "SetGold");
+  const double before = bal;
+  bal = std::trunc(gold);
   StoreAmount(ItemType::GOLD);
+  Record(ItemType::GOLD, before);
   pushEv(EventName::EV_GOLD_CHANGE);
 }
 
 void ItemPresenter::SetMoney(double money) {
   if (!Finite(money, "SetMoney")) return;
-  Stored(ItemType::MONEY, "SetMoney") = money;
+  double& bal = Stored(ItemType::MONEY, "SetMoney");
+  const double before = bal;
+  bal = money;
   StoreAmount(ItemType::MONEY);
+  Record(ItemType::MONEY, before);
   pushEv(EventName::EV_MONEY_CHANGE);
 }
 

@@ -18,10 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/attribution_counter.h"
 #include "core/fbehaviour.h"
 #include "core/service.h"
 #include "core/utils.h"
-#include "economy/attribution_counter.h"
 #include "economy/item_records.h"
 
 class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
@@ -62,6 +62,29 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   void InstallDefaultVirtualItemHook();
 
   void SetAttributionCounter(IAttributionCounter* counter) { mCounter = counter; }
+
+  // ---- ledger ----
+  // Every change of gold, money or a fragment kind is appended to the store's
+  // ledger with the source in force: callers name it for the duration of a
+  // scope (`auto s = Bag()->LedgerSource("bet");`); unnamed changes are "other".
+  class SourceScope {
+   public:
+    SourceScope(ItemPresenter& store, const char* source) : store_(&store), previous_(store.mLedgerSource) {
+      store.mLedgerSource = source;
+    }
+    ~SourceScope() { store_->mLedgerSource = previous_; }
+    SourceScope(const SourceScope&) = delete;
+    SourceScope& operator=(const SourceScope&) = delete;
+
+   private:
+    ItemPresenter* store_;
+    const char* previous_;
+  };
+  [[nodiscard]] SourceScope LedgerSource(const char* source) { return SourceScope(*this, source); }
+  const char* currentLedgerSource() const { return mLedgerSource; }
+  // The balances that the ledger's entries add up to, by item type, minus the
+  // stored balances: empty when they agree.
+  std::map<int, double> LedgerDifferences() const;
 
   // Money bands already reached (persisted as "reportGameMoneyRange").
   const std::vector<int>& ReportedMoneyRanges() const { return m_report_money_range; }
@@ -117,6 +140,10 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   static int getRateWeight(const std::vector<std::vector<double>>& damping, double amount, int64_t max);
 
  private:
+  // Appends the change of `type` from `before` to its stored amount now.
+  void Record(int type, double before);
+  const char* mLedgerSource = "other";
+
   // A weight record and what it leads to, resolved once per table load so
   // that a draw does no id look-up and no text parsing.
   struct WeightPlan {

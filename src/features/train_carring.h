@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/config_mgr.h"
+#include "core/playing_model.h"
 #include "features/carring_info.h"
-#include "slot/playing_model.h"
 
 // Table "train_carring".
 struct TrainCarringConf {

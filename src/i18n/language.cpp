@@ -4,7 +4,7 @@
 
 #include "core/config_mgr.h"
 #include "core/fbehaviour.h"
-#include "i18n/language_conf.h"
+#include "core/language_conf.h"
 
 std::string FindTagOfText(std::string_view text) {
   if (text.empty()) return "";

@@ -77,3 +77,37 @@ void TextLanguageCtrl::SetReplaceValue(const std::string& key, const std::string
   if (!found) mReplaceValue.emplace_back(key, value);
   Translate();
 }
+
+namespace {
+TextLanguageCtrl* ControlOf(engine::Text* t) {
+  auto* c = t->node()->GetComponent<TextLanguageCtrl>();
+  return c ? c : t->node()->AddComponent<TextLanguageCtrl>();
+}
+}  // namespace
+
+void TextLanguageCtrl::ShowLocalized(engine::Text* t, const std::string& text) {
+  if (!t) return;
+  std::string tag = FindTagOfText(text);
+  auto* c = t->node()->GetComponent<TextLanguageCtrl>();
+  if (tag.empty() && !c) {
+    t->SetText(text);
+    return;
+  }
+  c = ControlOf(t);
+  c->yieldToScripts = false;
+  c->isLanguage = !tag.empty();
+  c->mReplaceValue.clear();
+  c->LanguageTag = tag.empty() ? text : tag;
+  c->Translate();
+}
+
+void TextLanguageCtrl::ShowTag(engine::Text* t, const std::string& tag,
+                               std::vector<std::pair<std::string, std::string>> replacements) {
+  if (!t) return;
+  TextLanguageCtrl* c = ControlOf(t);
+  c->yieldToScripts = false;
+  c->isLanguage = true;
+  c->LanguageTag = tag;
+  c->mReplaceValue = std::move(replacements);
+  c->Translate();
+}

@@ -54,6 +54,15 @@ class TextLanguageCtrl : public FBehaviour {
   // yieldToScripts).
   void AdoptText(const std::string& shown) { lastSet_ = shown; }
 
+  // Shows `text` on `t`. A text of the table (a name from a data table such
+  // as "Phone") is shown through a control with its tag, so it follows the
+  // language; any other text is shown as it is.
+  static void ShowLocalized(engine::Text* t, const std::string& text);
+  // Shows the translation of `tag` on `t` with the replacements, kept in the
+  // current language from now on.
+  static void ShowTag(engine::Text* t, const std::string& tag,
+                      std::vector<std::pair<std::string, std::string>> replacements = {});
+
   // Every replacement of `from` by `to` in `text`.
   static void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
 

@@ -6,7 +6,6 @@
 #include "core/constants.h"
 #include "core/event_names.h"
 #include "core/save_system.h"
-#include "core/services.h"
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/screen.h"
@@ -15,7 +14,6 @@
 #include "engine/world.h"
 #include "platform/ad_constants.h"
 #include "platform/platform_host.h"
-#include "platform/platform_services.h"
 #include "platform/sdk_gaming.h"
 
 namespace {
@@ -144,10 +142,6 @@ void LoadingContract::OpenLink(const std::string& linkId) {
 
 void LoadingScene::Build(engine::World& world, engine::Node* root) {
   using namespace engine;
-  engine::Node* services = core::AddCoreServices(world, root);
-  platform::AddPlatformServices(world, services, /*withAds=*/false);
-  platform::AddPersistentObjects(world, root);
-
   Node* canvas = world.CreateNode("Canvas", root);
   canvas->rect().sizeDelta = {Screen::kDesignWidth, Screen::kDesignHeight};
   auto* bg = canvas->AddComponent<Image>();
@@ -162,7 +156,7 @@ void LoadingScene::Build(engine::World& world, engine::Node* root) {
   t->color = Color::Rgb(0xFFD54A);
   t->outlineWidth = 6;
   t->outlineColor = Color::Rgb(0x7A3B00);
-  t->SetText("Eggline");
+  t->SetText(product::kName);
 
   Node* bar = world.CreateNode("Slider", canvas);
   bar->rect().sizeDelta = {820, 48};

@@ -50,7 +50,9 @@ class LoadingScene : public FBehaviour {
   static void OnAuditAnswer(const std::string& payload);
   static void OnPreloadAnswer(const std::string& payload);
 
-  // Builds the scene's layout and objects under `root`.
+  // Builds the scene's layout and objects under `root`; the scene's services
+  // (core, platform, the run-long objects) are added before it by the
+  // scene's registration (screens/platform_services.cpp).
   static void Build(engine::World& world, engine::Node* root);
 
  private:

@@ -6,8 +6,8 @@
 
 #include "engine/log.h"
 #include "platform/platform_host.h"
-#include "platform/platform_sdk.h"
 #include "platform/sdk_gaming.h"
+#include "sdk/platform_sdk.h"
 
 namespace {
 thread_local std::unique_ptr<PlatformUtil> tInstance;
@@ -59,11 +59,17 @@ std::string UrlEncode(const std::string& text) {
 }  // namespace
 
 PlatformUtil* PlatformUtil::GetInstance() {
-  if (!tInstance) tInstance = std::make_unique<PlatformUtilDefault>();
+  if (!tInstance) {
+    tInstance = std::make_unique<PlatformUtilDefault>();
+    Report::SetChannel(tInstance.get());
+  }
   return tInstance.get();
 }
 
-void PlatformUtil::SetInstance(std::unique_ptr<PlatformUtil> util) { tInstance = std::move(util); }
+void PlatformUtil::SetInstance(std::unique_ptr<PlatformUtil> util) {
+  tInstance = std::move(util);
+  Report::SetChannel(tInstance.get());
+}
 
 void PlatformUtil::StartVibrate(long /*strength*/) {}
 
@@ -196,6 +202,31 @@ void PlatformUtilDesktop::OpenGP() {
   GuardedVoid("openGP", [&] { sdk_->openGP(); });
 }
 
-PlatformUtilDesktop::PlatformUtilDesktop(std::shared_ptr<PlatformSdk> sdk) : sdk_(std::move(sdk)) {
+// The SDK's answers go to the dispatcher of this thread's game; the store
+// page goes to the desktop's browser.
+class PlatformUtilDesktop::Sink : public SdkCallbackSink {
+ public:
+  void SDKCallBack(const std::string& message) override {
+    if (SDKGaming* gaming = SDKGaming::instance()) gaming->SDKCallBack(message);
+    else engine::Log::Warn("platform SDK: no receiver for '{}'; message dropped", message);
+  }
+  void OnSdkCallBack(const std::string& value) override {
+    if (SDKGaming* gaming = SDKGaming::instance()) gaming->OnSdkCallBack(value);
+    else engine::Log::Warn("platform SDK: no receiver for '{}'; message dropped", value);
+  }
+  bool OpenURL(const std::string& url) override { return PlatformHost::OpenURL(url); }
+};
+
+PlatformUtilDesktop::PlatformUtilDesktop(std::shared_ptr<PlatformSdk> sdk)
+    : sdk_(std::move(sdk)), sink_(std::make_unique<Sink>()) {
   if (!sdk_) throw std::invalid_argument("PlatformUtilDesktop needs an SDK");
+  sdk_->SetCallbackSink(sink_.get());
+}
+
+PlatformUtilDesktop::~PlatformUtilDesktop() {
+  try {
+    if (sdk_->callbackSink() == sink_.get()) sdk_->SetCallbackSink(nullptr);
+  } catch (const std::exception& e) {
+    engine::Log::Error("platform SDK: {}", e.what());
+  }
 }

@@ -12,9 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "analytics/report.h"
+
 class PlatformSdk;
 
-class PlatformUtil {
+// It is also analytics' channel: installing an instance points Report at it.
+class PlatformUtil : public IReportChannel {
  public:
   using Callback = std::function<void(const std::string&)>;
   using StringMap = std::map<std::string, std::string>;
@@ -44,8 +47,6 @@ class PlatformUtil {
                             const std::string& coinCount, Callback callback) = 0;
   virtual void SubUserScore(const std::string& sysCode, const std::string& coinCode, const std::string& backup,
                             const std::string& coinCount, Callback callback) = 0;
-  virtual void ReportEvent(const std::string& eventName, const StringMap& params, Callback callback) = 0;
-  virtual void ReportEventCB(const std::string& eventType, const std::string& eventNum, Callback callback) = 0;
   virtual void ReportUserProfile(const StringMap& profile, Callback callback) = 0;
   virtual void OpenWithdraw(const std::string& sysCode, Callback callback) = 0;
   virtual void GetLanguagesAndCountry(Callback callback) = 0;
@@ -113,7 +114,9 @@ class PlatformUtilDefault : public PlatformUtil {
 class PlatformUtilDesktop : public PlatformUtilDefault {
  public:
   // Throws std::invalid_argument when `sdk` is null.
+  // Registers itself as the SDK's callback sink (answers go to SDKGaming).
   explicit PlatformUtilDesktop(std::shared_ptr<PlatformSdk> sdk);
+  ~PlatformUtilDesktop() override;
 
   void SendEmail(const std::string& address, const std::string& title, const std::string& content) override;
   std::string GetApplicationName() override;
@@ -138,5 +141,7 @@ class PlatformUtilDesktop : public PlatformUtilDefault {
   // Binds `callback` for the answer; the text id, or empty when there is no
   // dispatcher to receive answers (the call is then skipped).
   std::string Bind(const std::string& name, Callback callback);
+  class Sink;
   std::shared_ptr<PlatformSdk> sdk_;
+  std::unique_ptr<Sink> sink_;
 };

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/board_pos.h"
+#include "core/playing_model.h"
 #include "features/carring_info.h"
-#include "slot/playing_model.h"
 #include "slot/config_mgr_for_game_loader_extent.h"
 #include "slot/slot_board.h"
 #include "slot/slot_tables.h"

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "core/config_mgr.h"
+#include "core/const_value_conf.h"
+#include "core/playing_model.h"
 #include "features/carring_info.h"
-#include "slot/playing_model.h"
 #include "slot/symbol.h"
 
 // Board geometry.
@@ -127,20 +128,12 @@ struct LineCountConf {
 EGGLINE_RECORD(LineCountConf, id, type, count, weight, weight_free, weight_epic, weight_factor, weight_factor_free,
                weight_factor_epic)
 
-// "const_value": the game's scalar settings; each user parses `value`.
-struct ConstValueConf {
-  std::string id;
-  std::string value;
-};
-EGGLINE_RECORD(ConstValueConf, id, value)
-
 using SymbolWeightTable = KeyedTable<SymbolWeightConf>;
 using SymbolCountTable = KeyedTable<SymbolCountConf>;
 using ReplenishSymbolCountTable = KeyedTable<ReplenishSymbolCountConf>;
 using SymbolRewardTable = KeyedTable<SymbolRewardConf>;
 using LineTable = KeyedTable<LineConf>;
 using LineCountTable = KeyedTable<LineCountConf>;
-using ConstValueTable = KeyedTable<ConstValueConf>;
 
 // The content of one cell of a board. `conf` is the count row that placed it
 // (for filler cells a SymbolCountConf copy of the filler row); it points into

@@ -237,7 +237,7 @@ TEST_F(BaseComponentTest, PositionThroughTheUiCameraMatchesTheDirectConversion) 
 }
 
 TEST_F(BaseComponentTest, LoadTextureNamesKnownSpritesAndLogsUnknownOnes) {
-  EXPECT_EQ(FBehaviour::LoadTexture("shape/coin"), "shape/coin");
+  EXPECT_EQ(FBehaviour::LoadTexture("shape/circle"), "shape/circle");
   engine::LogCapture logs;
   EXPECT_EQ(FBehaviour::LoadTexture("Textures/none"), "");
   EXPECT_TRUE(logs.Contains("Textures/none"));

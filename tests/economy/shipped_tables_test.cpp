@@ -6,9 +6,9 @@
 #include <set>
 
 #include "core/config_mgr.h"
+#include "core/language_conf.h"
 #include "economy/const_lookup.h"
 #include "economy/item_presenter.h"
-#include "i18n/language_conf.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -66,13 +66,13 @@ std::vector<std::string> Gaps(const Json& table, const std::set<std::string>& us
 }
 
 // Tags named in the game's sources: GetLanguageStr("..."), SetLanguageTag("..."),
-// Localize(x, "tag") and LanguageTag = "tag" (labels built by the screens are
+// Localize(x, "tag"), ShowTag(x, "tag") and LanguageTag = "tag" (labels built by the screens are
 // collected from the running game).
 std::set<std::string> TagsInSources(const fs::path& root) {
   std::set<std::string> tags;
   static const std::regex call(
       R"re((?:GetLanguageStr|SetLanguageTag)\(\s*"([^"]+)")re"
-      R"re(|Localize\([^,;]+,\s*"([^"]+)"\))re"
+      R"re(|(?:Localize|ShowTag)\([^,;]+,\s*"([^"]+)")re"
       R"re(|LanguageTag\s*=\s*"([^"#]+)")re");
   for (const char* dir : {"src", "screens", "app"}) {
     if (!fs::exists(root / dir)) continue;
@@ -115,7 +115,8 @@ class LanguageUse : public GameWorld {
     root->GetComponentsInChildren<engine::Text>(texts, true);
     for (engine::Text* t : texts) {
       std::string path = t->node()->Path();
-      if (path.find("AdTestButton") != std::string::npos) continue;  // a developer control
+      // Developer controls (behind --dev) are not translated.
+      if (path.find("AdTestButton") != std::string::npos || path.find("Dev") != std::string::npos) continue;
       auto* ctrl = t->node()->GetComponent<TextLanguageCtrl>();
       if (ctrl && ctrl->isLanguage)
         tags.insert(ctrl->LanguageTag);

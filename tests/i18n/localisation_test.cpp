@@ -9,7 +9,7 @@
 #include "economy/player.h"
 #include "engine/log.h"
 #include "i18n/language.h"
-#include "i18n/language_conf.h"
+#include "core/language_conf.h"
 #include "i18n/text_language_ctrl.h"
 #include "game_fixture.h"
 
@@ -34,7 +34,7 @@ const LanguageConf& Row(const std::string& tag) {
 class LanguageGame : public GameWorld {
  protected:
   ~LanguageGame() override { Player::SetDevice(nullptr); }
-  static constexpr const char* kSpin = "MainGame/Canvas/Bottom/Btn_Spin/Text";
+  static constexpr const char* kSpin = "MainGame/Canvas/Bottom/btnSpinExtern/btnSpin/Text";
   static constexpr const char* kBetLabel = "MainGame/Canvas/Bottom/BetGroup/BetLabel";
   std::string SettingPath() {
     Json f = Ask({{"cmd", "find"}, {"name", "DialogSetting"}});

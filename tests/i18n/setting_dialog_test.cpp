@@ -66,9 +66,9 @@ TEST_F(SettingGame, SwitchesStartOnOnOffAndAreSavedAcrossARestart) {
   EXPECT_FALSE(MusicPlaying()) << "music pauses at once";
   Tap(Dlg() + "/Panel/SoundRow/btnSound");
   EXPECT_FALSE(Switch("SoundRow", "btnSound")->isOn());
-  Frames(120);
+  int before = PlayingEffects();
   AudioHelper::Instance()->SoundPlay(FrameConstants::SoundName::BUTTON);
-  EXPECT_EQ(PlayingEffects(), 0) << "no effect plays with sound off";
+  EXPECT_EQ(PlayingEffects(), before) << "no effect plays with sound off";
   Tap(Dlg() + "/Panel/ShakeRow/btnShake");
   EXPECT_EQ(CountingUtil::vibrations, std::vector<long>{50}) << "vibration goes through the platform";
 

@@ -18,9 +18,9 @@
 #include "engine/clock.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
-#include "platform/platform_services.h"
 #include "platform/platform_util.h"
 #include "platform/sdk_gaming.h"
+#include "screens/platform_services.h"
 #include "sdk/simulated_sdk.h"
 
 class PlatformWorld : public ::testing::Test {

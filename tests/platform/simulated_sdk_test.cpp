@@ -6,6 +6,7 @@
 #include "platform/ad_presenter.h"
 #include "platform/platform_host.h"
 #include "platform_fixture.h"
+#include "screens/ad_overlay.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ class OverlayTest : public PlatformWorld {
  protected:
   void SetUp() override {
     LoadMain();
-    UseSdk(Config(R"({"ready_after":null,"reward_ad":{"seconds":3}})")).SetOverlayEnabled(true);
+    UseSdk(Config(R"({"ready_after":null,"reward_ad":{"seconds":3}})")).SetOverlay(screens::MakeAdOverlay());
   }
   engine::Node* Overlay() { return world.FindPath("DontDestroyOnLoad/SdkAdOverlay"); }
 };

@@ -9,7 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/world.h"
 #include "presentation_fixture.h"
-#include "screens/reel_demo_driver.h"
+#include "slot/game_module.h"
 #include "screens/scenes.h"
 #include "slot/main_reel.h"
 #include "slot/payline_displayer.h"
@@ -191,7 +191,8 @@ TEST_F(ReelTest, DisplayerDoesNotRestartTheAnimationItShows) {
   EXPECT_EQ(world.pool().idleCount("Symbols/Ani/3"), 1u) << "the animation went back to the pool";
 }
 
-// The main screen: the 24 outer strips roll onto the generated board.
+// The main screen: the slot controller rolls the 24 outer strips onto the
+// generated board.
 class MainScreenTest : public PresentationTest {
  protected:
   MainScreenTest() {
@@ -199,29 +200,37 @@ class MainScreenTest : public PresentationTest {
       core::AddCoreServices(w, root);
       screens::BuildMainGame(w, root);
     });
+    // A returning player with gold: no first-run gift dialog over the board.
+    prefs().SetInt("IsFirstEnterGame", 0);
+    prefs().SetDouble("item:1", 100000);
     world.LoadSceneNow("Main");
-    world.Step(0.01f);
-    demo = world.FindNode("Canvas")->GetComponent<ReelDemoDriver>();
+    world.Advance(0.5);
+    game = GameModule::instance();
   }
-  ReelDemoDriver* demo = nullptr;
+  bool Rolling() const {
+    for (auto& col : game->MainReels)
+      for (MainReel* r : col)
+        if (r && (r->IsRolling() || r->IsWaiting())) return true;
+    return false;
+  }
+  GameModule* game = nullptr;
 };
 
 TEST_F(MainScreenTest, ReelsLandOnTheGeneratedBoard) {
-  ASSERT_NE(demo, nullptr);
-  ASSERT_NE(demo->Board(), nullptr) << "boards are generated from the shipped tables";
-  SlotBoard expected = *demo->Board();
+  ASSERT_NE(game, nullptr);
+  ASSERT_NE(game->Logic(), nullptr) << "boards are generated from the shipped tables";
+  SlotBoard expected = game->Board();
   ASSERT_TRUE(expected.IsComplete());
   EXPECT_EQ(expected.At(2, 2).type, Symbol::Wild);
-  ASSERT_TRUE(demo->Roll());
-  EXPECT_FALSE(demo->Roll()) << "one roll at a time";
+  game->DoSpin();
+  ASSERT_TRUE(game->IsSpining);
   world.Advance(1.0);
-  EXPECT_TRUE(demo->IsRolling());
+  EXPECT_TRUE(Rolling());
   world.Advance(5.0);
-  EXPECT_FALSE(demo->IsRolling());
-  EXPECT_EQ(demo->LandedCount(), 24);
+  EXPECT_FALSE(Rolling());
   for (int x = 0; x < 5; ++x)
     for (int y = 0; y < 5; ++y) {
-      MainReel* reel = demo->reels[x][y];
+      MainReel* reel = game->MainReels[x][y];
       ASSERT_NE(reel, nullptr);
       Symbol* shown = nullptr;
       for (Symbol* s : reel->symbols)
@@ -231,37 +240,38 @@ TEST_F(MainScreenTest, ReelsLandOnTheGeneratedBoard) {
       EXPECT_EQ(shown->GetData()->type, expected.At(x, y).type) << x << "," << y;
       EXPECT_EQ(shown->GetData()->carring, expected.At(x, y).carring) << x << "," << y;
     }
-  EXPECT_NE(world.FindNode("Btn_Spin"), nullptr);
+  EXPECT_NE(world.FindNode("btnSpin"), nullptr);
+  EXPECT_NE(world.FindNode("btnSpinExtern"), nullptr);
   EXPECT_NE(world.FindPath("Main/Canvas/Board/Reels/Reel_4_4"), nullptr);
 }
 
 TEST_F(MainScreenTest, SpinAndStopButtonsDriveTheRoll) {
   auto& events = engine::EventSystem::Get(world);
-  engine::Node* spin = world.FindNode("Btn_Spin");
+  engine::Node* spin = world.FindNode("btnSpin");
   engine::Node* stop = world.FindNode("Btn_Stop");
   events.Click(spin->rect().WorldCenter());
-  EXPECT_TRUE(demo->IsRolling());
+  EXPECT_TRUE(Rolling());
   EXPECT_FALSE(spin->activeSelf());
   ASSERT_TRUE(stop->activeSelf());
   world.Advance(0.7);
   events.Click(stop->rect().WorldCenter());
-  world.Advance(0.6);
-  EXPECT_FALSE(demo->IsRolling()) << "the stop button finishes every strip within a few symbols";
+  world.Advance(0.8);
+  EXPECT_FALSE(Rolling()) << "the stop button finishes every strip within five symbols";
+  world.Advance(10);
   EXPECT_TRUE(spin->activeSelf());
   events.KeyDown(engine::Key::Space);
-  EXPECT_TRUE(demo->IsRolling()) << "Space spins like the button";
+  EXPECT_TRUE(Rolling()) << "Space spins like the button";
 }
 
 TEST_F(MainScreenTest, PausedReelsWaitForResume) {
-  ASSERT_TRUE(demo->Roll());
+  game->DoSpin();
   world.Advance(0.8);
-  demo->Pause();
+  game->OnPause();
   world.Advance(10);
-  EXPECT_TRUE(demo->IsRolling());
-  demo->Resume();
-  demo->QuickStop();
-  world.Advance(1.5);
-  EXPECT_FALSE(demo->IsRolling());
+  EXPECT_TRUE(Rolling());
+  game->OnResume();
+  world.Advance(6);
+  EXPECT_FALSE(Rolling());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The timed show / hide components.
+#include "dialogs/hide_over_time.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -7,7 +8,6 @@
 #include "fx/click_screen_any_point.h"
 #include "fx/delay_show.h"
 #include "fx/flicker.h"
-#include "fx/hide_over_time.h"
 #include "fx/toggle_hide.h"
 #include "fx/ui_mask.h"
 #include "presentation_fixture.h"

@@ -7,6 +7,7 @@
 
 #include "engine/render.h"
 #include "engine/sdl/host.h"
+#include "screens/game_art.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -26,7 +27,8 @@ bool ReadPng(const std::string& file, int& w, int& h, std::vector<unsigned char>
 }
 }  // namespace
 
-TEST(SpriteTest, BuiltInSpritesPaintTrianglesAndCustomOnesCanBeAdded) {
+TEST(SpriteTest, BuiltInSpritesAndTheGameArtPaintTrianglesAndCustomOnesCanBeAdded) {
+  screens::RegisterGameArt();
   for (const std::string& id : ProceduralSpriteIds()) {
     const ProceduralSprite* s = FindProceduralSprite(id);
     ASSERT_NE(s, nullptr) << id;
@@ -64,6 +66,7 @@ TEST_F(UiTest, OffscreenScreenshotDrawsImagesInSortingOrderAndClipsMasks) {
   mask->AddComponent<Mask>()->showMaskGraphic = false;
   Box("Wide", {0, 0}, {1000, 200}, mask)->GetComponent<Image>()->color = {1, 1, 1, 1};
   Label("Label", "Eggline", {600, 120}, Box("Holder", {0, -600}, {600, 120}));
+  screens::RegisterGameArt();
   auto* coin = Box("Coin", {-300, -300}, {200, 200})->GetComponent<Image>();
   coin->sprite = "shape/coin";
 

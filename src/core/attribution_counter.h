@@ -1,7 +1,8 @@
 #pragma once
 // Receiver of the attribution counters that the item store reports: 102
-// (gold gained) and 103 (money gained), each with a whole amount. The
-// platform layer connects the SDK; tests connect a recorder.
+// (gold gained) and 103 (money gained), each with a whole amount. The item
+// store (economy) reports, analytics sends; the screens connect the two,
+// tests connect a recorder.
 #include <cstdint>
 
 class IAttributionCounter {

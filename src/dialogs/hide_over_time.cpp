@@ -1,4 +1,4 @@
-#include "fx/hide_over_time.h"
+#include "dialogs/hide_over_time.h"
 
 #include "dialogs/dialog_effect.h"
 #include "engine/node.h"

@@ -1,6 +1,7 @@
-#include "platform/platform_services.h"
+#include "screens/platform_services.h"
 
 #include "analytics/report.h"
+#include "core/services.h"
 #include "economy/item_presenter.h"
 #include "economy/player.h"
 #include "engine/driver.h"
@@ -87,7 +88,12 @@ void AddPersistentObjects(engine::World& world, engine::Node* parent) {
 }
 
 void RegisterPlatformScreens(engine::World& world) {
-  world.RegisterScene("LoadingScene", [](engine::World& w, engine::Node* root) { LoadingScene::Build(w, root); });
+  world.RegisterScene("LoadingScene", [](engine::World& w, engine::Node* root) {
+    engine::Node* services = core::AddCoreServices(w, root);
+    AddPlatformServices(w, services, /*withAds=*/false);
+    AddPersistentObjects(w, root);
+    LoadingScene::Build(w, root);
+  });
   engine::Resources::RegisterTemplate(AdLoadDialog::Path, [](engine::World& w, engine::Node* parent) {
     return AdLoadDialog::Build(w, parent);
   });

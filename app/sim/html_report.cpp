@@ -1,0 +1,263 @@
+#include "html_report.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Escape(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string Num(double v, int decimals = 4) {
+  if (!std::isfinite(v)) return "–";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+double Get(const Json& j, const char* key, double fallback = 0) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+struct Bar {
+  Bar(std::string l, double v, std::string n = "") : label(std::move(l)), value(v), note(std::move(n)) {}
+  std::string label;
+  double value = 0;
+  std::string note;  // shown in the bar's tooltip
+};
+
+// A vertical bar chart. With `logScale` the axis runs over powers of ten from
+// the smallest positive value; zero bars are drawn as a hairline.
+std::string BarChart(const std::string& id, const std::string& title, const std::string& unit,
+                     const std::vector<Bar>& bars, bool logScale, const std::string& colour) {
+  const double W = 720, H = 300, left = 64, right = 16, top = 28, bottom = 64;
+  const double plotW = W - left - right, plotH = H - top - bottom;
+  double maxV = 0, minPos = 0;
+  for (const auto& b : bars) {
+    maxV = std::max(maxV, b.value);
+    if (b.value > 0 && (minPos == 0 || b.value < minPos)) minPos = b.value;
+  }
+  double lo = 0, hi = maxV > 0 ? maxV * 1.1 : 1;
+  if (logScale) {
+    lo = minPos > 0 ? std::floor(std::log10(minPos)) : -6;
+    hi = maxV > 0 ? std::ceil(std::log10(maxV)) : 0;
+    if (hi <= lo) hi = lo + 1;
+  }
+  auto y = [&](double v) {
+    double share;
+    if (logScale)
+      share = v > 0 ? (std::log10(v) - lo) / (hi - lo) : 0;
+    else
+      share = v / hi;
+    return top + plotH * (1 - std::clamp(share, 0.0, 1.0));
+  };
+  std::string s;
+  s += "<figure class=\"chart\" id=\"" + Escape(id) + "\" data-bars=\"" + std::to_string(bars.size()) + "\">\n";
+  s += "<figcaption>" + Escape(title) + "</figcaption>\n";
+  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Num(W, 0) + " " + Num(H, 0) +
+       "\" role=\"img\" aria-label=\"" + Escape(title) + "\">\n";
+  // Grid and axis labels.
+  const int ticks = logScale ? static_cast<int>(hi - lo) : 4;
+  for (int i = 0; i <= ticks; ++i) {
+    double v = logScale ? std::pow(10.0, lo + i) : hi * i / ticks;
+    double yy = y(v);
+    s += "<line class=\"grid\" x1=\"" + Num(left, 1) + "\" x2=\"" + Num(W - right, 1) + "\" y1=\"" + Num(yy, 1) +
+         "\" y2=\"" + Num(yy, 1) + "\"/>";
+    std::string label = logScale ? (lo + i >= 0 ? Num(v, 0) : "1e" + std::to_string(static_cast<int>(lo + i)))
+                                 : Num(v, v >= 100 ? 0 : v >= 1 ? 2 : 4);
+    s += "<text class=\"axis\" x=\"" + Num(left - 6, 1) + "\" y=\"" + Num(yy + 4, 1) + "\" text-anchor=\"end\">" +
+         Escape(label) + "</text>\n";
+  }
+  s += "<text class=\"axis\" x=\"12\" y=\"" + Num(top - 10, 1) + "\">" + Escape(unit) + "</text>\n";
+  const double slot = bars.empty() ? plotW : plotW / static_cast<double>(bars.size());
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const auto& b = bars[i];
+    double x = left + slot * static_cast<double>(i) + slot * 0.15;
+    double yy = y(b.value), h = std::max(1.0, top + plotH - yy);
+    if (b.value <= 0) yy = top + plotH - 1;
+    s += "<rect class=\"bar\" fill=\"" + colour + "\" x=\"" + Num(x, 1) + "\" y=\"" + Num(yy, 1) + "\" width=\"" +
+         Num(slot * 0.7, 1) + "\" height=\"" + Num(h, 1) + "\" data-value=\"" + Num(b.value, 8) + "\"><title>" +
+         Escape(b.label + ": " + Num(b.value, 6) + (b.note.empty() ? "" : " (" + b.note + ")")) + "</title></rect>";
+    s += "<text class=\"label\" x=\"" + Num(x + slot * 0.35, 1) + "\" y=\"" + Num(top + plotH + 16, 1) +
+         "\" text-anchor=\"middle\">" + Escape(b.label) + "</text>\n";
+  }
+  s += "<line class=\"axisline\" x1=\"" + Num(left, 1) + "\" x2=\"" + Num(W - right, 1) + "\" y1=\"" +
+       Num(top + plotH, 1) + "\" y2=\"" + Num(top + plotH, 1) + "\"/>\n";
+  s += "</svg>\n</figure>\n";
+  return s;
+}
+
+// A 95 % interval of a rate of `count` events in `n` trials (normal
+// approximation of the binomial; wide enough for these run sizes).
+std::pair<double, double> RateInterval(double count, double n, double scale) {
+  if (n <= 0) return {0, 0};
+  double p = count / n;
+  double se = std::sqrt(std::max(0.0, p * (1 - p)) / n);
+  return {std::max(0.0, p - 1.96 * se) * scale, (p + 1.96 * se) * scale};
+}
+
+struct Row {
+  std::string name, value, interval, note;
+};
+
+std::string Table(const std::vector<Row>& rows) {
+  std::string s = "<table class=\"figures\">\n<tr><th>Figure</th><th>Value</th><th>95 % interval</th><th></th></tr>\n";
+  for (const auto& r : rows)
+    s += "<tr><td>" + Escape(r.name) + "</td><td class=\"num\">" + Escape(r.value) + "</td><td class=\"num\">" +
+         Escape(r.interval) + "</td><td class=\"note\">" + Escape(r.note) + "</td></tr>\n";
+  return s + "</table>\n";
+}
+
+}  // namespace
+
+std::string BuildHtmlReport(const Json& j) {
+  const double spins = Get(j, "spins");
+  const double bet = Get(j, "bet");
+  const Json run = j.value("run", Json::object());
+  const Json totals = j.value("totals", Json::object());
+  std::vector<Row> rows;
+  auto ci = [](double lo, double hi, int d) { return Num(lo, d) + " – " + Num(hi, d); };
+  Json rtpCi = j.value("rtp_line_ci95", Json::array({0, 0}));
+  rows.push_back({"Line RTP", Num(Get(j, "rtp_line")), ci(rtpCi[0].get<double>(), rtpCi[1].get<double>(), 4),
+                  "SE " + Num(Get(j, "rtp_line_se"))});
+  rows.push_back({"  base game", Num(Get(j, "rtp_base")), "", ""});
+  rows.push_back({"  free spins", Num(Get(j, "rtp_free")), "", ""});
+  auto hr = RateInterval(Get(j, "hit_rate") * spins, spins, 1);
+  rows.push_back({"Hit rate", Num(Get(j, "hit_rate")), ci(hr.first, hr.second, 4), "share of paid spins with a line win"});
+  rows.push_back({"Volatility", Num(Get(j, "volatility_sd_bets"), 2) + " bets SD", "",
+                  "index " + Num(Get(j, "volatility_index"), 2)});
+  rows.push_back({"Max win", Num(Get(j, "max_win_bets"), 1) + " bets", "", ""});
+  auto ft = RateInterval(Get(j, "free_trigger_rate") * spins, spins, 1);
+  rows.push_back({"Free spins every", Num(Get(j, "free_trigger_every"), 1) + " spins",
+                  ft.second > 0 ? Num(1 / ft.second, 1) + " – " + (ft.first > 0 ? Num(1 / ft.first, 1) : "∞") : "",
+                  Num(Get(j, "free_spins_per_trigger"), 2) + " spins each, " + Num(Get(j, "free_avg_win_bets"), 2) +
+                      " bets average"});
+  const double bingos = Get(j, "bingo_per_100") * spins / 100;
+  auto bi = RateInterval(bingos, spins, 100);
+  rows.push_back({"Bingos per 100 spins", Num(Get(j, "bingo_per_100"), 2), ci(bi.first, bi.second, 2),
+                  Num(Get(j, "bingo_lines_per_bingo"), 2) + " lines each"});
+  const double bonus = Get(j, "bonus_per_100") * spins / 100;
+  auto bo = RateInterval(bonus, bingos, 1);
+  rows.push_back({"Bonus share of bingos", Num(Get(j, "bonus_share_of_bingos"), 4), ci(bo.first, bo.second, 4),
+                  Num(Get(j, "bonus_per_100"), 2) + " per 100 spins"});
+  rows.push_back({"Eggs per spin", Num(Get(j, "eggs_per_spin"), 3), "", ""});
+  rows.push_back({"Money per 1,000 spins", "$" + Num(Get(j, "money_per_1000"), 2), "", ""});
+  rows.push_back({"Speed", Num(Get(j, "spins_per_second"), 0) + " paid spins/s", "", Num(Get(j, "seconds"), 2) + " s"});
+
+  // Win-size histogram (share of paid spins per bucket, log scale).
+  std::vector<Bar> hist;
+  const Json histJson = j.value("win_histogram", Json::array());
+  for (const auto& h : histJson)
+    hist.push_back({h.value("bets", std::string()), h.value("share", 0.0),
+                    std::to_string(h.value("spins", uint64_t{0})) + " spins"});
+  // Gold returned per bet, by source.
+  std::vector<Bar> split;
+  split.push_back({"base lines", Get(j, "rtp_base")});
+  split.push_back({"free spins", Get(j, "rtp_free")});
+  const double totalBet = Get(j, "total_bet");
+  if (totalBet > 0 && totals.is_object()) {
+    split.push_back({"bingo gold", totals.value("bingoGold", 0.0) / totalBet});
+    split.push_back({"bonus gold", totals.value("bonusGold", 0.0) / totalBet});
+  }
+  // Trigger rates per 1,000 paid spins.
+  std::vector<Bar> triggers;
+  triggers.push_back({"free spins", 1000 * Get(j, "free_trigger_rate")});
+  triggers.push_back({"bingo", 10 * Get(j, "bingo_per_100")});
+  triggers.push_back({"bonus game", 10 * Get(j, "bonus_per_100")});
+  if (const auto jp = j.find("jackpots"); jp != j.end() && spins > 0)
+    for (const char* name : {"grand", "major", "minor", "mini"})
+      triggers.push_back({name, 1000 * jp->value(name, 0.0) / spins});
+  // Line RTP over each player's journey.
+  std::vector<Bar> phases;
+  const Json phaseJson = j.value("rtp_line_by_journey_phase", Json::object());
+  for (const auto& [name, p] : phaseJson.items())
+    phases.push_back({"spins " + name, p.value("rtp_line", 0.0), Num(p.value("spins", 0.0), 0) + " spins"});
+  // Egg prizes by kind.
+  std::vector<Bar> eggs;
+  const Json eggJson = j.value("egg_prizes", Json::object());
+  for (const auto& [name, e] : eggJson.items())
+    eggs.push_back({name, e.value("count", 0.0), "total " + Num(e.value("amount", 0.0), 2)});
+
+  std::string runText;
+  for (const auto& [k, v] : run.items()) runText += Escape(k) + " = " + Escape(v.dump()) + " · ";
+  if (runText.size() >= 5) runText.resize(runText.size() - 5);
+
+  std::string s;
+  s += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Eggline par sheet</title>\n";
+  s += "<style>\n"
+       "body{font-family:'Noto Sans',system-ui,sans-serif;margin:24px auto;max-width:980px;color:#1d1530;background:#faf7ff}\n"
+       "h1{color:#4b2a86;margin-bottom:4px}h2{color:#4b2a86;border-bottom:2px solid #e4d8fb;padding-bottom:4px;margin-top:32px}\n"
+       ".run{color:#6a5a8a;font-size:13px}table.figures{border-collapse:collapse;width:100%}\n"
+       "table.figures td,table.figures th{padding:6px 10px;border-bottom:1px solid #e7e0f3;text-align:left}\n"
+       "td.num{font-variant-numeric:tabular-nums;white-space:nowrap}td.note{color:#6a5a8a;font-size:13px}\n"
+       "figure.chart{margin:20px 0;background:#fff;border:1px solid #e4d8fb;border-radius:10px;padding:8px}\n"
+       "figcaption{font-weight:600;margin:4px 8px}svg{width:100%;height:auto}\n"
+       ".grid{stroke:#eee8f7}.axisline{stroke:#8c7bb0}.axis,.label{font-size:11px;fill:#5a4a7a}\n"
+       "</style>\n</head>\n<body>\n";
+  s += "<h1>Eggline par sheet</h1>\n<p class=\"run\">" + runText + "</p>\n";
+  s += "<p>" + Num(spins, 0) + " paid spins (" + Num(Get(j, "free_spins"), 0) + " free spins on top) at bet " +
+       Num(bet, 0) + ".</p>\n";
+  s += "<h2>Figures</h2>\n" + Table(rows);
+  s += "<h2>Charts</h2>\n";
+  s += BarChart("win-histogram", "Win size per paid spin, in bets (share of spins, log scale)", "share", hist, true,
+                "#7b4fd0");
+  s += BarChart("rtp-split", "Gold returned per bet, by feature", "per bet", split, false, "#e0a21b");
+  s += BarChart("trigger-rates", "Triggers per 1,000 paid spins", "per 1,000", triggers, true, "#2f9e6e");
+  s += BarChart("journey-rtp", "Line RTP over a player's journey", "RTP", phases, false, "#d04f7b");
+  s += BarChart("egg-prizes", "Egg prizes placed, by kind", "count", eggs, true, "#3b82c4");
+  s += "</body>\n</html>\n";
+  return s;
+}
+
+bool WriteHtmlReport(const std::string& file, const Json& summary, std::string& error) {
+  namespace fs = std::filesystem;
+  const fs::path target(file);
+  fs::path tmp = target;
+  tmp += ".tmp-" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = "cannot write " + tmp.string();
+      return false;
+    }
+    out << BuildHtmlReport(summary);
+    out.flush();
+    if (!out) {
+      error = "cannot write " + tmp.string();
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, target, ec);
+  if (ec) {
+    error = "cannot rename " + tmp.string() + " to " + target.string() + ": " + ec.message();
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,202 @@
+// The slot game on the main screen: the slot controller and the HUD wired to
+// the screen's nodes, the auto-spin choices, the rules button and the rules
+// dialog template ("Rule/DialogRule").
+#include <fmt/format.h>
+
+#include "engine/resources.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/world.h"
+#include "fx/text_value_changer.h"
+#include "screens/scenes.h"
+#include "screens/slot_screen.h"
+#include "screens/ui_kit.h"
+#include "slot/dialog_rule.h"
+#include "slot/game_module.h"
+#include "slot/game_ui.h"
+#include "slot/main_reel.h"
+#include "slot/spin_drop_up_box.h"
+
+namespace screens {
+namespace {
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+
+engine::Button* ButtonAt(Node* root, const char* name) {
+  Node* n = root->Find(name);
+  return n ? n->GetComponent<engine::Button>() : nullptr;
+}
+
+void OnClick(engine::Button* b, std::function<void()> fn) {
+  if (b) b->onClick.AddListener(std::move(fn));
+}
+
+// The rules dialog: a framed panel, the page area, page buttons, close.
+RulePagePayLine* BuildRulePage(Node* container, int index) {
+  Node* page = MakeNode(container, fmt::format("Page_{}", index), {0, 0}, {900, 1000});
+  auto* view = page->AddComponent<RulePagePayLine>();
+  for (int i = 0; i < DialogRule::kPerPage; ++i) {
+    float col = static_cast<float>(i % 4), row = static_cast<float>(i / 4);
+    Node* item = MakeNode(page, fmt::format("Item_{}", i), {-330 + col * 220, 400 - row * 200}, {200, 180});
+    auto* back = item->AddComponent<engine::Image>();
+    back->color = Color::Rgb(0x1A0F33, 0.8f);
+    back->cornerRadius = 18;
+    back->raycastTarget = false;
+    auto* pi = item->AddComponent<PagePaylineItem>();
+    pi->label = MakeText(item, "Label", {0, 70}, {180, 36}, "", 30, Palette::Gold);
+    Node* grid = MakeNode(item, "Grid", {0, -16}, {118, 118});
+    for (int x = 0; x < 5; ++x)
+      for (int y = 0; y < 5; ++y)
+        MakeImage(grid, fmt::format("Dot_{}_{}", x, y), {-44.f + 22.f * x, 44.f - 22.f * y}, {18, 18},
+                  Color::Rgb(0xFFFFFF, 0.18f), "", 4);
+    for (int x = 0; x < 5; ++x)
+      pi->markers.push_back(MakeImage(grid, fmt::format("Mark_{}", x), {-44.f + 22.f * x, 44}, {20, 20},
+                                      Palette::Green, "", 10)->node());
+    view->items.push_back(pi);
+  }
+  return view;
+}
+
+Node* BuildRuleDialog(engine::World& w, Node* parent) {
+  Node* root = w.CreateNode("DialogRule", parent);
+  Node* panel = MakeDialogFrame(root, {980, 1400}, "PAYLINES");
+  Node* pages = MakeNode(panel, "Pages", {0, -20}, {900, 1000});
+  MakeButton(panel, "Btn_Prev", {-300, -610}, {160, 100}, "<", Palette::Blue, 60);
+  auto* pageText = MakeText(panel, "PageText", {0, -610}, {240, 80}, "1/1", 48, Palette::Cream);
+  MakeButton(panel, "Btn_Next", {300, -610}, {160, 100}, ">", Palette::Blue, 60);
+  MakeButton(panel, "Btn_Close", {420, 620}, {100, 100}, "X", Palette::Red, 56);
+  auto* dlg = root->AddComponent<DialogRule>();
+  dlg->pageContainer = pages;
+  dlg->pageWidth = 900;
+  dlg->pageText = pageText;
+  dlg->MakePage = [](Node* container, int index) { return BuildRulePage(container, index); };
+  return root;
+}
+
+void BuildAutoSpinList(Node* extern_, GameModule* game) {
+  Node* list = MakeNode(extern_, "SpinDropUpBoxScroll", {0, 420}, {280, 560});
+  auto* back = list->AddComponent<engine::Image>();
+  back->color = Color::Rgb(0x1A0F33, 0.92f);
+  back->cornerRadius = 30;
+  back->outlineWidth = 4;
+  back->outlineColor = Palette::PanelEdge;
+  back->raycastTarget = true;
+  struct Choice {
+    const char* name;
+    const char* label;
+    GameModule::SelectType type;
+  };
+  const Choice choices[] = {{"Btn_Infinity", "INFINITY", GameModule::SelectType::Btn_Infinity},
+                            {"Btn_FAST", "FAST", GameModule::SelectType::Btn_FAST},
+                            {"Btn_10", "10", GameModule::SelectType::Btn_10},
+                            {"Btn_50", "50", GameModule::SelectType::Btn_50},
+                            {"Btn_100", "100", GameModule::SelectType::Btn_100}};
+  float y = 210;
+  engine::Ref<GameModule> g(game);
+  for (const Choice& c : choices) {
+    auto* b = MakeButton(list, c.name, {0, y}, {240, 90}, c.label, Palette::Purple, 40);
+    GameModule::SelectType t = c.type;
+    OnClick(b, [g, t] {
+      if (g) g->SetAutoSpin(t);
+    });
+    y -= 105;
+  }
+  list->AddComponent<SpinDropUpBoxScroll>();
+  list->SetActive(false);
+  game->autoSpinList = list;
+}
+}  // namespace
+
+void RegisterSlotTemplates() {
+  engine::Resources::RegisterTemplate(DialogRule::Path, [](engine::World& w, Node* p) { return BuildRuleDialog(w, p); });
+}
+
+GameModule* BuildSlotGame(engine::World& world, Node* root, Node* canvas, MainReel* const (&reels)[5][5]) {
+  Node* game = world.CreateNode("GameModule", root);
+  auto* gm = game->AddComponent<GameModule>();
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 5; ++y) gm->MainReels[x][y] = reels[x][y];
+  engine::Ref<GameModule> g(gm);
+
+  // Spin, stop and auto spin. The outer frame sits above the touch blocker so
+  // the stop button can be tapped while the board is blocked.
+  Node* extern_ = canvas->Find("btnSpinExtern");
+  gm->btnSpin = canvas->Find("btnSpin");
+  gm->btnStop = canvas->Find("Btn_Stop");
+  if (gm->btnSpin) {
+    auto* box = gm->btnSpin->AddComponent<SpinDropUpBox>();
+    box->game = gm;
+  }
+  OnClick(ButtonAt(canvas, "Btn_Stop"), [g] {
+    if (g) g->OnStop();
+  });
+  if (extern_) BuildAutoSpinList(extern_, gm);
+  OnClick(ButtonAt(canvas, "Btn_Auto"), [g] {
+    if (g && g->autoSpinList && !g->IsSpining) g->ShowAutoSpinList(!g->autoSpinList->activeSelf());
+  });
+  auto& events = engine::EventSystem::Get(world);
+  events.AddKeyHook(engine::Key::Space, gm, [g] {
+    if (g && g->btnSpin && g->btnSpin->activeInHierarchy() && !g->IsSpining) g->DoCenterSpin();
+  });
+
+  // Bet.
+  OnClick(ButtonAt(canvas, "Btn_BetMinus"), [g] {
+    if (g) g->AddBet(-1);
+  });
+  OnClick(ButtonAt(canvas, "Btn_BetPlus"), [g] {
+    if (g) g->AddBet(1);
+  });
+  OnClick(ButtonAt(canvas, "Btn_MaxBet"), [g] {
+    if (g) g->OnMaxBet();
+  });
+
+  // Rules.
+  OnClick(ButtonAt(canvas, "Btn_Rule"), [g] {
+    if (g) g->OpenDialogOr(DialogRule::Path, std::any{}, nullptr);
+  });
+
+  // Screen parts per play model.
+  gm->normalBillboard = canvas->Find("BingoBillboard");
+  gm->betButtons = canvas->Find("BetGroup");
+  gm->background2 = root->Find("Background2");
+  gm->background3 = root->Find("Background3");
+  gm->lastWinArea = canvas->Find("LastWin");
+  gm->headerBg = canvas->Find("Top");
+  gm->bottomBg = canvas->Find("Bottom");
+  gm->bonusGameArea = canvas->Find("BonusGameArea");
+  gm->bonusRoll = canvas->Find("Jackpots");
+  gm->almostParent = canvas->FindPath("Board/Reels");
+  gm->AlmostAnimPref = [](Node* marker) {
+    auto* ring = MakeImage(marker, "Ring", {0, 0}, {150, 150}, Color::Rgb(0xFFE14D, 0.9f), "shape/ring");
+    (void)ring;
+  };
+
+  // The HUD.
+  auto* ui = game->AddComponent<GameUI>();
+  auto changer = [canvas](const char* name) -> TextValueChanger* {
+    Node* n = canvas->Find(name);
+    return n ? n->GetComponent<TextValueChanger>() : nullptr;
+  };
+  ui->m_gold_txt_changer = changer("GoldText");
+  ui->m_money_txt_changer = changer("MoneyText");
+  ui->LastWinGoldTxt = changer("LastWinGoldText");
+  ui->LastWinMoney = changer("LastWinMoneyText");
+  ui->LastWinGift = changer("LastWinGiftText");
+  if (Node* n = canvas->Find("BetText")) ui->gold_bet_txt = n->GetComponent<engine::Text>();
+  if (Node* n = canvas->Find("FreeCountText")) ui->freeCountTxt = n->GetComponent<engine::Text>();
+  ui->btnAddBet = ButtonAt(canvas, "Btn_BetPlus");
+  ui->btnMinusBet = ButtonAt(canvas, "Btn_BetMinus");
+  if (Node* n = canvas->FindPath("Level/Fill")) ui->ExperienceFill = n->GetComponent<engine::Image>();
+  if (Node* n = canvas->FindPath("Level/LevelText")) ui->LevelText = n->GetComponent<engine::Text>();
+  if (Node* n = canvas->Find("BottomBgUp")) ui->BottomBgUp = n->GetComponent<engine::Image>();
+  ui->_BottomBgUpTexes = {"", "shape/glow"};
+  OnClick(ButtonAt(canvas, "Btn_Setting"), [ui = engine::Ref<GameUI>(ui)] {
+    if (ui) ui->OnSetting();
+  });
+  return gm;
+}
+
+}  // namespace screens

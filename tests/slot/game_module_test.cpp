@@ -1,0 +1,345 @@
+// The slot game from its real start (loading scene -> MainGame), played
+// through the driver: bets, paid spins, line wins, free spins, auto spin, the
+// top-up refusal, the rules pages, the saved board and restarts.
+#include <cmath>
+
+#include "core/event_names.h"
+#include "core/float_param.h"
+#include "engine/ui/text.h"
+#include "core/save_system.h"
+#include "dialogs/ui_dialog_win.h"
+#include "engine/resources.h"
+#include "engine/ui/selectable.h"
+#include "game_fixture.h"
+#include "screens/ui_kit.h"
+#include "slot/dialog_rule.h"
+
+namespace {
+
+// A board with no line win: even columns hold 1001..1005, odd ones
+// 1006..1010 (neighbouring columns never share a type), the centre a Wild.
+void QuietBoard(SlotBoard& b) {
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 5; ++y) b.Set(x, y, (x % 2 ? 1006 : 1001) + y, nullptr);
+  b.Set(2, 2, Symbol::Wild, nullptr);
+}
+
+int64_t SumOf(const std::vector<nlohmann::json>& events, const std::string& name, const std::string& type,
+              const std::string& field) {
+  int64_t sum = 0;
+  for (const auto& e : events) {
+    if (e["name"] != name) continue;
+    const auto& p = e["params"];
+    if (!type.empty() && p.value("type", std::string()) != type) continue;
+    sum += std::stoll(p.value(field, std::string("0")));
+  }
+  return sum;
+}
+
+TEST_F(SlotGameTest, RealStartGivesTheNewcomerGiftAndReportsTheHomePage) {
+  GameSession& s = Start();
+  ASSERT_EQ(s.world.activeSceneName(), "MainGame");
+  ASSERT_NE(s.game(), nullptr);
+  s.RunToIdle();
+  EXPECT_EQ(s.Gold(), 200000) << "the gift of \"new_rewards\" is paid once";
+  EXPECT_EQ(s.prefs().GetInt("IsFirstEnterGame", -1), 0);
+  auto ev = Events();
+  bool home = false, audit = false;
+  for (const auto& e : ev) {
+    if (e["name"] == "homepage_view") home = e["params"]["first"] == "1";
+    if (e["name"] == "audit_switch" && e["params"].contains("state")) audit = true;
+  }
+  EXPECT_TRUE(home);
+  EXPECT_TRUE(audit) << "the slot controller reports the audit switch at start";
+  s.Advance(2);  // the counter rolls up
+  EXPECT_EQ(s.Text(s.Path("BetText")), "1,000");
+  EXPECT_EQ(s.Text(s.Path("GoldText")), "200,000");
+
+  // A second start pays no second gift.
+  auto saved = s.Snapshot();
+  GameSession& again = Start(saved);
+  again.RunToIdle();
+  EXPECT_EQ(again.Gold(), 200000);
+}
+
+TEST_F(SlotGameTest, BetButtonsWalkTheLadderAndStopAtItsEnds) {
+  GameSession& s = Start();
+  s.RunToIdle();
+  std::string plus = s.Path("Btn_BetPlus"), minus = s.Path("Btn_BetMinus"), max = s.Path("Btn_MaxBet");
+  auto interactable = [&](const std::string& p) { return s.Do({{"cmd", "find"}, {"name", p}})["interactable"]; };
+  EXPECT_EQ(interactable("Btn_BetMinus"), false) << "lowest bet";
+  s.Tap(plus);
+  s.Advance(0.1);
+  EXPECT_EQ(s.prefs().GetInt("LastBet"), 1);
+  EXPECT_EQ(s.Text(s.Path("BetText")), "2,000");
+  s.Tap(max);
+  s.Advance(0.1);
+  EXPECT_EQ(s.prefs().GetInt("LastBet"), 6);
+  EXPECT_EQ(s.Text(s.Path("BetText")), "100,000");
+  EXPECT_EQ(interactable("Btn_BetPlus"), false) << "highest bet";
+  int changes = 0;
+  EventMgr::ins()->registEvent(EventName::EV_BET_CHANGE, s.game(), [&](const std::any&) { ++changes; });
+  s.game()->AddBet(1);
+  EXPECT_EQ(changes, 1) << "an add at the top keeps the bet and still announces it";
+  EXPECT_EQ(s.prefs().GetInt("LastBet"), 6);
+  s.Tap(minus);
+  s.Advance(0.1);
+  EXPECT_EQ(s.prefs().GetInt("LastBet"), 5);
+}
+
+TEST_F(SlotGameTest, APaidSpinTakesTheBetLandsAndSavesTheBoard) {
+  GameSession& s = Start();
+  s.RunToIdle();
+  QuietBoard(s.game()->Logic()->generator.board());
+  SlotBoard expected = s.game()->Board();
+  double before = s.Gold();
+  ASSERT_TRUE(s.Tap(s.Path("btnSpin"))["ok"].get<bool>());
+  EXPECT_EQ(s.Gold(), before - 1000);
+  EXPECT_EQ(s.prefs().GetInt("TotalSpinNum"), 1);
+  EXPECT_TRUE(s.game()->IsSpining);
+  ASSERT_TRUE(s.RunToIdle());
+  EXPECT_EQ(s.Gold(), before - 1000) << "a quiet board pays nothing";
+  auto saved = nlohmann::json::parse(s.prefs().GetString("RollingResult"));
+  ASSERT_EQ(saved.size(), 25u);
+  EXPECT_EQ(saved[7]["type"], expected.At(1, 2).type);
+  EXPECT_EQ(saved[7]["x"], 1);
+  EXPECT_EQ(saved[7]["y"], 2);
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 5; ++y) {
+      Symbol* shown = s.game()->GetSymbol(x, y);
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->GetData()->type, expected.At(x, y).type);
+    }
+  auto ev = Events();
+  EXPECT_EQ(SumOf(ev, "homepage_spin", "", "consum"), 1000);
+
+  // A restart shows the last board again, the centre as the Wild.
+  GameSession& again = Start(s.Snapshot());
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 5; ++y) {
+      Symbol* shown = again.game()->GetSymbol(x, y);
+      ASSERT_NE(shown, nullptr) << x << "," << y;
+      EXPECT_EQ(shown->GetData()->type, expected.At(x, y).type) << x << "," << y;
+    }
+}
+
+TEST_F(SlotGameTest, GoldNotAboveTheBetRefusesTheSpin) {
+  GameSession& s = Start();
+  s.RunToIdle();
+  s.bag()->SetGold(1000);  // exactly the bet
+  s.Tap(s.Path("btnSpin"));
+  EXPECT_FALSE(s.game()->IsSpining);
+  EXPECT_EQ(s.Gold(), 1000);
+  EXPECT_EQ(s.prefs().GetInt("TotalSpinNum"), 0);
+  s.Advance(1);
+  ASSERT_EQ(s.Dialogs().size(), 1u);
+  EXPECT_EQ(s.Dialogs()[0]->DialogPath(), "DialogAD/UIDialogADTreasure") << "the top-up offer";
+  for (auto& col : s.game()->MainReels)
+    for (MainReel* r : col)
+      if (r) {
+        EXPECT_FALSE(r->IsRolling());
+      }
+  ASSERT_TRUE(s.TapInDialog("Btn_Close"));
+  s.Advance(2.5);
+  ASSERT_TRUE(s.Dialogs().empty());
+  EXPECT_EQ(s.Gold(), 1000) << "closing the offer pays nothing";
+  s.bag()->SetGold(1001);
+  s.Tap(s.Path("btnSpin"));
+  EXPECT_TRUE(s.game()->IsSpining) << "one gold above the bet is enough";
+}
+
+TEST_F(SlotGameTest, ALineWinIsHighlightedAndPaidOnce) {
+  GameSession& s = Start();
+  s.RunToIdle();
+  SlotBoard& b = s.game()->Logic()->generator.board();
+  QuietBoard(b);
+  for (int x = 0; x < 5; ++x) b.Set(x, 0, 1010, nullptr);  // the top row: five of 1010
+  double before = s.Gold();
+  s.Tap(s.Path("btnSpin"));
+  s.Advance(5);  // landed, highlighted, not yet paid (1.2 s)
+  float total = s.game()->LastLineTotal();
+  ASSERT_GT(total, 0);
+  ASSERT_LT(total, 10 * 1000) << "below the big win";
+  EXPECT_FALSE(s.game()->GetPayLineInfo().empty());
+  ASSERT_TRUE(s.RunToIdle());
+  EXPECT_EQ(s.Gold(), before - 1000 + std::floor(total));
+  EXPECT_FLOAT_EQ(s.prefs().GetFloat("LastWinGold"), total);
+}
+
+// A stand-in win dialog: shows the param and answers its close with x3.
+class FakeWinDialog : public UIDialogWin {
+ public:
+  static inline std::vector<float> shown;
+  void OnShow(const std::any& p) override {
+    UIDialogWin::OnShow(p);
+    shown.push_back(mData.rewardGold);
+  }
+  void Close() {
+    auto f = mData.callfunc;
+    mData.callfunc = nullptr;
+    FDialog::CloseDialog();
+    if (f) f(floatParam{3});
+  }
+};
+
+TEST_F(SlotGameTest, ABigWinAtExactlyTheThresholdShowsItsDialogAndPaysTheMultiplier) {
+  FakeWinDialog::shown.clear();
+  for (const char* path : {"DialogBSWin/BigWin", "DialogBSWin/MegaWin"}) {
+    std::string p = path;
+    engine::Resources::RegisterTemplate(path, [p](engine::World& w, engine::Node* parent) {
+      engine::Node* root = w.CreateNode(p == "DialogBSWin/BigWin" ? "FakeBig" : "FakeMega", parent);
+      root->AddComponent<FakeWinDialog>();
+      return root;
+    });
+  }
+  GameSession& s = Start();
+  s.RunToIdle();
+  SlotBoard& b = s.game()->Logic()->generator.board();
+  QuietBoard(b);
+  for (int x = 0; x < 5; ++x) b.Set(x, 0, 1010, nullptr);
+  // Measure the win, then put the big-win factor exactly on it.
+  s.game()->CalcPaylineResult();
+  float total = 0;
+  for (const PaylineInfo& l : s.game()->GetPayLineInfo()) total += 1000.f / 45.f * l.rewardConf->rate;
+  auto& res = s.world.resources();
+  auto cv = nlohmann::ordered_json::parse(res.LoadText("config/const_value").value());
+  cv["big_win"]["value"] = fmt::format("{}", total / 1000.f);
+  res.OverrideText("config/const_value", cv.dump());
+  ConfigMgr::LoadConfig_S<ConstValueTable>("const_value");
+  double before = s.Gold();
+  s.Tap(s.Path("btnSpin"));
+  for (int i = 0; i < 600 && s.Dialogs().empty(); ++i) s.Advance(0.05);
+  ASSERT_EQ(s.Dialogs().size(), 1u);
+  EXPECT_EQ(s.Dialogs()[0]->DialogPath(), "DialogBSWin/BigWin");
+  EXPECT_EQ(s.Gold(), before - 1000) << "nothing is paid while the dialog is up";
+  size_t delays = s.game()->PendingDelays();
+  s.Advance(5);
+  EXPECT_TRUE(s.game()->IsPaused()) << "the chain stands still under the dialog";
+  EXPECT_EQ(s.game()->PendingDelays(), delays);
+  static_cast<FakeWinDialog*>(s.Dialogs()[0])->Close();
+  ASSERT_TRUE(s.RunToIdle());
+  EXPECT_EQ(s.Gold(), before - 1000 + std::floor(total * 3)) << "the dialog's multiplier";
+  res.ClearOverrides();
+  ConfigMgr::LoadConfig_S<ConstValueTable>("const_value");
+}
+
+TEST_F(SlotGameTest, ThreeScattersStartFreeSpinsThatPayTheirSumAtTheEnd) {
+  GameSession& s = Start();
+  s.RunToIdle();
+  SlotBoard& b = s.game()->Logic()->generator.board();
+  QuietBoard(b);
+  b.Set(0, 0, Symbol::Scatter, nullptr);
+  b.Set(2, 4, Symbol::Scatter, nullptr);
+  b.Set(4, 1, Symbol::Scatter, nullptr);
+  double before = s.Gold();
+  s.Tap(s.Path("btnSpin"));
+  int freeSpins = 0, bets = 0;
+  EventMgr::ins()->registEvent(EventName::EV_CLICK_SPIN, s.game(), [&](const std::any&) {
+    ++(s.game()->isFreeSpin ? freeSpins : bets);
+  });
+  double goldAtFree = -1;
+  int spinsAtFree = -1;
+  std::vector<std::string> dialogs;
+  for (int i = 0; i < 4000 && !(goldAtFree >= 0 && !s.game()->isFreeSpin); ++i) {
+    if (s.game()->PlayingModel == PlayingModelType::Free && goldAtFree < 0) {
+      goldAtFree = s.Gold();
+      spinsAtFree = s.prefs().GetInt("TotalSpinNum");
+      EXPECT_TRUE(s.world.FindNode("FreeSpinPanel")->activeSelf());
+    }
+    if (s.game()->PlayingModel == PlayingModelType::Free) {
+      EXPECT_EQ(s.prefs().GetInt("TotalSpinNum"), spinsAtFree) << "free spins are not counted";
+    }
+    if (!s.Dialogs().empty()) {
+      dialogs.push_back(s.Dialogs().back()->DialogPath());
+      s.Advance(0.6);
+      s.CloseOneDialog();
+    }
+    s.Advance(0.1);
+  }
+  ASSERT_TRUE(s.RunToIdle());
+  ASSERT_GE(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs.front(), "DialogCongra/CongratulationFree");
+  EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "DialogAD/UIDialogADMoreSpin"), dialogs.end());
+  EXPECT_EQ(freeSpins, 8 + 3) << "[[3,8],...]: three scatters give 8; the claimed offer adds \"free_spin_extre\"";
+  EXPECT_EQ(s.game()->PlayingModel, PlayingModelType::Base);
+  EXPECT_FALSE(s.world.FindNode("FreeSpinPanel")->activeSelf());
+  auto ev = Events();
+  int64_t credits = SumOf(ev, "attribution", "102", "number");
+  // Free spins cost nothing: the only bet is the one that triggered them.
+  EXPECT_EQ(SumOf(ev, "homepage_spin", "", "consum"), 1000);
+  EXPECT_EQ(s.Gold() - before, -1000 + (credits - 200000)) << "gold = gift - bet + every credit";
+}
+
+TEST_F(SlotGameTest, AutoSpinTenRunsElevenSpinsAndStops) {
+  GameSession& s = Start();
+  s.RunToIdle();
+  int spins = 0;
+  EventMgr::ins()->registEvent(EventName::EV_CLICK_SPIN, s.game(), [&](const std::any&) {
+    if (!s.game()->isFreeSpin) ++spins;
+  });
+  s.Tap(s.Path("Btn_Auto"));
+  s.Advance(0.1);
+  ASSERT_TRUE(s.world.FindNode("SpinDropUpBoxScroll")->activeInHierarchy());
+  s.Tap(s.Path("Btn_10"));
+  s.Advance(1);
+  ASSERT_TRUE(s.RunToIdle(600));
+  EXPECT_EQ(spins, 11);
+  EXPECT_EQ(s.prefs().GetInt("TotalSpinNum"), 11);
+  EXPECT_TRUE(s.world.FindNode("btnSpin")->activeInHierarchy());
+}
+
+TEST_F(SlotGameTest, TheRulesDialogShowsEveryLineTwentyPerPage) {
+  GameSession& s = Start();
+  s.RunToIdle();
+  s.Tap(s.Path("Btn_Rule"));
+  s.Advance(0.2);
+  ASSERT_EQ(s.Dialogs().size(), 1u);
+  auto* rule = dynamic_cast<DialogRule*>(s.Dialogs()[0]);
+  ASSERT_NE(rule, nullptr);
+  ASSERT_EQ(rule->PageCount(), 3);
+  auto visible = [](RulePagePayLine* p) {
+    int n = 0;
+    for (auto* i : p->items) n += i->node()->activeSelf() ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(visible(rule->Page(0)), 20);
+  EXPECT_EQ(visible(rule->Page(1)), 20);
+  EXPECT_EQ(visible(rule->Page(2)), 5);
+  EXPECT_EQ(s.Text(s.Path("PageText")), "1/3");
+  s.Tap(s.Path("Btn_Next"));
+  s.Tap(s.Path("Btn_Next"));
+  EXPECT_EQ(s.Text(s.Path("PageText")), "3/3");
+  EXPECT_EQ(rule->Page(2)->items[4]->label->plainText(), "45");
+  // Line 1 runs along row 2: every marker at 44 - 22 * 2.
+  EXPECT_FLOAT_EQ(rule->Page(0)->items[0]->markers[3]->rect().anchoredPosition.y, 0);
+  s.Tap(s.Dialogs()[0]->node()->Find("Btn_Close")->Path());
+  s.Advance(0.2);
+  EXPECT_TRUE(s.Dialogs().empty());
+}
+
+TEST_F(SlotGameTest, DamagedSavedStateStillStarts) {
+  struct Case {
+    const char* board;
+    int lastBet;
+    int expectBet;
+  };
+  const Case cases[] = {{"{not json", 99, 6}, {"[1,2,3]", -4, 0}, {R"([{"type":1001,"x":9,"y":0}])", 3, 3}};
+  for (const Case& c : cases) {
+    std::unordered_map<std::string, engine::PreferencesStore::Value> prefs;
+    prefs["IsFirstEnterGame"] = 0;
+    prefs["RollingResult"] = std::string(c.board);
+    prefs["LastBet"] = c.lastBet;
+    prefs["item:1"] = 500000.0;
+    GameSession& s = Start(prefs);
+    s.RunToIdle();
+    EXPECT_EQ(s.prefs().GetInt("LastBet"), c.expectBet) << c.board;
+    Symbol* centre = s.game()->GetSymbol(2, 2);
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->GetData()->type, Symbol::Wild);
+    s.Tap(s.Path("btnSpin"));
+    EXPECT_TRUE(s.game()->IsSpining) << "the game plays on: " << c.board;
+    EXPECT_TRUE(s.RunToIdle());
+  }
+}
+
+}  // namespace
