@@ -97,16 +97,22 @@ Driver::Driver(World& world) : world_(world) {}
 
 void Driver::AddCommand(const std::string& name, Command handler) { commands_[name] = std::move(handler); }
 
+// Every answer is written with invalid UTF-8 replaced: the parser's messages
+// quote the offending input, and texts from the game may hold any bytes.
+static std::string Encode(const Json& answer) { return answer.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 std::string Driver::HandleLine(const std::string& line) {
   Json cmd;
   try {
     cmd = Json::parse(line);
   } catch (const std::exception& e) {
-    return Fail(std::string("bad JSON: ") + e.what()).dump();
+    return Encode(Fail(std::string("bad JSON: ") + e.what()));
   }
-  Json answer = Handle(cmd);
-  // Texts from the game may hold invalid UTF-8: replace rather than fail.
-  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+  try {
+    return Encode(Handle(cmd));
+  } catch (const std::exception& e) {
+    return Encode(Fail(std::string("command failed: ") + e.what()));
+  }
 }
 
 // {"cmd":"key","key":"space"}: a key press through the event system, as the
@@ -287,6 +293,9 @@ Json Driver::Ledger(const Json& cmd) {
 Json Driver::Screenshot(const Json& cmd) {
   std::string file = StringArg(cmd, "file");
   if (file.empty()) throw BadArgument{"\"file\" is empty"};
+  // The file system would stop at the NUL and write another name than the
+  // one the answer reports.
+  if (file.find('\0') != std::string::npos) throw BadArgument{"\"file\" contains a NUL character"};
   if (!renderer_) return Fail("no renderer for screenshots in this mode");
   std::string error;
   if (!renderer_->Screenshot(world_, file, &error)) return Fail("screenshot failed: " + error);

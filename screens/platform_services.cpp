@@ -126,10 +126,18 @@ void AddDriverCommands(engine::Driver& driver) {
     SDKGaming* gaming = SDKGaming::instance();
     if (!gaming) return {{"ok", false}, {"error", "no SDK dispatcher"}};
     if (cmd.contains("message") && cmd["message"].is_string()) {
-      gaming->SDKCallBack(cmd["message"].get<std::string>());
+      const std::string message = cmd["message"].get<std::string>();
+      if (!gaming->SDKCallBack(message)) {
+        std::string key = SDKGaming::SplitMessage(message).first;
+        return {{"ok", false},
+                {"error", "sdk: the message names no bound key ('" + key + "'); the bridge dropped it"},
+                {"pending", gaming->pendingCount()}};
+      }
       return {{"pending", gaming->pendingCount()}};
     }
     if (cmd.contains("ready") && cmd["ready"].is_string()) {
+      if (cmd["ready"].get<std::string>() != "Init|Success")
+        return {{"ok", false}, {"error", "sdk: the only readiness message is \"Init|Success\""}};
       gaming->OnSdkCallBack(cmd["ready"].get<std::string>());
       return {{"pending", gaming->pendingCount()}};
     }

@@ -1,5 +1,7 @@
 #include "sdk/sdk_config.h"
 
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -27,6 +29,27 @@ double Seconds(const json& v, const std::string& key) {
 std::optional<double> When(const json& v, const std::string& key) {
   if (v.is_null()) return std::nullopt;
   return Seconds(v, key);
+}
+
+// The whole of a small regular file. A directory, a device (/dev/zero), a
+// pipe or a file above the limit is refused rather than read.
+std::string ReadSmallFile(const std::filesystem::path& p, const std::string& key) {
+  std::error_code ec;
+  auto status = std::filesystem::status(p, ec);
+  if (ec || !std::filesystem::exists(status)) Fail(key, "names a file that cannot be read: " + p.string());
+  if (!std::filesystem::is_regular_file(status)) Fail(key, "names something that is not a regular file: " + p.string());
+  auto size = std::filesystem::file_size(p, ec);
+  if (ec) Fail(key, "names a file that cannot be read: " + p.string());
+  if (size > SdkConfig::kMaxFileBytes)
+    Fail(key, "names a file above " + std::to_string(SdkConfig::kMaxFileBytes) + " bytes: " + p.string());
+  std::ifstream in(p, std::ios::binary);
+  if (!in) Fail(key, "names a file that cannot be read: " + p.string());
+  std::string text(SdkConfig::kMaxFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > SdkConfig::kMaxFileBytes)  // grew while being read
+    Fail(key, "names a file above " + std::to_string(SdkConfig::kMaxFileBytes) + " bytes: " + p.string());
+  return text;
 }
 
 std::string Text(const json& v, const std::string& key) {
@@ -68,7 +91,11 @@ SdkConfig SdkConfig::FromJson(const json& j, const std::filesystem::path& baseDi
   if (j.contains("audit_status")) {
     const json& v = j["audit_status"];
     if (!v.is_number_integer()) Fail("audit_status", "must be a whole number (0 = review mode)");
-    c.audit_status = v.get<int>();
+    // Compared as written: a value beyond int must not wrap to another one.
+    bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX)
+                                       : v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX;
+    if (!fits) Fail("audit_status", "is outside the range of a whole number");
+    c.audit_status = static_cast<int>(v.get<int64_t>());
   }
   if (j.contains("attribution")) ReadAnswer(j["attribution"], "attribution", c.attribution);
   if (j.contains("preload")) ReadAnswer(j["preload"], "preload", c.preload);
@@ -83,11 +110,7 @@ SdkConfig SdkConfig::FromJson(const json& j, const std::filesystem::path& baseDi
       } else {
         std::filesystem::path p(path);
         if (p.is_relative() && !baseDir.empty()) p = baseDir / p;
-        std::ifstream in(p, std::ios::binary);
-        if (!in) Fail("ab_config", "names a file that cannot be read: " + p.string());
-        std::ostringstream s;
-        s << in.rdbuf();
-        c.ab_config = s.str();
+        c.ab_config = ReadSmallFile(p, "ab_config");
       }
     } else {
       Fail("ab_config", "must be a JSON object, a file path or the empty text");
@@ -110,12 +133,14 @@ SdkConfig SdkConfig::FromText(const std::string& text, const std::filesystem::pa
 }
 
 SdkConfig SdkConfig::FromFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SdkConfigError("sdk config: cannot read " + file.string());
-  std::ostringstream s;
-  s << in.rdbuf();
+  std::string text;
   try {
-    return FromText(s.str(), file.parent_path());
+    text = ReadSmallFile(file, "--sdk");
+  } catch (const SdkConfigError& e) {
+    throw SdkConfigError(file.string() + ": " + e.what());
+  }
+  try {
+    return FromText(text, file.parent_path());
   } catch (const SdkConfigError& e) {
     throw SdkConfigError(file.string() + ": " + e.what());
   }

@@ -45,6 +45,10 @@ struct SdkConfig {
   AdBehaviour inter_ad{true, {"loadShow", "close"}, 2};
   std::string report_answer = "1";
 
+  // Files (the config itself, an "ab_config" path) must be regular files of
+  // at most this size.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
+
   // `baseDir` resolves a relative "ab_config" file path.
   static SdkConfig FromJson(const nlohmann::json& j, const std::filesystem::path& baseDir = {});
   static SdkConfig FromText(const std::string& text, const std::filesystem::path& baseDir = {});

@@ -40,6 +40,7 @@
 #include "screens/platform_services.h"
 #include "screens/scenes.h"
 #include "sdk/simulated_sdk.h"
+#include "slot/table_check.h"
 #include "placeholder_scene.h"
 #include "ledger_print.h"
 #include "table_census.h"
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", screenshot, "Headless or offscreen: save a PNG of the last frame");
   app.add_option("--width", width, "Window or surface width in pixels")->check(CLI::Range(90, 4320));
   app.add_option("--height", height, "Window or surface height in pixels")->check(CLI::Range(160, 7680));
-  app.add_option("--profile", profile, "Profile directory for saved state (default: XDG data home/eggline)");
+  CLI::Option* profileOption =
+      app.add_option("--profile", profile, "Profile directory for saved state (default: XDG data home/eggline)");
   app.add_option("--data", dataDir, "Data directory with the shipped tables");
   app.add_option("--sdk", sdkFile, "JSON file describing the simulated platform SDK (default: a healthy device)");
   app.add_option("--seed", seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
@@ -139,6 +141,11 @@ int main(int argc, char** argv) {
                                         "fragments, with its source) and exit");
   CLI11_PARSE(app, argc, argv);
 
+  // An empty --profile would silently fall back to the default profile.
+  if (profileOption->count() > 0 && profile.empty()) {
+    std::fprintf(stderr, "eggline: --profile needs a directory, not an empty path\n");
+    return 2;
+  }
   if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
   if (seed >= 0) Utils::SetSeed(static_cast<uint64_t>(seed));
 
@@ -176,6 +183,16 @@ int main(int argc, char** argv) {
     engine::Log::Info("No display: running headless");
     window = false;
     headless = true;
+  }
+
+  // Every shipped table is checked before anything is built: a damaged table
+  // is a fatal content error, the same in the window, headless and the driver.
+  try {
+    TableCheck::CheckAll(ConfigMgr::Current());
+  } catch (const ContentError& e) {
+    std::fprintf(stderr, "eggline: content error: %s\n", e.what());
+    if (window) engine::sdl::ShowErrorBox("Eggline cannot start", std::string("A game table is damaged:\n") + e.what());
+    return 2;
   }
 
   // The window is the player's game: the audit-status holder switches the

@@ -18,12 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "core/config_mgr.h"
 #include "core/content_error.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "html_report.h"
 #include "sim_player.h"
 #include "sim_stats_json.h"
+#include "slot/table_check.h"
 
 namespace {
 
@@ -402,6 +404,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "note: %zu threads on %u cores\n", streams.size(), cores);
   if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
   engine::Log::SetLevel(engine::LogLevel::Warn);
+  // The same data check as the game's start-up, before any thread plays.
+  try {
+    TableCheck::CheckAll(ConfigMgr::Current());
+  } catch (const ContentError& e) {
+    std::fprintf(stderr, "eggline-sim: content error: %s\n", e.what());
+    return 2;
+  }
 
   std::vector<std::unique_ptr<SimPlayer>> players;
   uint64_t planned = 0;

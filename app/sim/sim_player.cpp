@@ -68,15 +68,15 @@ void SimPlayer::NewJourney() {
   j.save->Save(SaveKeys::isAudit, 1);  // normal mode: cash features on
   j.bag->InstallDefaultVirtualItemHook();
 
-  std::vector<float> bets = ConfigMgrForGameLoaderExtent::GetConstFloatList(*config, "bet_list");
+  std::vector<float> bets = ConfigMgrForGameLoaderExtent::GetConstFloatList(*config, ConstSettings::bet_list);
   if (mOptions.betIndex < 0 || mOptions.betIndex >= static_cast<int>(bets.size()))
     throw std::out_of_range("--bet-index " + std::to_string(mOptions.betIndex) + " is outside the bet list (0.." +
                             std::to_string(static_cast<int>(bets.size()) - 1) + ")");
   j.save->Save(SaveKeys::LastBet, mOptions.betIndex);
   j.bet = bets[static_cast<size_t>(mOptions.betIndex)];
   j.betGold = static_cast<int64_t>(j.bet);
-  j.newRewards = ConfigMgrForGameLoaderExtent::GetConstInt(*config, "new_rewards");
-  j.freeSpinExtra = ConfigMgrForGameLoaderExtent::GetConstInt(*config, "free_spin_extre");
+  j.newRewards = ConfigMgrForGameLoaderExtent::GetConstInt(*config, ConstSettings::new_rewards);
+  j.freeSpinExtra = ConfigMgrForGameLoaderExtent::GetConstInt(*config, ConstSettings::free_spin_extre);
 
   j.logic = std::make_unique<SlotLogic>(*config);
 

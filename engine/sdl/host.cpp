@@ -145,7 +145,11 @@ bool Host::PumpEvents(World& world) {
         }
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (!(e.motion.state & SDL_BUTTON_LMASK)) {
+          es.PointerHover(Screen::ScreenToWorld(m.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+          break;
+        }
         es.PointerMove(Screen::ScreenToWorld(m.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))), 0);
         break;
       case SDL_FINGERDOWN:
@@ -163,7 +167,7 @@ bool Host::PumpEvents(World& world) {
       }
       case SDL_KEYDOWN: {
         Key k = MapKey(e.key.keysym.sym);
-        if (k == Key::Unknown) break;
+        if (e.key.repeat && k == Key::Unknown) break;
         if (k == Key::Escape) {
           Node* sel = es.selected();
           if (sel && FindHandler<IKeyboardHandler>(sel))
@@ -188,6 +192,9 @@ bool Host::PumpEvents(World& world) {
 
 bool OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
 bool SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool ShowErrorBox(const std::string& title, const std::string& message) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
 
 void Host::Render(World& world) {
   if (impl_->renderer) impl_->renderer->RenderFrame(world);

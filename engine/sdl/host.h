@@ -51,6 +51,9 @@ void CloseAudio();
 bool OpenUrl(const std::string& url);
 // Puts text on the desktop's clipboard (needs the window to be open).
 bool SetClipboardText(const std::string& text);
+// A plain error box on the desktop (works before a window is open); blocks
+// until the player dismisses it. False when no box can be shown.
+bool ShowErrorBox(const std::string& title, const std::string& message);
 
 // Writes RGBA pixels (8 bits per channel, rows top to bottom) as a PNG file.
 bool WritePng(const std::string& file, int width, int height, const unsigned char* rgba, int pitch,

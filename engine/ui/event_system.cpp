@@ -112,6 +112,7 @@ bool EventSystem::isPointerDown(int id) const {
 
 void EventSystem::PointerDown(Vec2 pos, int id) {
   if (observer_) observer_({InputEvent::Kind::Down, pos, id, Key::Unknown, {}});
+  lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
   if (!ptr) {
     pointers_.push_back({});
@@ -146,6 +147,7 @@ void EventSystem::PointerDown(Vec2 pos, int id) {
 
 void EventSystem::PointerMove(Vec2 pos, int id) {
   if (observer_) observer_({InputEvent::Kind::Move, pos, id, Key::Unknown, {}});
+  lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
   if (!ptr || !ptr->down) return;
   PointerEventData& d = ptr->data;
@@ -174,6 +176,7 @@ void EventSystem::PointerMove(Vec2 pos, int id) {
 
 void EventSystem::PointerUp(Vec2 pos, int id) {
   if (observer_) observer_({InputEvent::Kind::Up, pos, id, Key::Unknown, {}});
+  lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
   if (!ptr || !ptr->down) return;
   ptr->down = false;
@@ -254,13 +257,15 @@ void EventSystem::TextInput(const std::string& utf8) {
 
 void EventSystem::KeyDown(Key key) {
   if (observer_) observer_({InputEvent::Kind::Key, {}, 0, key, {}});
-  if (Node* sel = selected_.get())
-    if (auto* h = FindHandler<IKeyboardHandler>(sel))
-      if (h->OnKey(key)) return;
+  bool handled = false;
+  if (key != Key::Unknown)
+    if (Node* sel = selected_.get())
+      if (auto* h = FindHandler<IKeyboardHandler>(sel)) handled = h->OnKey(key);
   std::erase_if(keyHooks_, [](const KeyEntry& k) { return k.owner.expired(); });
   auto copy = keyHooks_;
   for (auto& k : copy) {
-    if (k.key != key || (k.owned && !k.owner.alive())) continue;
+    if (k.owned && !k.owner.alive()) continue;
+    if (!k.any && (handled || key == Key::Unknown || k.key != key)) continue;
     try {
       k.fn();
     } catch (const std::exception& e) {
@@ -273,6 +278,19 @@ int EventSystem::AddKeyHook(Key key, Object* owner, KeyHook fn) {
   int id = nextId_++;
   keyHooks_.push_back({id, key, Ref<Object>(owner), owner != nullptr, std::move(fn)});
   return id;
+}
+
+int EventSystem::AddAnyKeyHook(Object* owner, KeyHook fn) {
+  int id = nextId_++;
+  keyHooks_.push_back({id, Key::Unknown, Ref<Object>(owner), owner != nullptr, std::move(fn), true});
+  return id;
+}
+
+void EventSystem::PointerHover(Vec2 pos) {
+  // Recorded as a move: played back, a move with nothing pressed only
+  // records the position too.
+  if (observer_) observer_({InputEvent::Kind::Move, pos, 0, Key::Unknown, {}});
+  lastPointer_ = pos;
 }
 
 void EventSystem::RemoveKeyHook(int id) {

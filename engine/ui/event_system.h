@@ -118,6 +118,10 @@ class EventSystem {
   Node* Click(Vec2 world, int pointerId = 0);
   // A pressed pointer, if any (for drags in tests).
   bool isPointerDown(int pointerId = 0) const;
+  // The mouse moving with no button held: only its position is recorded.
+  void PointerHover(Vec2 world);
+  // Where the pointer was last seen (pressed, moved, released or hovering).
+  Vec2 lastPointerPosition() const { return lastPointer_; }
 
   // Listeners of every press / release anywhere, after the handlers ran
   // ("tap anywhere to continue"). The listener is dropped when its owner
@@ -132,9 +136,13 @@ class EventSystem {
   void SetSelected(Node* node);
   void TextInput(const std::string& utf8);
   // The selected keyboard handler gets the key first, then the key hooks.
+  // Key::Unknown (a key without a name here) reaches only the any-key hooks.
   void KeyDown(Key key);
   using KeyHook = std::function<void()>;
   int AddKeyHook(Key key, Object* owner, KeyHook fn);
+  // Runs on every key press, whichever key and whoever handled it
+  // ("press any key"); removed with RemoveKeyHook.
+  int AddAnyKeyHook(Object* owner, KeyHook fn);
   void RemoveKeyHook(int id);
 
  private:
@@ -163,6 +171,7 @@ class EventSystem {
     Ref<Object> owner;
     bool owned;
     KeyHook fn;
+    bool any = false;
   };
   void NotifyListeners(bool down, const PointerEventData& e);
 
@@ -171,6 +180,7 @@ class EventSystem {
   std::vector<Listener> listeners_;
   std::vector<KeyEntry> keyHooks_;
   Ref<Node> selected_;
+  Vec2 lastPointer_{};
   int nextId_ = 1;
 };
 

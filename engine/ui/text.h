@@ -110,6 +110,7 @@ class Text : public Graphic {
   // Outline drawn around the glyphs, width in design pixels.
   float outlineWidth = 0;
   Color outlineColor{0, 0, 0, 1};
+
   // A text caret (input fields): drawn before the character at caretIndex
   // of a single-line text (-1 or past the end: after the last character).
   bool caret = false;

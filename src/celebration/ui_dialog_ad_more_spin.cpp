@@ -36,7 +36,7 @@ void UIDialogADMoreSpin::ReportShow() {
 void UIDialogADMoreSpin::SetAmountText() {
   int extra = 0;
   try {
-    extra = ConstLookup::Int("free_spin_extre");
+    extra = ConstLookup::Int(ConstSettings::free_spin_extre);
   } catch (const std::exception& e) {
     engine::Log::Error("UIDialogADMoreSpin: {}", e.what());
   }

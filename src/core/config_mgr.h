@@ -155,6 +155,10 @@ class ConfigMgr : public engine::Component, public core::Service<ConfigMgr> {
     return Get().LoadConfig<T>(filename);
   }
 
+  // The store of the current world, or the per-thread one used before a
+  // world exists (the start-up table check).
+  static ConfigMgr& Current() { return Get(); }
+
   // Number of table parses in this process (tests check "parsed once").
   static int ParseCount();
 

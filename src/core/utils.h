@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sections.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -42,11 +43,10 @@ std::optional<std::map<std::string, int64_t>> TransSeconds2DHMS(int64_t seconds)
 
 // Examines [threshold, value] pairs from the last to the first and returns
 // the value of the first whose threshold <= refer; -1 (and a log) otherwise.
+// A row that is not a pair is a ContentError naming `src`.
 template <class T, class R>
-T CalcSection(R refer, const std::vector<std::vector<T>>& sections) {
-  for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
-    if (it->size() >= 2 && (*it)[0] <= refer) return (*it)[1];
-  }
+T CalcSection(R refer, const std::vector<std::vector<T>>& sections, core::SectionSource src = {"", ""}) {
+  if (std::optional<T> v = core::LastSection(sections, static_cast<double>(refer), src)) return *v;
   engine::Log::Error("Func Utils.CalcSection cannot figure out a result");
   return static_cast<T>(-1);
 }

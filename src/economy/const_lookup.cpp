@@ -1,6 +1,6 @@
 #include "economy/const_lookup.h"
 
-#include <cstdlib>
+#include <climits>
 
 namespace ConstLookup {
 
@@ -12,20 +12,27 @@ const ConstValueTable& Table() {
 
 const std::string& Str(const std::string& id) { return Table().Get(id).value; }
 
-double Float(const std::string& id) {
-  const std::string& s = Str(id);
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || end == s.c_str()) throw ContentError("const_value", id, "value '" + s + "' is not a number");
-  return v;
-}
+double Float(const std::string& id, core::NumberRange range) { return core::ConstNumber(Str(id), id, range); }
 
-int Int(const std::string& id) {
-  const std::string& s = Str(id);
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || end == s.c_str()) throw ContentError("const_value", id, "value '" + s + "' is not a whole number");
-  return static_cast<int>(v);
+double Float(const ConstSettings::Numeric& setting) { return Float(setting.id, setting.range); }
+
+namespace {
+const ConstSettings::Numeric& Registered(const std::string& id) {
+  const ConstSettings::Numeric* s = ConstSettings::Find(id);
+  if (!s) throw ContentError("const_value", id, "is read as a number but has no stated range");
+  return *s;
+}
+}  // namespace
+
+int Int(const std::string& id) { return Int(Registered(id)); }
+double Float(const std::string& id) { return Float(Registered(id)); }
+
+int Int(const ConstSettings::Numeric& setting) {
+  core::NumberRange r = setting.range;
+  r.whole = true;
+  if (r.min < INT_MIN) r.min = INT_MIN;
+  if (r.max > INT_MAX) r.max = INT_MAX;
+  return static_cast<int>(Float(setting.id, r));
 }
 
 }  // namespace ConstLookup

@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "core/const_number.h"
 #include "core/event_names.h"
 #include "core/save_system.h"
+#include "core/sections.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -21,16 +23,12 @@ void ParseDefaultVal(const WeightConfig& conf, int& lo, int& hi, bool& range) {
   auto bad = [&]() { return ContentError("weight", conf.id, "default_val '" + s + "' is not 'n' or 'min,max'"); };
   size_t comma = s.find(',');
   auto parse = [&](const std::string& part) {
-    size_t used = 0;
-    int v = 0;
     try {
-      v = std::stoi(part, &used);
-    } catch (const std::exception&) {
+      // Amounts are drawn as whole numbers up to the gold cap.
+      return core::ParseWholeNumber(part, 0, 1000000000, "weight", conf.id);
+    } catch (const ContentError&) {
       throw bad();
     }
-    while (used < part.size() && part[used] == ' ') ++used;
-    if (used != part.size()) throw bad();
-    return v;
   };
   range = comma != std::string::npos;
   if (!range) {
@@ -281,12 +279,11 @@ std::optional<float> ItemPresenter::ScanRule(const AttenuationConfig& rule, cons
                                              double distributeAmount) const {
   int examined = rule.type != 0 ? rule.type : ownType;
   double b = getItemAmount(examined) + distributeAmount;
-  for (auto it = rule.val.rbegin(); it != rule.val.rend(); ++it) {
-    if (it->size() < 2) throw ContentError("weight", conf.id, "attenuation pair needs [fraction, factor]");
-    float threshold = (*it)[0] * static_cast<float>(conf.attenuation_reference);
-    if (b >= threshold) return (*it)[1];
-  }
-  return std::nullopt;
+  // The threshold, fraction x reference, is computed in single precision.
+  const float reference = static_cast<float>(conf.attenuation_reference);
+  return core::LastSection(
+      rule.val, b, [reference](float fraction) { return static_cast<double>(fraction * reference); },
+      {"weight", conf.id});
 }
 
 // ---------------------------------------------------------------- plans
@@ -495,12 +492,11 @@ std::vector<Item> ItemPresenter::calcRewardItemWithAmountAndFinal(const std::str
   return out;
 }
 
-int ItemPresenter::getRateWeight(const std::vector<std::vector<double>>& damping, double amount, int64_t max) {
-  for (auto it = damping.rbegin(); it != damping.rend(); ++it) {
-    if (it->size() < 2) continue;
-    if (amount >= (*it)[0] * static_cast<double>(max)) return static_cast<int>((*it)[1]);
-  }
-  return 0;
+int ItemPresenter::getRateWeight(const std::vector<std::vector<double>>& damping, double amount, int64_t max,
+                                std::string_view rateId) {
+  std::optional<double> w = core::LastSection(
+      damping, amount, [max](double fraction) { return fraction * static_cast<double>(max); }, {"rate", rateId});
+  return w ? static_cast<int>(*w) : 0;
 }
 
 double ItemPresenter::calcRate(double amount, const std::string& rateId) const {
@@ -515,7 +511,7 @@ double ItemPresenter::calcRate(double amount, const std::string& rateId) const {
     big.resize(conf->rate.size());
     weights = big;
   }
-  for (size_t i = 0; i < conf->rate.size(); ++i) weights[i] = getRateWeight(conf->rate[i].damping, amount, conf->max);
+  for (size_t i = 0; i < conf->rate.size(); ++i) weights[i] = getRateWeight(conf->rate[i].damping, amount, conf->max, rateId);
   int i = randomByWeight(std::span<const int>(weights.data(), weights.size()));
   if (i < 0) throw ContentError("rate", rateId, "zero total weight at amount " + std::to_string(amount));
   return conf->rate[static_cast<size_t>(i)].mul;

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "core/attribution_counter.h"
@@ -137,7 +138,8 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   // Multiplier of a rate record at `amount`; 1 when the rate id is unknown.
   // ContentError when the record gives a zero total weight at that amount.
   double calcRate(double amount, const std::string& rateId) const;
-  static int getRateWeight(const std::vector<std::vector<double>>& damping, double amount, int64_t max);
+  static int getRateWeight(const std::vector<std::vector<double>>& damping, double amount, int64_t max,
+                           std::string_view rateId = "");
 
  private:
   // Appends the change of `type` from `before` to its stored amount now.

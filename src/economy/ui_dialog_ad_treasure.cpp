@@ -30,7 +30,7 @@ void UIDialogADTreasure::OnShow(const std::any& param) {
   ConfigureAd();
   mPaid = 0;
   try {
-    goldAmount = static_cast<float>(ConstLookup::Float("FLOAT_COINS_REWARD"));
+    goldAmount = static_cast<float>(ConstLookup::Float(ConstSettings::FLOAT_COINS_REWARD));
   } catch (const std::exception& e) {
     engine::Log::Error("UIDialogADTreasure: {}", e.what());
     goldAmount = 0;

@@ -300,7 +300,7 @@ void BingoBillboardLogic::GenerateBingline() {
   int spins = TotalSpins();
 
   mWeights.clear();
-  for (const auto& [id, row] : *mLineCounts) mWeights.push_back(row.weight * Utils::CalcSection<int>(spins, row.weight_factor));
+  for (const auto& [id, row] : *mLineCounts) mWeights.push_back(row.weight * Utils::CalcSection<int>(spins, row.weight_factor, {"bing_line_count", id}));
   int pick = ItemPresenter::randomByWeight(mWeights);
   if (pick < 0)
     throw ContentError("bing_line_count", "all rows", "zero total weight at TotalSpinNum " + std::to_string(spins));
@@ -308,7 +308,7 @@ void BingoBillboardLogic::GenerateBingline() {
   int count = countRow.second.count;
 
   mWeights.clear();
-  for (const auto& [id, line] : *mLines) mWeights.push_back(Utils::CalcSection<int>(spins, line.weight));
+  for (const auto& [id, line] : *mLines) mWeights.push_back(Utils::CalcSection<int>(spins, line.weight, {"bingo_line", id}));
   for (int k = 0; k < count; ++k) {
     int i = ItemPresenter::randomByWeight(mWeights);
     if (i < 0)

@@ -7,8 +7,8 @@
 
 namespace BonusGameRules {
 
-int FreePicks() { return ConstLookup::Int("bonus_free_spin"); }
-int ExtraPicks() { return ConstLookup::Int("bonus_extra_spin"); }
+int FreePicks() { return ConstLookup::Int(ConstSettings::bonus_free_spin); }
+int ExtraPicks() { return ConstLookup::Int(ConstSettings::bonus_extra_spin); }
 
 std::vector<Item> Settle(const std::vector<CarringInfo>& picks, const ItemPresenter& bag) {
   std::vector<Item> list;

@@ -40,11 +40,10 @@ namespace {
 // threshold (scaled by `coefficient`) the reference amount reaches; 1 when none.
 float FactorOf(const TrainCarringConf& row, const std::vector<std::vector<float>>& factors, double coefficient,
                double reference) {
-  for (auto it = factors.rbegin(); it != factors.rend(); ++it) {
-    if (it->size() < 2) throw ContentError("train_carring", row.id, "factor row needs [threshold, factor]");
-    if (static_cast<double>((*it)[0]) * coefficient <= reference) return (*it)[1];
-  }
-  return 1;
+  return core::LastSection(
+             factors, reference, [coefficient](float t) { return static_cast<double>(t) * coefficient; },
+             {"train_carring", row.id})
+      .value_or(1.0f);
 }
 
 struct ModelWeight {
@@ -81,7 +80,7 @@ int CarringCalculator::CalcWeightByPlayingModel(const TrainCarringConf& row, Pla
   float factor = 1;
   if (!m.factors->empty()) {
     double reference = ReferenceAmount(row);
-    double coefficient = row.reference_amount_id.empty() ? 1.0 : ConstLookup::Float(row.reference_amount_id);
+    double coefficient = row.reference_amount_id.empty() ? 1.0 : ConstLookup::Float(row.reference_amount_id, ConstSettings::kCarringReference);
     factor = FactorOf(row, *m.factors, coefficient, reference);
   }
   return static_cast<int>(factor * static_cast<float>(m.base));
@@ -94,7 +93,7 @@ int CarringCalculator::Weight(Row& row, PlayingModelType model) {
     double reference = ReferenceAmount(*row.conf);
     if (!row.coefficientRead) {
       const std::string& id = row.conf->reference_amount_id;
-      row.coefficient = id.empty() ? 1.0 : ConstLookup::Float(id);
+      row.coefficient = id.empty() ? 1.0 : ConstLookup::Float(id, ConstSettings::kCarringReference);
       row.coefficientRead = true;
     }
     factor = FactorOf(*row.conf, *m.factors, row.coefficient, reference);
@@ -185,8 +184,8 @@ double CarringCalculator::GetGrandReward(int type) {
     case CarringInfo::Mini: lo = "mini_1", hi = "mini_2"; break;
     default: return 0;
   }
-  double min = static_cast<float>(ConstLookup::Float(lo));
-  double max = static_cast<float>(ConstLookup::Float(hi));
+  double min = static_cast<float>(ConstLookup::Float(lo, ConstSettings::kJackpot));
+  double max = static_cast<float>(ConstLookup::Float(hi, ConstSettings::kJackpot));
   double u = static_cast<double>(Utils::Rng()() >> 11) * 0x1.0p-53;  // [0, 1)
   return min + u * (max - min);
 }

@@ -3,19 +3,31 @@
 #include "engine/ui/event_system.h"
 #include "engine/world.h"
 
+void ClickScreenAnyPoint::Dismiss(engine::Vec2 at) {
+  if (!isActiveAndEnabled() || !target) return;
+  if (target->rect().WorldRect().Contains(at)) return;
+  target->SetActive(false);
+  SetEnabled(false);
+}
+
 void ClickScreenAnyPoint::OnEnable() {
   if (mListener) return;
   engine::Ref<ClickScreenAnyPoint> self(this);
-  mListener = engine::EventSystem::Get(*world()).AddPointerDownListener(this, [self](const engine::PointerEventData& e) {
-    ClickScreenAnyPoint* me = self.get();
-    if (!me || !me->isActiveAndEnabled() || !me->target) return;
-    if (me->target->rect().WorldRect().Contains(e.position)) return;
-    me->target->SetActive(false);
-    me->SetEnabled(false);
+  engine::EventSystem& es = engine::EventSystem::Get(*world());
+  mListener = es.AddPointerDownListener(this, [self](const engine::PointerEventData& e) {
+    if (ClickScreenAnyPoint* me = self.get()) me->Dismiss(e.position);
+  });
+  mKeyHook = es.AddAnyKeyHook(this, [self] {
+    if (ClickScreenAnyPoint* me = self.get()) me->Dismiss(engine::EventSystem::Get(*me->world()).lastPointerPosition());
   });
 }
 
 void ClickScreenAnyPoint::OnDisable() {
-  if (mListener && world()) engine::EventSystem::Get(*world()).RemovePointerListener(mListener);
+  if (world()) {
+    engine::EventSystem& es = engine::EventSystem::Get(*world());
+    if (mListener) es.RemovePointerListener(mListener);
+    if (mKeyHook) es.RemoveKeyHook(mKeyHook);
+  }
   mListener = 0;
+  mKeyHook = 0;
 }

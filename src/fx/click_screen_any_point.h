@@ -1,7 +1,7 @@
 #pragma once
-// Closes a panel by a tap outside it: the first press anywhere that is not
-// inside the target's rectangle switches the target off and disables this
-// component.
+// Closes a panel by a tap outside it: the first press (touch, mouse button
+// or any key) while the pointer is not inside the target's rectangle
+// switches the target off and disables this component.
 #include "core/fbehaviour.h"
 
 class ClickScreenAnyPoint : public FBehaviour {
@@ -12,5 +12,7 @@ class ClickScreenAnyPoint : public FBehaviour {
   void OnDisable() override;
 
  private:
+  void Dismiss(engine::Vec2 at);
   int mListener = 0;
+  int mKeyHook = 0;
 };

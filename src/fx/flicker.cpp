@@ -27,9 +27,21 @@ void Flicker::Init() {
 void Flicker::SetTime(int stealthTime, int displayTime) {
   StealthTime = stealthTime;
   DisplayTime = displayTime;
-  if (t1) t1->Reset(stealthTime, false);
-  if (t2) t2->Reset(displayTime, false);
-  Init();
+  if (!t1 || !t2) {
+    Init();
+    return;
+  }
+  // Both timers take the new durations, and the phase that was running
+  // starts again with its new length (a reset alone would stop the cycle
+  // for good, leaving the target hidden).
+  bool shown = !t2->isStop();
+  bool hidden = !t1->isStop();
+  t1->Reset(stealthTime, false);
+  t2->Reset(displayTime, false);
+  Timer* running = shown ? t2.get() : hidden ? t1.get() : nullptr;
+  if (!running) return;  // sliding between phases, or stopped by the owner
+  running->Start();
+  if (!isActiveAndEnabled()) running->Pause();
 }
 
 void Flicker::MoveEffectTo(engine::Node* pos, std::function<void()> then) {

@@ -1,6 +1,7 @@
 #include "platform/platform_util.h"
 
 #include <cctype>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -190,12 +191,20 @@ int PlatformUtilDesktop::GetVersionCode() {
   return Guarded<int>("getVersionCode", 0, [&] { return sdk_->getVersionCode(); });
 }
 
+// An audit query that fails gives the review mode, the safe side: the cash
+// features stay hidden until the platform answers.
 bool PlatformUtilDesktop::GetAuditStatus() {
-  return Guarded<bool>("getAuditStatus", false, [&] { return sdk_->getAuditStatus() == 0; });
+  std::optional<bool> review =
+      Guarded<std::optional<bool>>("getAuditStatus", std::nullopt, [&] { return sdk_->getAuditStatus() == 0; });
+  if (!review) engine::Log::Warn("getAuditStatus failed: review (audit) mode");
+  return review.value_or(true);
 }
 
 bool PlatformUtilDesktop::RefreshAuditStatus() {
-  return Guarded<bool>("refreshAuditStatus", false, [&] { return sdk_->refreshAuditStatus() == 0; });
+  std::optional<bool> review = Guarded<std::optional<bool>>("refreshAuditStatus", std::nullopt,
+                                                            [&] { return sdk_->refreshAuditStatus() == 0; });
+  if (!review) engine::Log::Warn("refreshAuditStatus failed: review (audit) mode");
+  return review.value_or(true);
 }
 
 void PlatformUtilDesktop::OpenGP() {

@@ -64,16 +64,17 @@ std::pair<std::string, std::string> SDKGaming::SplitMessage(std::string_view mes
   return SplitSdkMessage(message);
 }
 
-void SDKGaming::SDKCallBack(const std::string& message) {
+bool SDKGaming::SDKCallBack(const std::string& message) {
   engine::Log::Info("Sdk回调={}", message);
   auto [key, payload] = SplitMessage(message);
   auto it = callbackDic.find(key);
   if (it == callbackDic.end() || !it->second) {
     engine::Log::Error("not find call-> {}", key);
-    return;
+    return false;
   }
   std::lock_guard lock(queueLock_);
   callBackQueue.push_back({it->second, std::move(payload)});
+  return true;
 }
 
 size_t SDKGaming::pendingCount() const {

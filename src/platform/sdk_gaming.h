@@ -32,7 +32,9 @@ class SDKGaming : public FBehaviour {
   // first registration wins); returns the name.
   std::string preBindCallBack(const std::string& callbackName, Callback callback);
 
-  void SDKCallBack(const std::string& message);
+  // Queues the callback bound to the message's key; false (and a log) when
+  // the key names no bound callback, so the message is dropped.
+  bool SDKCallBack(const std::string& message);
   void OnSdkCallBack(const std::string& value);
 
   // Key and payload of a keyed message: the payload joins parts 2..4 with

@@ -1,7 +1,7 @@
 #include "slot/config_mgr_for_game_loader_extent.h"
 
-#include <charconv>
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
 
 namespace {
 template <class T>
@@ -11,12 +11,6 @@ const T& Table(ConfigMgr& config, const char* name) {
   return *t;
 }
 
-std::string Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(b, e - b + 1));
-}
 }  // namespace
 
 const SymbolWeightTable& ConfigMgrForGameLoaderExtent::GetSymbolWeightConf(ConfigMgr& config) {
@@ -56,40 +50,27 @@ std::vector<const SymbolCountConf*> ConfigMgrForGameLoaderExtent::GetSymbolCount
   return out;
 }
 
-int ConfigMgrForGameLoaderExtent::GetConstInt(ConfigMgr& config, std::string_view id) {
-  std::string text = Trim(GetConstValueConfById(config, id).value);
-  int v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || p != text.data() + text.size() || text.empty())
-    throw ContentError("const_value", std::string(id), "value '" + text + "' is not an integer");
-  return v;
+int ConfigMgrForGameLoaderExtent::GetConstInt(ConfigMgr& config, const ConstSettings::Numeric& setting) {
+  core::NumberRange r = setting.range;
+  r.whole = true;
+  r.min = std::max(r.min, static_cast<double>(INT_MIN));
+  r.max = std::min(r.max, static_cast<double>(INT_MAX));
+  return static_cast<int>(core::ConstNumber(GetConstValueConfById(config, setting.id).value, setting.id, r));
 }
 
-float ConfigMgrForGameLoaderExtent::GetConstFloat(ConfigMgr& config, std::string_view id) {
-  std::string text = Trim(GetConstValueConfById(config, id).value);
-  char* end = nullptr;
-  float v = std::strtof(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size())
-    throw ContentError("const_value", std::string(id), "value '" + text + "' is not a number");
-  return v;
+float ConfigMgrForGameLoaderExtent::GetConstFloat(ConfigMgr& config, const ConstSettings::Numeric& setting) {
+  return GetConstFloat(config, setting.id, setting.range);
 }
 
-std::vector<float> ConfigMgrForGameLoaderExtent::GetConstFloatList(ConfigMgr& config, std::string_view id) {
-  const std::string& value = GetConstValueConfById(config, id).value;
-  std::vector<float> out;
-  size_t start = 0;
-  while (start <= value.size()) {
-    size_t comma = value.find(',', start);
-    if (comma == std::string::npos) comma = value.size();
-    std::string part = Trim(std::string_view(value).substr(start, comma - start));
-    char* end = nullptr;
-    float v = std::strtof(part.c_str(), &end);
-    if (part.empty() || end != part.c_str() + part.size())
-      throw ContentError("const_value", std::string(id), "list element '" + part + "' is not a number");
-    out.push_back(v);
-    start = comma + 1;
-  }
-  return out;
+float ConfigMgrForGameLoaderExtent::GetConstFloat(ConfigMgr& config, std::string_view id, core::NumberRange range) {
+  return static_cast<float>(core::ConstNumber(GetConstValueConfById(config, id).value, id, range));
+}
+
+std::vector<float> ConfigMgrForGameLoaderExtent::GetConstFloatList(ConfigMgr& config,
+                                                                   const ConstSettings::Numeric& setting) {
+  std::vector<double> list =
+      core::ParseNumberList(GetConstValueConfById(config, setting.id).value, setting.range, "const_value", setting.id);
+  return std::vector<float>(list.begin(), list.end());
 }
 
 nlohmann::json ConfigMgrForGameLoaderExtent::GetConstJson(ConfigMgr& config, std::string_view id) {

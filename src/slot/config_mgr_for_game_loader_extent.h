@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/config_mgr.h"
+#include "core/const_settings.h"
+#include "core/sections.h"
 #include "features/train_carring.h"
 #include "slot/slot_records.h"
 
@@ -27,12 +29,13 @@ class ConfigMgrForGameLoaderExtent {
   // The egg prize table "train_carring".
   static const TrainCarringTable& GetTrainCarringConfs(ConfigMgr& config);
 
-  // Typed "const_value" readers; ContentError naming the id when the value
-  // does not parse.
-  static int GetConstInt(ConfigMgr& config, std::string_view id);
-  static float GetConstFloat(ConfigMgr& config, std::string_view id);
-  // A comma-separated list of floats ("bet_list").
-  static std::vector<float> GetConstFloatList(ConfigMgr& config, std::string_view id);
+  // Typed "const_value" readers (core/const_number.h); ContentError naming
+  // the id when the value is not a number within the setting's range.
+  static int GetConstInt(ConfigMgr& config, const ConstSettings::Numeric& setting);
+  static float GetConstFloat(ConfigMgr& config, const ConstSettings::Numeric& setting);
+  static float GetConstFloat(ConfigMgr& config, std::string_view id, core::NumberRange range);
+  // A comma-separated list of numbers ("bet_list").
+  static std::vector<float> GetConstFloatList(ConfigMgr& config, const ConstSettings::Numeric& setting);
   // A JSON value held in the text ("free_spin", "bingo_time").
   static nlohmann::json GetConstJson(ConfigMgr& config, std::string_view id);
 };
@@ -41,11 +44,11 @@ class ConfigMgrForGameLoaderExtent {
 // from the last to the first; the first whose threshold x coefficient is at
 // most the reference gives the factor; 1 when none qualifies or the list is
 // empty.
-inline float StandardFactor(const FactorList& list, double reference, double coefficient = 1.0) {
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    if (it->size() >= 2 && static_cast<double>((*it)[0]) * coefficient <= reference) return (*it)[1];
-  }
-  return 1.0f;
+inline float StandardFactor(const FactorList& list, double reference, double coefficient = 1.0,
+                            core::SectionSource src = {"slot table", ""}) {
+  return core::LastSection(
+             list, reference, [coefficient](float t) { return static_cast<double>(t) * coefficient; }, src)
+      .value_or(1.0f);
 }
 
 // The effective weight: the float product truncated toward zero.

@@ -87,12 +87,16 @@ int PaylineEvaluator::CountScatters(const SlotBoard& board) { return board.Count
 int PaylineEvaluator::GetFreeCount(const nlohmann::json& pairs, int count) {
   auto bad = [](const std::string& why) { return ContentError("const_value", "free_spin", why); };
   if (!pairs.is_array() || pairs.empty()) throw bad("expected a non-empty list of [scatters, spins] pairs");
-  for (const auto& p : pairs)
-    if (!p.is_array() || p.size() < 2 || !p[0].is_number() || !p[1].is_number())
+  std::vector<std::vector<double>> list;
+  list.reserve(pairs.size());
+  for (const auto& p : pairs) {
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number_integer())
       throw bad("every element must be a [scatters, spins] pair of numbers");
-  for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
-    if ((*it)[0].get<double>() <= count) return (*it)[1].get<int>();
-  return pairs.front()[1].get<int>();
+    int64_t spins = p[1].get<int64_t>();
+    if (spins < 0 || spins > 1000) throw bad("a free-spin count must lie in [0, 1000]");
+    list.push_back({p[0].get<double>(), static_cast<double>(spins)});
+  }
+  return static_cast<int>(core::LastSection(list, count, {"const_value", "free_spin"}).value_or(list.front()[1]));
 }
 
 int PaylineEvaluator::GetFreeCount(ConfigMgr& config, int count) {

@@ -175,6 +175,25 @@ TEST_F(WinDialogTest, ATapAnywhereFinishesTheRollAndThenCloses) {
   EXPECT_EQ(r.calls, 1);
 }
 
+TEST_F(WinDialogTest, AnAdThatEndsAfterTheCloseButtonPaysNothing) {
+  Result r;
+  auto* d = Open<UIDialogBigWin>(UIDialogBigWin::Path, r.Param(4000));
+  Seconds(2.1);
+  Tap(d, "Effect/Btn_ADWatch");
+  Seconds(0.7);  // the ad is on screen, the loading dialog has gone
+  Tap(d, "Effect/Btn_Close");
+  Seconds(3);
+  EXPECT_FALSE(IsOpen(UIDialogBigWin::Path));
+  EXPECT_EQ(r.calls, 1);
+  EXPECT_FALSE(r.last.has_value()) << "closed without the multiplier";
+  EXPECT_FALSE(d->floatData.has_value()) << "the late success was ignored";
+  // Shown again: a fresh showing, nothing carried over.
+  Result again;
+  d = Open<UIDialogBigWin>(UIDialogBigWin::Path, again.Param(4000));
+  EXPECT_FALSE(d->isStartReward);
+  EXPECT_FALSE(d->lottery->IsScrolling());
+}
+
 TEST(LevelWheel, SixSlotsOfWidth200TravelExactly4000AndStopOnTheResult) {
   engine::World world;
   engine::Node* strip = world.CreateNode("Strip");

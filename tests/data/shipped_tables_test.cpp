@@ -50,20 +50,19 @@ TEST_F(ShippedTables, ConstValuesExistAndParse) {
                            "bank_type", "FLOAT_CHEST_REWARD", "FLOAT_COINS_REWARD", "cash_out_lv"};
   for (const char* id : present) EXPECT_NO_THROW(X::GetConstValueConfById(config(), id)) << id;
 
-  std::vector<float> bets = X::GetConstFloatList(config(), "bet_list");
+  std::vector<float> bets = X::GetConstFloatList(config(), ConstSettings::bet_list);
   ASSERT_FALSE(bets.empty());
   for (size_t i = 1; i < bets.size(); ++i) EXPECT_LT(bets[i - 1], bets[i]);
-  EXPECT_GT(X::GetConstInt(config(), "new_rewards"), bets.front() * 50) << "a newcomer should get a long session";
-  for (const char* id : {"free_spin_extre", "bonus_free_spin", "bonus_extra_spin", "cash_out_lv", "bank_type"})
-    EXPECT_GT(X::GetConstInt(config(), id), 0) << id;
-  EXPECT_LT(X::GetConstFloat(config(), "big_win"), X::GetConstFloat(config(), "mega_win"));
-  for (const char* id : {"max_gold_value", "max_money_value", "max_flagment_value", "bank_max", "FLOAT_COINS_REWARD"})
-    EXPECT_GT(X::GetConstFloat(config(), id), 0) << id;
-  for (const char* kind : {"grand", "major", "minor", "mini"}) {
-    float lo = X::GetConstFloat(config(), std::string(kind) + "_1");
-    float hi = X::GetConstFloat(config(), std::string(kind) + "_2");
-    EXPECT_LE(lo, hi) << kind;
-  }
+  EXPECT_GT(X::GetConstInt(config(), ConstSettings::new_rewards), bets.front() * 50) << "a newcomer should get a long session";
+  namespace C = ConstSettings;
+  for (const auto& s : {C::free_spin_extre, C::bonus_free_spin, C::bonus_extra_spin, C::cash_out_lv, C::bank_type})
+    EXPECT_GT(X::GetConstInt(config(), s), 0) << s.id;
+  EXPECT_LT(X::GetConstFloat(config(), C::big_win), X::GetConstFloat(config(), C::mega_win));
+  for (const auto& s : {C::max_gold_value, C::max_money_value, C::max_flagment_value, C::bank_max, C::FLOAT_COINS_REWARD})
+    EXPECT_GT(X::GetConstFloat(config(), s), 0) << s.id;
+  for (const auto& [lo, hi] : {std::pair{C::grand_1, C::grand_2}, std::pair{C::major_1, C::major_2},
+                               std::pair{C::minor_1, C::minor_2}, std::pair{C::mini_1, C::mini_2}})
+    EXPECT_LE(X::GetConstFloat(config(), lo), X::GetConstFloat(config(), hi)) << lo.id;
   auto bingo = X::GetConstJson(config(), "bingo_time");
   ASSERT_TRUE(bingo.is_array() && bingo.size() == 2);
   EXPECT_LE(bingo[0].get<int>(), bingo[1].get<int>());
@@ -87,7 +86,7 @@ TEST_F(ShippedTables, ConstValuesExistAndParse) {
   ASSERT_NE(carring, nullptr);
   for (const auto& [id, row] : *carring) {
     if (!row.reference_amount_id.empty()) {
-      EXPECT_NO_THROW(X::GetConstFloat(config(), row.reference_amount_id)) << id;
+      EXPECT_NO_THROW(X::GetConstFloat(config(), row.reference_amount_id, C::kCarringReference)) << id;
     }
   }
 }

@@ -100,7 +100,8 @@ TEST_F(LanguageGame, ChoosingEachLanguageRetranslatesTheMainScreenAndTheOpenDial
     EXPECT_EQ(world.prefs().GetString("self_custom_language", ""), code);
     EXPECT_EQ(TextAt(kSpin), *Row("btn_spin").Column(code));
     EXPECT_EQ(TextAt(kBetLabel), *Row("total_bet").Column(code));
-    EXPECT_EQ(TextAt("MainGame/Canvas/Jackpot_Grand/Label"), *Row("plaque_grand").Column(code));
+    EXPECT_EQ(TextAt(Ask({{"cmd", "find"}, {"name", "Jackpot_Grand"}}).value("path", "") + "/Label"),
+              *Row("plaque_grand").Column(code));
     EXPECT_EQ(TextAt(dlg + "/Panel/Title"), *Row("settings").Column(code));
     EXPECT_EQ(TextAt(dlg + "/Panel/MusicRow/Label"), *Row("music").Column(code));
     EXPECT_EQ(TextAt(dlg + "/Panel/btnPrivacy/Text"), *Row("privacy_policy").Column(code));

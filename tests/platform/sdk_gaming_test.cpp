@@ -4,6 +4,7 @@
 
 #include "core/event_names.h"
 #include "core/save_system.h"
+#include "engine/driver.h"
 #include "engine/log.h"
 #include "platform/ab_presenter.h"
 #include "platform/test_presenter.h"
@@ -204,3 +205,43 @@ TEST_F(BridgeTest, ASecondDispatcherDestroysItself) {
   EXPECT_EQ(world.FindNode("SDKGaming2"), nullptr);
 }
 }  // namespace
+
+// The driver's "sdk" command says when the bridge drops a message.
+TEST_F(BridgeTest, DriverSdkCommandReportsDroppedMessages) {
+  engine::Driver driver(world);
+  platform::AddDriverCommands(driver);
+  auto ask = [&](const nlohmann::json& cmd) { return nlohmann::json::parse(driver.HandleLine(cmd.dump())); };
+  for (const char* dropped : {"garbage", "", "424242|close", "|x"}) {
+    nlohmann::json a = ask({{"cmd", "sdk"}, {"message", dropped}});
+    EXPECT_EQ(a["ok"], false) << dropped;
+    EXPECT_NE(a["error"].get<std::string>().find("names no bound key"), std::string::npos) << a;
+  }
+  EXPECT_EQ(ask({{"cmd", "sdk"}, {"ready", "Init|Nope"}})["ok"], false);
+  std::string id = gaming->bindCallBack("x", [](const std::string&) {});
+  nlohmann::json ok = ask({{"cmd", "sdk"}, {"message", id + "|close"}});
+  EXPECT_EQ(ok["ok"], true) << ok;
+  EXPECT_EQ(ok["pending"], 1);
+}
+
+// An SDK whose audit query throws.
+class FailingAuditSdk : public SimulatedSdk {
+ public:
+  using SimulatedSdk::SimulatedSdk;
+  int getAuditStatus() override { throw std::runtime_error("audit service down"); }
+  int refreshAuditStatus() override { throw std::runtime_error("audit service down"); }
+};
+
+// A failed audit query through the guarded desktop bridge falls back to the
+// review mode (cash features hidden) and says so in the log.
+TEST_F(PlatformWorld, FailedAuditQueryMeansReviewMode) {
+  LoadMain();
+  auto failing = std::make_shared<FailingAuditSdk>(SdkConfig{}, std::filesystem::path{});
+  PlatformUtil::SetInstance(std::make_unique<PlatformUtilDesktop>(failing));
+  world.prefs().SetInt("isAudit", 1);
+  engine::LogCapture log;
+  FBehaviour::Test()->initAudit(false);
+  EXPECT_EQ(world.prefs().GetInt("isAudit", -1), 0);
+  EXPECT_TRUE(FBehaviour::Test()->isAudit());
+  EXPECT_TRUE(log.Contains("getAuditStatus failed: review (audit) mode"));
+  EXPECT_TRUE(PlatformUtil::GetInstance()->RefreshAuditStatus());
+}

@@ -39,6 +39,11 @@ TEST(SdkConfigTest, BadKeysAndTypesNameTheKey) {
       {R"({"ready_after":"soon"})", "'ready_after'"},
       {R"({"ready_after":-1})", "'ready_after'"},
       {R"({"audit_status":1.5})", "'audit_status'"},
+      {R"({"audit_status":4294967297})", "'audit_status' is outside"},
+      {R"({"audit_status":-4294967295})", "'audit_status' is outside"},
+      {R"({"audit_status":18446744073709551615})", "'audit_status' is outside"},
+      {R"({"ab_config":"/dev/zero"})", "'ab_config' names something that is not a regular file"},
+      {R"({"ab_config":"/tmp"})", "'ab_config' names something that is not a regular file"},
       {R"({"attribution":{"result":1}})", "'attribution.result'"},
       {R"({"inter_ad":{"events":["loadShow",3]}})", "'inter_ad.events[1]'"},
       {R"({"inter_ad":{"fill":"yes"}})", "'inter_ad.fill'"},
@@ -67,6 +72,21 @@ TEST(SdkConfigTest, AbConfigFromAFileOrEmpty) {
   EXPECT_EQ(SdkConfig::FromFile(dir / "sdk.json").ab_config, R"({"ctlmodule1":{"spin":{"interAdIdx":2}}})");
   EXPECT_EQ(SdkConfig::FromText(R"({"ab_config":""})").ab_config, "");
   EXPECT_THROW(SdkConfig::FromFile(dir / "missing.json"), SdkConfigError);
+  // Files above 1 MiB and things that are not regular files are refused,
+  // for the config itself and for the record it names.
+  std::ofstream(dir / "big.json") << std::string(SdkConfig::kMaxFileBytes + 1, ' ');
+  std::ofstream(dir / "sdk-big.json") << R"({"ab_config":"big.json"})";
+  for (const std::filesystem::path& bad : {dir / "big.json", dir / "sdk-big.json", std::filesystem::path("/dev/zero"), dir}) {
+    try {
+      SdkConfig::FromFile(bad);
+      ADD_FAILURE() << "accepted " << bad;
+    } catch (const SdkConfigError& e) {
+      std::string what = e.what();
+      EXPECT_TRUE(what.find("above 1048576 bytes") != std::string::npos ||
+                  what.find("not a regular file") != std::string::npos)
+          << what;
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -50,6 +50,27 @@ TEST_F(TimedShowHideTest, FlickerHidesThenShowsWithCountdownAndRepeats) {
   EXPECT_EQ(shows, 2);
 }
 
+// SetTime while the cycle runs changes both phases' lengths and goes on.
+TEST_F(TimedShowHideTest, SetTimeDuringTheCycleKeepsItRunning) {
+  Flicker* f = MakeFlicker();
+  target->SetActive(false);
+  world.Step(0.01f);
+  world.Advance(100, 0.1f);  // inside the 300 s hidden phase
+  f->SetTime(50, 20);
+  world.Advance(49, 0.1f);
+  EXPECT_FALSE(target->activeSelf());
+  world.Advance(3, 0.1f);
+  EXPECT_TRUE(target->activeSelf()) << "the hidden phase took its new length";
+  world.Advance(10, 0.1f);
+  f->SetTime(40, 30);  // inside the shown phase
+  world.Advance(29, 0.1f);
+  EXPECT_TRUE(target->activeSelf());
+  world.Advance(3, 0.1f);
+  EXPECT_FALSE(target->activeSelf()) << "the shown phase took its new length";
+  world.Advance(42, 0.1f);
+  EXPECT_TRUE(target->activeSelf()) << "and the cycle goes on";
+}
+
 TEST_F(TimedShowHideTest, SoonHideRestartsTheHiddenPhaseAndDisablingPauses) {
   Flicker* f = MakeFlicker();
   world.Step(0.01f);
@@ -111,6 +132,20 @@ TEST_F(TimedShowHideTest, DelayShowTapOutsideMaskAndToggleHide) {
   events.Click({400, 400});
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_FALSE(click->enabled());
+
+  // A key press counts too, with the pointer where it was last seen; a key
+  // without a name of its own as well.
+  for (engine::Key key : {engine::Key::Space, engine::Key::Unknown}) {
+    panel->SetActive(true);
+    click->SetEnabled(true);
+    events.PointerHover({60, 60});
+    events.KeyDown(key);
+    EXPECT_TRUE(panel->activeSelf()) << "a key with the pointer inside keeps it";
+    events.PointerHover({400, 400});
+    events.KeyDown(key);
+    EXPECT_FALSE(panel->activeSelf()) << "a key with the pointer outside closes it";
+    EXPECT_FALSE(click->enabled());
+  }
 
   engine::Node* m = Make("Mask");
   auto* img = m->AddComponent<engine::Image>();

@@ -113,6 +113,7 @@ TEST_F(DriverTest, BadInputGetsAReasonAndNeverStopsTheDriver) {
       {R"({"cmd":"screenshot","file":"/tmp/x.png"})", "no renderer"},
       {R"({"cmd":"key","key":"f13"})", "unknown key 'f13'"},
       {R"({"cmd":"key"})", "missing \"key\""},
+      {"{\"cmd\":\"screenshot\",\"file\":\"/tmp/a\\u0000b.png\"}", "contains a NUL"},
   };
   for (auto& c : cases) {
     Json a = Ask(c.line);
@@ -135,6 +136,24 @@ TEST_F(DriverTest, BadInputGetsAReasonAndNeverStopsTheDriver) {
     ++n;
   }
   EXPECT_EQ(n, 3);
+}
+
+// Bytes that are not UTF-8 anywhere on the line: the parser's message quotes
+// them, and the answer must still be one well-formed JSON line.
+TEST_F(DriverTest, AnswersLinesThatAreNotUtf8) {
+  const std::string lines[] = {"{\"cmd\":\"\xff\"}", "\xff\xfe", "{\"cmd\":\"text\",\"path\":\"\xc3\"}",
+                               "{\"cmd\":\"find\",\"name\":\"\xed\xa0\x80\"}", std::string("{\"cmd\":\"sc\0ene\"}", 15)};
+  for (const std::string& line : lines) {
+    std::string answer;
+    ASSERT_NO_THROW(answer = driver.HandleLine(line));
+    Json a = Json::parse(answer);
+    EXPECT_FALSE(a["ok"]) << answer;
+    EXPECT_TRUE(a["error"].is_string());
+  }
+  driver.AddCommand("echo", [](const Json& cmd) { return Json{{"text", cmd["t"]}}; });
+  std::string answer;
+  ASSERT_NO_THROW(answer = driver.HandleLine("{\"cmd\":\"echo\",\"t\":\"ok\"}"));
+  EXPECT_TRUE(Json::parse(answer)["ok"]);
 }
 
 TEST_F(DriverTest, ExtraCommandsCanBeAdded) {
