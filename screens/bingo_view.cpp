@@ -26,6 +26,8 @@ using engine::Color;
 using engine::Node;
 using engine::Vec2;
 
+std::string L(const char* tag) { return FBehaviour::GetLanguageStr(tag); }
+
 constexpr float kBillboardCellW = 112;
 constexpr float kBillboardCellH = 74;
 
@@ -90,7 +92,8 @@ void BuildCell(Node* grid, int x, int y) {
   item->CountText->node()->SetActive(false);
 }
 
-Node* BigLabel(Node* parent, const char* name, Vec2 pos, Vec2 size, const char* text, int fontSize, Color color) {
+Node* BigLabel(Node* parent, const char* name, Vec2 pos, Vec2 size, const std::string& text, int fontSize,
+               Color color) {
   Node* n = MakeNode(parent, name, pos, size);
   MakeImage(n, "Glow", {0, 0}, {size.x * 1.2f, size.y * 1.6f}, Color::Rgb(0xFFF2A8, 0.45f), "shape/glow");
   MakeText(n, "Label", {0, 0}, size, text, fontSize, color, true, 6);
@@ -130,11 +133,11 @@ Node* BuildBingoBillboard(Node* canvas) {
   Node* over = MakeNode(bb, "BingoOverlay", {0, 0}, {600, 470});
   over->overrideSorting = true;
   over->sortingOrder = 40;
-  Node* logo = BigLabel(over, "BingoLogo", {0, 0}, {520, 170}, "BINGO!", 130, Palette::Gold);
+  Node* logo = BigLabel(over, "BingoLogo", {0, 0}, {520, 170}, L("bingo_logo"), 130, Palette::Gold);
   AddAnim(logo, {AnimState{"ani_binggo", 2.0f, false, "", AnimState::Visual::Pulse, 0.12f}});
   logo->SetActive(false);
   module->BingoLogo = logo;
-  Node* mini = BigLabel(over, "BingoMiniLogo", {0, -120}, {360, 90}, "BONUS!", 72, Color::Rgb(0xFF7AE6));
+  Node* mini = BigLabel(over, "BingoMiniLogo", {0, -120}, {360, 90}, L("bonus_logo"), 72, Color::Rgb(0xFF7AE6));
   AddAnim(mini, {AnimState{"ani_chufa", 1.4f, false, "", AnimState::Visual::Bounce, 0.2f}});
   mini->SetActive(false);
   module->BingoMiniLogo = mini;
@@ -146,7 +149,7 @@ Node* BuildBingoBillboard(Node* canvas) {
   boxImg->outlineWidth = 6;
   boxImg->outlineColor = Palette::Gold;
   boxImg->raycastTarget = false;
-  MakeText(box, "Title", {0, 86}, {380, 50}, "BINGO REWARD", 36, Palette::Gold);
+  MakeText(box, "Title", {0, 86}, {380, 50}, L("bingo_reward"), 36, Palette::Gold);
   module->BingoRewardMoneyTxt = MakeText(box, "MoneyTxt", {0, 30}, {380, 50}, "", 42, Color::Rgb(0x7CFF9B));
   module->BingoRewardGoldTxt = MakeText(box, "GoldTxt", {0, -22}, {380, 50}, "", 42, Palette::Gold);
   module->BingoRewardGiftTxt = MakeText(box, "GiftTxt", {0, -74}, {380, 50}, "", 42, Color::Rgb(0xFF9DF5));
@@ -173,8 +176,8 @@ Node* BuildBonusGame(Node* canvas) {
   panel->outlineWidth = 6;
   panel->outlineColor = Color::Rgb(0xFF7AE6);
   panel->raycastTarget = false;
-  MakeText(area, "Title", {-90, 200}, {380, 56}, "BONUS GAME", 46, Palette::Gold);
-  MakeText(area, "PicksLabel", {150, 200}, {180, 40}, "PICKS", 30, Palette::Cream);
+  MakeText(area, "Title", {-90, 200}, {380, 56}, L("bonus_game_title"), 46, Palette::Gold);
+  MakeText(area, "PicksLabel", {150, 200}, {180, 40}, L("bonus_picks"), 30, Palette::Cream);
   auto* left = MakeText(area, "LeftCount", {240, 200}, {70, 56}, "0", 48, Color::Rgb(0x7CFF9B));
   auto* module = area->AddComponent<BonusGameModule>();
   module->mLeftCountTxt = left;

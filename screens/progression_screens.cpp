@@ -2,11 +2,16 @@
 
 #include "celebration/level_drop_down.h"
 #include "core/fbehaviour.h"
+#include "economy/ui_btn_bank.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "features/bingo_billboard_module.h"
 #include "features/experience_control.h"
+#include "features/skill_modules.h"
+#include "features/ui_btn_xp_skill.h"
 #include "features/level_module.h"
 #include "fx/text_value_changer.h"
 #include "screens/ui_kit.h"
@@ -41,6 +46,69 @@ void BuildLevelBanner(Node* canvas) {
   banner->AddComponent<LevelDropDown>();
 }
 
+// The piggy bank button on the right of the board: the pig, its bar and the
+// blinking guide of a full bank.
+UIBtnBank* BuildBankButton(Node* canvas) {
+  Node* holder = MakeNode(canvas, "PiggyBank", {470, -70}, {130, 170});
+  engine::Image* glow = MakeImage(holder, "guide", {0, 10}, {170, 170}, Color::Rgb(0xFFE14D, 0.85f), "shape/glow");
+  glow->node()->SetActive(false);
+  engine::Button* b = MakeButton(holder, "btn", {0, 14}, {120, 120}, "", Color::Rgb(0xFFB3C7));
+  if (auto* img = b->node()->GetComponent<engine::Image>()) img->sprite = "shape/pig";
+  for (const char* name : {"bankGold", "bankMoney"}) {
+    engine::Image* fill = MakeImage(holder, name, {0, 60}, {70, 70}, Color::Rgb(0xFFFFFF),
+                                    std::string(name) == "bankGold" ? "shape/coin" : "shape/dollar");
+    auto* a = fill->node()->AddComponent<engine::Animator>();
+    a->AddState({"fill", 0.8f, false, "", engine::AnimState::Visual::Bounce, 0.3f});
+    fill->node()->SetActive(false);
+  }
+  MakeImage(holder, "Track", {0, -62}, {124, 34}, Color::Rgb(0x000000, 0.55f), "", 17);
+  engine::Image* bar = MakeImage(holder, "progress", {0, -62}, {124, 34}, Color::Rgb(0xFF6FA8), "", 17);
+  bar->filled = true;
+  bar->fillAmount = 0;
+  MakeText(bar->node(), "Text", {0, 0}, {120, 32}, "0%", 26, Palette::White, true, 2);
+  return holder->AddComponent<UIBtnBank>();
+}
+
+// A skill button: the egg art, the idle ring, the active glow and the count.
+template <class M>
+M* BuildSkillButton(Node* canvas, const char* name, engine::Vec2 pos, Color tint, const char* badge) {
+  Node* holder = MakeNode(canvas, name, pos, {140, 170});
+  Node* on = MakeImage(holder, "skillOn", {0, 14}, {150, 150}, Color::Rgb(0xFFE14D, 0.9f), "shape/glow")->node();
+  on->SetActive(false);
+  engine::Button* b = MakeButton(holder, "btn", {0, 14}, {120, 120}, "", tint);
+  if (auto* img = b->node()->GetComponent<engine::Image>()) img->sprite = "shape/egg";
+  MakeImage(b->node(), "Badge", {34, 34}, {56, 56}, Color::Rgb(0xFFFFFF), badge);
+  Node* idle = MakeImage(holder, "skillNomal", {0, -60}, {110, 26}, Color::Rgb(0x000000, 0.45f), "", 13)->node();
+  MakeText(idle, "Label", {0, 0}, {110, 26}, "AD", 20, Palette::Cream, true, 1);
+  engine::Text* times = MakeText(holder, "skillTimes", {0, -60}, {120, 34}, "", 28, Palette::Gold, true, 3);
+  auto* m = holder->AddComponent<M>();
+  m->skillBtn = b->node();
+  m->skillNomal = idle;
+  m->skillOn = on;
+  m->skillTimes = times;
+  engine::Ref<M> ref(m);
+  b->onClick.AddListener([ref] {
+    if (ref) ref->Offer();
+  });
+  return m;
+}
+
+// The XP rush button beside the experience bar, and the bar's countdown.
+UIBtnXPSkill* BuildXpSkillButton(Node* canvas) {
+  Node* bar = canvas->Find("Level");
+  if (!bar) return nullptr;
+  // In the column of skill buttons left of the board.
+  Node* holder = MakeNode(canvas, "XPSkill", {-470, -575}, {130, 130});
+  engine::Button* b = MakeButton(holder, "Btn_Skill", {0, 0}, {110, 110}, "", Color::Rgb(0x8E5BFF));
+  MakeImage(b->node(), "Bolt", {0, 6}, {66, 66}, Color::Rgb(0xFFE14D), "shape/star");
+  MakeText(b->node(), "X2", {0, -36}, {100, 32}, "XP x2", 22, Palette::White, true, 2);
+  engine::Text* text = MakeText(bar, "TextSkill", {40, 0}, {300, 32}, "", 24, Palette::White, true, 3);
+  auto* xp = holder->AddComponent<UIBtnXPSkill>();
+  xp->Btn_Skill = b->node();
+  xp->TextSkill = text;
+  return xp;
+}
+
 }  // namespace
 
 void AttachProgression(engine::World& world, Node* root, Node* canvas, GameModule* game) {
@@ -66,9 +134,68 @@ void AttachProgression(engine::World& world, Node* root, Node* canvas, GameModul
     xp->AddExperience(levels->Exp(), levels->Level(), nullptr);
   }
   BuildLevelBanner(canvas);
+  UIBtnBank* bank = BuildBankButton(canvas);
+  auto* split = BuildSkillButton<SkillSplitEggModule>(canvas, "SkillSplitEgg", {470, -250}, Color::Rgb(0x8EE3FF),
+                                                      "shape/star");
+  auto* more = BuildSkillButton<SkillMoreEggModule>(canvas, "SkillMoreEgg", {470, -440}, Color::Rgb(0xFFD54A),
+                                                    "shape/egg");
+  UIBtnXPSkill* xpSkill = BuildXpSkillButton(canvas);
+  engine::Ref<UIBtnXPSkill> xpRef(xpSkill);
+  auto rush = [xpRef] { return xpRef && xpRef->IsSkillActive(); };
+  levels->isXpRushActive = rush;
+  if (levels->Experience) {
+    levels->Experience->isXpRushActive = rush;
+    if (xpSkill) levels->Experience->TextSkill = xpSkill->TextSkill ? xpSkill->TextSkill->node() : nullptr;
+  }
+  engine::Ref<SkillSplitEggModule> sp(split);
+  split->remaining = [] {
+    BingoBillboardModule* b = BingoBillboardModule::instance();
+    return b ? b->SkillSpiltRemainTime() : 0;
+  };
+  split->setRemaining = [](int charges) {
+    if (BingoBillboardModule* b = BingoBillboardModule::instance()) b->SetSkillSpiltRemainTime(charges);
+  };
+  if (BingoBillboardModule* b = BingoBillboardModule::instance()) {
+    b->UpdateSkillTimes = [sp] {
+      if (sp) sp->UpdateSkillTimes();
+    };
+    b->UnActiatedSkill = [sp] {
+      if (sp) sp->UnActiatedSkill();
+    };
+  }
 
   if (!game) return;
   engine::Ref<GameModule> g(game);
+  engine::Ref<UIBtnBank> bk(bank);
+  bank->bankMayPop = [g] { return g && g->NeetToPopBankDlg; };
+  bank->setBankDialogShowing = [g](bool showing) {
+    if (g) g->isBankDiaShow = showing;
+  };
+  game->hooks.bankMayPop = [bk] { return bk && bk->IsCanOpenBankDlg(); };
+  engine::Ref<SkillMoreEggModule> mo(more);
+  split->setActivated = [g](bool on) {
+    if (g) g->Skill_2_activated = on;
+  };
+  more->setActivated = [g](bool on) {
+    if (g) g->Skill_1_activated = on;
+  };
+  split->onOfferClosed = [g] {
+    if (g) g->ClearSpinTimes(1);
+  };
+  more->onOfferClosed = [g] {
+    if (g) g->ClearSpinTimes(2);
+  };
+  game->hooks.offerSplitSkill = [sp] {
+    if (sp) sp->Offer();
+  };
+  game->hooks.offerMoreSkill = [mo] {
+    if (mo) mo->Offer();
+  };
+  game->hooks.isSplitSkillRunning = [sp] { return sp && sp->IsActive(); };
+  game->hooks.isMoreSkillRunning = [mo] { return mo && mo->IsActive(); };
+  game->hooks.playBankButtonAnim = [bk] {
+    if (bk) bk->PlayBankAnim();
+  };
   levels->onBigLevelDue = [g] {
     if (!g) return;
     g->mBigLevelIsShow = true;

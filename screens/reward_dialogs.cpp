@@ -23,6 +23,8 @@
 #include "economy/ui_dialog_ad_money.h"
 #include "economy/ui_dialog_ad_reward_money.h"
 #include "economy/ui_dialog_ad_treasure.h"
+#include "economy/ui_dialog_ad_bank.h"
+#include "features/ui_dialog_ad_skill.h"
 #include "economy/ui_dialog_big_level.h"
 #include "economy/ui_btn_treasure.h"
 #include "economy/ui_level_wheel_ctrl.h"
@@ -179,7 +181,9 @@ Node* Strip(Node* parent, Vec2 pos) {
       180;
   auto* wheel = strip->AddComponent<UILevelWheelCtrl>();
   wheel->normalImg = "";
-  wheel->selectImg = "shape/glow";
+  wheel->selectImg = "";
+  wheel->normalColor = Color::Rgb(0xFFFFFF, 0.12f);
+  wheel->selectColor = Color::Rgb(0xFFC83D, 0.85f);
   return strip;
 }
 
@@ -484,6 +488,76 @@ Node* BuildRandomRewardButton(Node* parent, Vec2 pos) {
   return holder;
 }
 
+// ---- piggy bank ----
+
+// The full bank: the pig, its payout (gold or money) and the claim.
+Node* BuildBank(World& w, Node* parent) {
+  Node* root = Root(w, parent, "UIDialogADBank", 0.75f);
+  Node* fx = EffectOf(root);
+  Rays(fx, {0, 380}, 900, Color::Rgb(0xFF9EC4, 0.7f));
+  engine::Image* pig = MakeImage(fx, "Chest", {0, 380}, {420, 420}, Color::Rgb(0xFFB3C7), "shape/pig");
+  auto* anim = pig->node()->AddComponent<engine::Animator>();
+  anim->AddState({"1open", 0.8f, false, "", AnimState::Visual::Bounce, 0.12f});
+  Title(fx, {0, 130}, L("bank_1"), 110, Color::Rgb(0xFF9EC4));
+  MakeText(fx, "Hint", {0, 30}, {860, 60}, L("bank_3"), 42, Palette::Cream, false, 3);
+  Node* gold = AmountBox(fx, {0, -110}, {700, 150}, "{0:N0}", Palette::Gold, 90);
+  gold->Find("Text")->SetName("TextGold");
+  Node* money = AmountBox(fx, {0, -110}, {700, 150}, "${0:N2}", Color::Rgb(0x7CFF9B), 90, "shape/dollar");
+  money->SetName("MoneyBox");
+  money->Find("Text")->SetName("TextMoney");
+  ClaimButton(fx, "Btn_ADWatch", {0, -330}, L("claim"), true);
+  LaterButton(fx, {0, -480});
+  root->AddComponent<UIDialogADBank>();
+  return root;
+}
+
+// More bank progress for an ad.
+Node* BuildBankProgress(World& w, Node* parent) {
+  Node* root = Root(w, parent, "UIDialogADBankProgress", 0.7f);
+  Node* fx = EffectOf(root);
+  Node* panel = MakeNode(fx, "Panel", {0, 0}, {900, 900});
+  auto* back = panel->AddComponent<engine::Image>();
+  back->color = Palette::Panel;
+  back->cornerRadius = 48;
+  back->outlineWidth = 10;
+  back->outlineColor = Palette::PanelEdge;
+  back->raycastTarget = true;
+  MakeImage(panel, "Pig", {0, 240}, {300, 300}, Color::Rgb(0xFFB3C7), "shape/pig");
+  Title(panel, {0, 40}, L("bank_1"), 90, Color::Rgb(0xFF9EC4));
+  MakeText(panel, "ProgressText", {0, -70}, {800, 80}, L("bank_2"), 64, Palette::Gold, true, 5);
+  engine::Button* claim = ClaimButton(panel, "Btn_ADWatch", {0, -230}, L("claim"), true);
+  MakeImage(claim->node(), "Guide", {200, -60}, {110, 110}, Color::Rgb(0xFFFFFF), "shape/finger");
+  LaterButton(panel, {0, -370});
+  root->AddComponent<UIDialogADBankProgress>();
+  return root;
+}
+
+// ---- skill offers ----
+
+template <class D>
+Node* BuildSkillOffer(World& w, Node* parent, const char* name, const std::string& title, const std::string& body,
+                      const char* art, Color tint) {
+  Node* root = Root(w, parent, name, 0.7f);
+  Node* fx = EffectOf(root);
+  Node* panel = MakeNode(fx, "Panel", {0, 0}, {920, 980});
+  auto* back = panel->AddComponent<engine::Image>();
+  back->color = Palette::Panel;
+  back->cornerRadius = 48;
+  back->outlineWidth = 10;
+  back->outlineColor = Palette::PanelEdge;
+  back->raycastTarget = true;
+  Rays(panel, {0, 260}, 620, Color::Rgb(0xFFE9A8, 0.6f));
+  engine::Image* img = MakeImage(panel, "Art", {0, 260}, {300, 300}, tint, art);
+  auto* anim = img->node()->AddComponent<engine::Animator>();
+  anim->AddState({"show", 1.2f, true, "", AnimState::Visual::Bounce, 0.08f});
+  Title(panel, {0, 40}, title, 84, Palette::Gold);
+  MakeText(panel, "Body", {0, -70}, {820, 120}, body, 44, Palette::Cream, false, 3);
+  ClaimButton(panel, "Btn_ADWatch", {0, -250}, L("claim"), true);
+  LaterButton(panel, {0, -400});
+  root->AddComponent<D>();
+  return root;
+}
+
 void RegisterRewardDialogTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -518,6 +592,21 @@ void RegisterRewardDialogTemplates() {
     Resources::RegisterTemplate(UIDialogWinFragment::Path, [](World& w, Node* p) { return BuildWinFragment(w, p); });
     Resources::RegisterTemplate(DialogRewardExhibition::path, [](World& w, Node* p) { return BuildExhibition(w, p); });
     Resources::RegisterTemplate(UIDialogBigLevel::Path, [](World& w, Node* p) { return BuildBigLevel(w, p); });
+    Resources::RegisterTemplate(UIDialogADMoreEggSkill::Path, [](World& w, Node* p) {
+      return BuildSkillOffer<UIDialogADMoreEggSkill>(w, p, "UIDialogADMoreEggSkill", L("skill_more_egg"),
+                                                     L("skill_more_egg_body"), "shape/egg", Color::Rgb(0xFFD54A));
+    });
+    Resources::RegisterTemplate(UIDialogADMoreEggSpreadsSkill::Path, [](World& w, Node* p) {
+      return BuildSkillOffer<UIDialogADMoreEggSpreadsSkill>(w, p, "UIDialogADMoreEggSpreadsSkill",
+                                                            L("skill_split_egg"), L("skill_split_egg_body"),
+                                                            "shape/egg", Color::Rgb(0x8EE3FF));
+    });
+    Resources::RegisterTemplate(UIDialogADXPSkill::Path, [](World& w, Node* p) {
+      return BuildSkillOffer<UIDialogADXPSkill>(w, p, "UIDialogADXPSkill", L("skill_xp"), L("skill_xp_body"),
+                                                "shape/star", Color::Rgb(0xC8A8FF));
+    });
+    Resources::RegisterTemplate(UIDialogADBank::Path, [](World& w, Node* p) { return BuildBank(w, p); });
+    Resources::RegisterTemplate(UIDialogADBankProgress::Path, [](World& w, Node* p) { return BuildBankProgress(w, p); });
   });
 }
 

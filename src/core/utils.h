@@ -6,10 +6,10 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "core/random.h"
 #include "core/sections.h"
 #include "engine/log.h"
 
@@ -19,15 +19,31 @@ class Node;
 
 namespace Utils {
 
-using Generator = std::mt19937_64;
+// The generator every draw of the game goes through (core/random.h: the
+// generator and the mappings from its output, the same on every platform).
+using Generator = Xoshiro256ss;
 
-// The generator every draw of the game goes through. Seeded from the clock on
-// first use unless SetSeed was called.
-Generator& Rng();
+namespace detail {
+struct RngState {
+  Generator gen;
+  bool seeded = false;
+};
+inline thread_local RngState tRng;
+void SeedFromClock(RngState& state);
+}  // namespace detail
+
+// This thread's generator. Seeded from the clock on first use unless
+// SetSeed was called. Hot paths fetch it once and pass it by reference.
+inline Generator& Rng() {
+  detail::RngState& s = detail::tRng;
+  if (!s.seeded) [[unlikely]]
+    detail::SeedFromClock(s);
+  return s.gen;
+}
 void SetSeed(uint64_t seed);
 
 // Uniform over min..max, both ends included (min when max < min).
-int RandomRange(int min, int max);
+inline int RandomRange(int min, int max) { return static_cast<int>(Rng().UniformInt(min, max)); }
 // min + u * (max - min) with u uniform in [0, 1); never returns max.
 float RandomRange(float min, float max);
 

@@ -2,6 +2,7 @@
 
 #include "analytics/report.h"
 #include "audio/audio_helper.h"
+#include "core/extend_utils.h"
 #include "core/utils.h"
 #include "economy/const_lookup.h"
 #include "economy/item_presenter.h"
@@ -29,15 +30,26 @@ void UIRandomRewardItem::OnGetNow() {
     return;
   }
   mPending = true;
+  uint64_t play = ++mPlay;
   engine::Ref<UIRandomRewardItem> self(this);
   ad->PlayReward(
       ADType::RANDOMREWARD,
-      [self](const std::string&) {
-        if (!self || !self->mPending) return;
+      [self, play](const std::string&) {
+        if (!self || !self->mPending || self->mPlay != play) return;
         self->mPending = false;
         self->Pay();
       },
-      {}, {}, [] {});
+      {},
+      [self, play] {
+        if (self && self->mPlay == play) self->mShown = true;
+      },
+      [] {});
+  mShown = false;
+  // An SDK that never answers must not lock the button: once the loading
+  // dialog has given up without an ad on screen, a new tap may try again.
+  ExtendUtils::DoDelayCallBack(this, ADPresenter::kLoadDialogTimeout + 0.5f, [self, play] {
+    if (self && self->mPlay == play && self->mPending && !self->mShown) self->mPending = false;
+  });
 }
 
 void UIRandomRewardItem::Pay() {

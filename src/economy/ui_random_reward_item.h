@@ -5,6 +5,7 @@
 // first item in the reward items fly-out (opened at once, on top) and adds 1
 // of that item's type. One draw per tap; taps while an ad is on its way are
 // ignored.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -29,5 +30,7 @@ class UIRandomRewardItem : public FBehaviour {
  private:
   void Pay();
   bool mPending = false;
+  bool mShown = false;
+  uint64_t mPlay = 0;
   Item mLast;
 };

@@ -412,7 +412,13 @@ void BingoBillboardModule::EnterBonusGame() {
     if (self->EnterBonusGameFunc) {
       self->EnterBonusGameFunc(resume);
     } else if (bonus) {
-      bonus->PlayStandalone(resume);
+      // No slot controller to switch the screen: the bonus screen shows
+      // itself for the game and hides again after it.
+      engine::Ref<BonusGameModule> game(bonus);
+      bonus->StartGame([game, resume](const std::any&) {
+        if (game) game->node()->SetActive(false);
+        resume();
+      });
     } else {
       engine::Log::Warn("bingo through the centre, but this scene has no bonus game; going on");
       resume();

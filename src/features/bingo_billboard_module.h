@@ -58,8 +58,8 @@ class BingoBillboardModule : public FBehaviour, public core::Service<BingoBillbo
   // Marks the reel cell (x, y) as one egg short of a line.
   std::function<void(int, int, bool)> SetAlmostTips;
   // Runs one bonus game and calls the continuation after it has been settled
-  // and the screen has switched back. Unset: the bonus screen's own
-  // stand-alone entry (BonusGameModule::PlayStandalone).
+  // and the screen has switched back. Unset: the bonus screen runs the game
+  // by itself, without the controller's transition and play model.
   std::function<void(std::function<void()>)> EnterBonusGameFunc;
   // The split-egg skill's counter refresh and end.
   std::function<void()> UpdateSkillTimes;

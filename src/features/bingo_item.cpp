@@ -94,7 +94,7 @@ void BingoItem::UpdateDisplay() {
     if (c.carring_type == CarringInfo::Money) {
       line = fmt::format("${}", AmountText(c.amount));
     } else if (c.carring_type == CarringInfo::Gift) {
-      line = fmt::format("<color=#FF7AE6>GIFT</color>+{}", AmountText(c.amount));
+      line = fmt::format("<color=#FF7AE6>{}</color>+{}", GetLanguageStr("bingo_gift"), AmountText(c.amount));
     } else if (c.carring_type == CarringInfo::Gold) {
       gold = Format::N0(c.amount);
       continue;

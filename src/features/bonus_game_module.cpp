@@ -3,7 +3,6 @@
 #include "audio/audio_helper.h"
 #include "core/event_names.h"
 #include "core/extend_utils.h"
-#include "core/save_system.h"
 #include "economy/item_presenter.h"
 #include "engine/log.h"
 #include "engine/tween.h"
@@ -13,7 +12,6 @@
 #include "features/bonus_game_logic.h"
 #include "features/feature_dialogs.h"
 #include "features/train_coin_module.h"
-#include "fx/effect_displayer.h"
 
 using FrameConstants::SoundName;
 
@@ -24,14 +22,6 @@ void Play(SoundName s) {
 engine::Animator* AnimOf(engine::Node* n) { return n ? n->GetComponentInChildren<engine::Animator>(true) : nullptr; }
 bool IsJackpotType(int t) { return t > CarringInfo::Gift; }
 
-// The bonus transition, or the callback at once when there is no effects layer.
-void Transition(FBehaviour* owner, std::function<void()> end) {
-  if (!EffectDisplayer::instance()) {
-    if (end) end();
-    return;
-  }
-  owner->pushEv(EventName::EV_EFF_BONUS_ENTER_EFFECT, EffectDisplayer::ParamCallBack{std::move(end)});
-}
 }  // namespace
 
 // ---------------------------------------------------------------- egg
@@ -195,28 +185,5 @@ void BonusGameModule::OnSettlement() {
       self->mBonusEndFunc = nullptr;
       end(std::any{});
     }
-  });
-}
-
-void BonusGameModule::PlayStandalone(std::function<void()> next) {
-  if (SaveSystem* s = Save()) s->Save(SaveKeys::EnterBingoTimes, s->LoadInt(SaveKeys::EnterBingoTimes, 0) + 1);
-  engine::Ref<BonusGameModule> self(this);
-  // The transitions are owned by the effects layer or, without one, by the
-  // bonus screen's parent (the screen itself is hidden between games).
-  Transition(this, [self, next] {
-    if (!self) return;
-    for (engine::Node* n : self->HideWhilePlaying)
-      if (n) n->SetActive(false);
-    self->node()->SetActive(true);
-    self->StartGame([self, next](const std::any&) {
-      if (!self) return;
-      Transition(self.get(), [self, next] {
-        if (!self) return;
-        self->node()->SetActive(false);
-        for (engine::Node* n : self->HideWhilePlaying)
-          if (n) n->SetActive(true);
-        if (next) next();
-      });
-    });
   });
 }

@@ -6,9 +6,9 @@
 // game for a rewarded ad; then the prizes are summed by currency, shown in
 // the reward exhibition and credited, and the end callback runs.
 //
-// The component sits on the bonus screen ("BonusGameArea"). The slot controller
-// runs a game through StartGame inside its own entry and exit; without one,
-// PlayStandalone does the entry and exit (transition, screen switch).
+// The component sits on the bonus screen ("BonusGameArea"). The slot
+// controller runs a game through StartGame inside its own entry and exit
+// (transition, play model, screen switch).
 #include <any>
 #include <functional>
 #include <memory>
@@ -57,8 +57,6 @@ class BonusGameModule : public FBehaviour, public core::Service<BonusGameModule>
   // ---- set by the screen ----
   std::vector<BonusItem*> BonusList;
   engine::Text* mLeftCountTxt = nullptr;
-  // Shown while a stand-alone game runs instead of these.
-  std::vector<engine::Node*> HideWhilePlaying;
 
   // ---- calls up to the slot controller (unset: this module's own draw) ----
   std::function<CarringInfo()> CalcCarringFunc;
@@ -85,10 +83,6 @@ class BonusGameModule : public FBehaviour, public core::Service<BonusGameModule>
   // One pick has been made.
   void OnItemReward(BonusItem* item);
   void OnSettlement();
-  // The whole entry and exit without a slot controller: "EnterBingoTimes" + 1,
-  // transition, this screen shown instead of HideWhilePlaying, the game,
-  // transition back; then `next`.
-  void PlayStandalone(std::function<void()> next);
 
   bool IsPlaying() const { return mPlaying; }
   CarringInfo CalcCarring();

@@ -82,3 +82,35 @@ TEST_F(RealSpinTest, TheTopUpOfferPaysOnceAndARestartRightAfterKeepsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RealSpinTest, TheChestsPayoutSurvivesARestartOnceAndItHidesInReviewMode) {
+  GameSession& s = Start();
+  ASSERT_TRUE(s.RunToIdle());
+  std::string tv = s.Path("TV");
+  ASSERT_FALSE(tv.empty());
+  ASSERT_TRUE(s.Tap(tv).value("ok", false));
+  double money = s.bag()->GetMoney();
+  for (int i = 0; i < 200 && s.bag()->GetMoney() == money; ++i) {
+    s.Advance(0.05);
+    if (!s.Dialogs().empty() && s.Dialogs().back()->DialogPath() != "DialogAD/UIDialogADMoney") s.CloseOneDialog();
+  }
+  ASSERT_GT(s.bag()->GetMoney(), money);
+  EXPECT_EQ(s.prefs().GetInt("TreasureRewardTimes"), 1) << "in the same frame as the money";
+  double paid = s.bag()->GetMoney();
+  GameSession& again = Start(s.Snapshot());
+  ASSERT_TRUE(again.RunToIdle());
+  EXPECT_DOUBLE_EQ(again.bag()->GetMoney(), paid);
+  EXPECT_EQ(again.prefs().GetInt("TreasureRewardTimes"), 1);
+  EXPECT_TRUE(again.world.FindNode("TreasureChest")->Find("Chest")->activeInHierarchy());
+  // The review mode hides the chest.
+  session.reset();
+  session = std::make_unique<GameSession>(dir / "review.jsonl", std::unordered_map<std::string, engine::PreferencesStore::Value>{},
+                                          R"({"ready_after":0.5,"preload":{"after":0.2},"audit_status":0,"attribution":{"after":1,"result":"fail"}})");
+  session->Advance(3);
+  EXPECT_EQ(session->prefs().GetInt("isAudit", -1), 0) << "review mode";
+  EXPECT_FALSE(session->world.FindNode("TreasureChest")->Find("Chest")->activeInHierarchy());
+}
+
+}  // namespace

@@ -194,6 +194,34 @@ TEST_F(WinDialogTest, AnAdThatEndsAfterTheCloseButtonPaysNothing) {
   EXPECT_FALSE(d->lottery->IsScrolling());
 }
 
+class SilentSdkWinTest : public WinDialogTest {
+ protected:
+  SilentSdkWinTest() {
+    sdk->Detach();
+    PlatformUtil::SetInstance(nullptr);
+    sdk.reset();
+    sdk = std::make_shared<SimulatedSdk>(SdkConfig::FromText(R"({"ready_after":0,"reward_ad":{"events":[]}})"),
+                                         eventsFile);
+    sdk->Attach(world);
+    PlatformUtil::SetInstance(std::make_unique<PlatformUtilDesktop>(sdk));
+  }
+};
+
+TEST_F(SilentSdkWinTest, AnSdkThatNeverAnswersDoesNotLockTheClaim) {
+  Result r;
+  auto* d = Open<UIDialogBigWin>(UIDialogBigWin::Path, r.Param(3000));
+  Seconds(2.1);
+  Tap(d, "Effect/Btn_ADWatch");
+  Seconds(5);
+  d->OnClaim();  // still waiting: nothing more is asked for
+  Seconds(6);    // the loading dialog gave up 10 s after the claim
+  int before = Count("reward_ads", "ad", "0");
+  Tap(d, "Effect/Btn_ADWatch");
+  EXPECT_EQ(Count("reward_ads", "ad", "0"), before + 1) << "the claim is open again";
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(r.calls, 0);
+}
+
 TEST(LevelWheel, SixSlotsOfWidth200TravelExactly4000AndStopOnTheResult) {
   engine::World world;
   engine::Node* strip = world.CreateNode("Strip");
