@@ -17,7 +17,10 @@ class GameWorld : public PlatformWorld {
   // Launches the game and waits until the main scene runs.
   // A returning player by default: no newcomer gift over the main screen.
   void Start(const std::string& sdkJson = R"({"ready_after":0.2,"preload":{"after":0.1}})", bool newcomer = false) {
-    if (!newcomer) world.prefs().SetInt("IsFirstEnterGame", 0);
+    if (!newcomer) {
+      world.prefs().SetInt("IsFirstEnterGame", 0);
+      world.prefs().SetInt("GuideStep", 4);  // past the tutorial
+    }
     UseSdk(Config(sdkJson));
     world.LoadSceneNow("LoadingScene");
     for (int i = 0; i < 60 * 30 && world.activeSceneName() != "MainGame"; ++i) world.Step(kFrame);
