@@ -106,6 +106,23 @@ void BM_PaylineEvaluation45(benchmark::State& state) {
 }
 BENCHMARK(BM_PaylineEvaluation45)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The step-by-step evaluation (the former one) on the same boards.
+void BM_PaylineEvaluation45StepByStep(benchmark::State& state) {
+  SlotWorld w(true);
+  std::vector<SlotBoard> boards;
+  for (int i = 0; i < 256; ++i) {
+    w.logic->generator.CalcResult();
+    boards.push_back(w.logic->generator.board());
+    Settle(w);
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& paying = w.logic->evaluator.CalcPaylineResultStepByStep(boards[i++ & 255]);
+    benchmark::DoNotOptimize(paying.data());
+  }
+}
+BENCHMARK(BM_PaylineEvaluation45StepByStep)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 namespace {

@@ -294,6 +294,7 @@ void ItemPresenter::SyncPlans() const {
   // built: they may point into replaced tables.
   mWeightPlans.clear();
   mRewardPlans.clear();
+  mRecentPlans.fill({nullptr, nullptr});
   mPlanStamp = stamp;
 }
 
@@ -314,6 +315,19 @@ const ItemPresenter::WeightPlan& ItemPresenter::PlanOf(const std::string& weight
 }
 
 const ItemPresenter::RewardPlan& ItemPresenter::RewardPlanOf(const std::string& rewardId) const {
+  // Callers on the spin path pass the same few id strings again and again:
+  // a small cache by the string's address (and text) skips the hashing.
+  for (const auto& [key, plan] : mRecentPlans)
+    if (key == &rewardId && plan->key == rewardId) return *plan->plan;
+  const RewardPlan& plan = FindRewardPlan(rewardId);
+  auto& slot = mRecentPlans[mRecentNext++ % mRecentPlans.size()];
+  slot = {&rewardId, &mRecentStore[&slot - mRecentPlans.data()]};
+  slot.second->key = rewardId;
+  slot.second->plan = &plan;
+  return plan;
+}
+
+const ItemPresenter::RewardPlan& ItemPresenter::FindRewardPlan(const std::string& rewardId) const {
   if (auto it = mRewardPlans.find(rewardId); it != mRewardPlans.end()) return it->second;
   RewardPlan plan;
   plan.conf = &DataPresenterConfExtent::getRewardConfById(rewardId);
