@@ -88,6 +88,35 @@ void BM_ReferenceCalcResultNoFeatures(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceCalcResultNoFeatures)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Old and new side by side in one run: each iteration times 1000 boards of
+// the reference generator and 1000 of the game's, interleaved, and reports
+// both per board and their ratio.
+void BM_GenerationOldVsNew(benchmark::State& state) {
+  SlotWorld w(false);
+  ReferenceGenerator ref(w.logic->tables);
+  double oldNs = 0, newNs = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) {
+      ref.CalcResult();
+      benchmark::DoNotOptimize(ref.board());
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) {
+      w.logic->generator.CalcResult();
+      benchmark::DoNotOptimize(w.logic->generator.board());
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    oldNs += std::chrono::duration<double, std::nano>(t1 - t0).count() / 1000;
+    newNs += std::chrono::duration<double, std::nano>(t2 - t1).count() / 1000;
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["old_ns"] = oldNs / n;
+  state.counters["new_ns"] = newNs / n;
+  state.counters["speedup"] = newNs > 0 ? oldNs / newNs : 0;
+}
+BENCHMARK(BM_GenerationOldVsNew)->Iterations(200);
+
 // Evaluation of all 45 patterns on a rotating set of generated boards.
 void BM_PaylineEvaluation45(benchmark::State& state) {
   SlotWorld w(true);

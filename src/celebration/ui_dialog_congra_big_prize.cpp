@@ -8,17 +8,6 @@
 #include "platform/ad_constants.h"
 #include "platform/ad_presenter.h"
 
-namespace {
-DialogEffect::Param Timed(float t, std::function<void()> end) {
-  DialogEffect::Param p;
-  p.time = t;
-  p.endFunc = [end](const std::any&) {
-    if (end) end();
-  };
-  return p;
-}
-}  // namespace
-
 void UIDialogCongraBigPrize::InitScaleAnim() {
   animList.clear();
   if (Title) animList.push_back(Title);
@@ -65,12 +54,12 @@ void UIDialogCongraBigPrize::OnShow(const std::any& param) {
   auto inside = [self, seq, pulse] {
     if (!self || self->mShowSeq != seq) return;
     if (self->Inside)
-      DialogEffect::ScaleShow(self->Inside, Timed(0.5f, pulse));
+      DialogEffect::ScaleShow(self->Inside, DialogEffectParam::Timed(0.5f, pulse));
     else
       pulse();
   };
   if (Outside)
-    DialogEffect::ScaleShow(Outside, Timed(0.3f, inside));
+    DialogEffect::ScaleShow(Outside, DialogEffectParam::Timed(0.3f, inside));
   else
     inside();
 }
@@ -89,12 +78,12 @@ void UIDialogCongraBigPrize::Hide() {
   auto outside = [self, seq, close] {
     if (!self || self->mShowSeq != seq) return;
     if (self->Outside)
-      DialogEffect::ScaleHide(self->Outside, Timed(0.15f, close));
+      DialogEffect::ScaleHide(self->Outside, DialogEffectParam::Timed(0.15f, close));
     else
       close();
   };
   if (Inside)
-    DialogEffect::ScaleHide(Inside, Timed(0.5f, outside));
+    DialogEffect::ScaleHide(Inside, DialogEffectParam::Timed(0.5f, outside));
   else
     outside();
 }

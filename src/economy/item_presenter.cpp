@@ -1,6 +1,7 @@
 #include "economy/item_presenter.h"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -15,6 +16,16 @@
 namespace {
 
 std::string ItemKey(int type) { return std::string(DirectKeys::ItemPrefix) + std::to_string(type); }
+
+// The key of an item amount, built once per type and thread (every gold
+// change stores one).
+const std::string& CachedItemKey(int type) {
+  thread_local std::deque<std::pair<int, std::string>> keys;  // references stay valid as it grows
+  for (const auto& [t, k] : keys)
+    if (t == type) return k;
+  keys.emplace_back(type, ItemKey(type));
+  return keys.back().second;
+}
 
 // Parses "n" or "min,max" into [lo, hi] (both ends included); ContentError
 // when the text is neither.
@@ -126,7 +137,7 @@ double ItemPresenter::GetGold() const { return Stored(ItemType::GOLD, "GetGold")
 double ItemPresenter::GetMoney() const { return Stored(ItemType::MONEY, "GetMoney"); }
 
 void ItemPresenter::StoreAmount(int type) {
-  SaveSystem::Store().SetDouble(ItemKey(type), m_items[type]);
+  SaveSystem::Store().SetDouble(CachedItemKey(type), m_items[type]);
 }
 
 void ItemPresenter::Record(int type, double before) {
