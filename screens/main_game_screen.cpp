@@ -29,6 +29,7 @@
 #include "screens/slot_screen.h"
 #include "screens/tutorial_screen.h"
 #include "screens/scenes.h"
+#include "screens/screen_fit.h"
 #include "screens/setting_dialog.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
@@ -246,6 +247,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   BuildTreasureChest(canvas, {-472, 196});
   AttachCashOutEntryPoints(world, canvas);
   WireSettingButton(canvas);
+  FitMainScreen(root, canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");
   effects->overrideSorting = true;

@@ -674,9 +674,9 @@ bool SdlDraw::Draw(World& world) {
   map_.scale = std::min(w / Screen::kDesignWidth, h / Screen::kDesignHeight);
   map_.ox = (w - Screen::kDesignWidth * map_.scale) / 2;
   map_.oy = (h - Screen::kDesignHeight * map_.scale) / 2;
-  SDL_Rect design{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)),
-                  static_cast<int>(std::ceil(Screen::kDesignWidth * map_.scale)),
-                  static_cast<int>(std::ceil(Screen::kDesignHeight * map_.scale))};
+  // The whole output is drawn: a window of another shape than the design
+  // shows more of the (stretched) backgrounds, never black bars.
+  SDL_Rect design{0, 0, w, h};
   // EGGLINE_FRAME_STATS=items logs the costliest nodes (each one flushed on its own).
   static const bool profileItems = [] {
     const char* v = std::getenv("EGGLINE_FRAME_STATS");
@@ -724,6 +724,14 @@ bool SdlDraw::Draw(World& world) {
       ++redraws_.partial;
       for (auto& r : dirty) DrawItems(r, false);
     }
+  }
+  // A notch hides the top rows of the output.
+  if (int notch = std::min(Screen::NotchPixels(), h); notch > 0 && drew) {
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_Rect band{0, 0, w, notch};
+    SDL_RenderFillRect(r_, &band);
   }
   std::swap(prev_, cur_);
   if (profileItems && frame_ % 300 == 0) {
