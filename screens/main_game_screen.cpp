@@ -27,6 +27,7 @@
 #include "screens/reward_dialogs.h"
 #include "screens/progression_screens.h"
 #include "screens/slot_screen.h"
+#include "screens/tutorial_screen.h"
 #include "screens/scenes.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
@@ -264,6 +265,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   GameModule* game = BuildSlotGame(world, root, canvas, reels);
   AttachBoardFeatures(game);
   AttachProgression(world, root, canvas, game);
+  AttachTutorial(world, root, canvas, game);
   return canvas;
 }
 

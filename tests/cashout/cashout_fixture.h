@@ -44,6 +44,7 @@ class CashOutWorld : public ::testing::Test {
     world.prefs().SetInt("isAudit", normalMode ? 1 : 0);
     // A returning player: no newcomer gift in front of the main screen.
     world.prefs().SetInt("IsFirstEnterGame", 0);
+    world.prefs().SetInt("GuideStep", 4);  // past the tutorial
     world.RegisterScene("Boot", [](engine::World& w, engine::Node* root) { platform::AddPersistentObjects(w, root); });
     world.LoadSceneNow("Boot");
     world.LoadSceneNow("MainGame");

@@ -45,6 +45,8 @@ class GameSession {
     auto clock = std::make_unique<engine::FakeClock>();
     world.SetClock(std::move(clock));
     auto store = std::make_unique<engine::MemoryPreferences>();
+    // A player past the tutorial, unless the test gives "GuideStep".
+    if (!prefs.count("GuideStep")) prefs["GuideStep"] = 4;
     for (auto& [k, v] : prefs) {
       if (auto* i = std::get_if<int>(&v))
         store->SetInt(k, *i);
