@@ -29,6 +29,7 @@
 #include "screens/scenes.h"
 #include "sdk/simulated_sdk.h"
 #include "slot/game_module.h"
+#include "tutorial/guide.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ struct GameBot::Journey {
   bool Tap(engine::Node* n) {
     if (!n || !n->activeInHierarchy()) return false;
     auto a = driver.Handle({{"cmd", "tap"}, {"path", n->Path()}});
+    if (trace && !a.value("ok", false)) std::fprintf(trace, "tap %s: %s\n", n->Path().c_str(), a.dump().c_str());
     return a.value("ok", false);
   }
   bool TapName(const char* name) { return Tap(world.FindNode(name)); }
@@ -256,6 +258,16 @@ struct GameBot::Journey {
     for (BonusItem* egg : bonus->BonusList)
       if (egg && egg->CanClick) return Tap(egg->node());
     return false;
+  }
+
+  // A new player's tutorial: while its dimmer is up, tap the one button it
+  // lets through (the spin button, then the skill and bank steps).
+  bool FollowGuide() {
+    Guide* guide = Guide::instance();
+    if (!guide || !guide->IsDimmed()) return false;
+    for (engine::Node* b : {guide->splitEggButton, guide->moreEggButton, guide->bankButton})
+      if (Tap(b)) return true;
+    return false;  // the spin step: the spin below is the guided tap
   }
 
   void CheckCashOut() {
@@ -342,7 +354,7 @@ struct GameBot::Journey {
         } else if (stuckSince < 0) {
           stuckSince = Now();
         }
-      } else if (PickBonusEgg()) {
+      } else if (PickBonusEgg() || (g && g->IsIdle() && FollowGuide())) {
         stuckSince = -1;
       } else if (g && g->IsIdle()) {
         stuckSince = -1;

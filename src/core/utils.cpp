@@ -1,7 +1,6 @@
 #include "core/utils.h"
 
 #include <chrono>
-#include <utility>
 #include <cmath>
 
 #include "engine/clock.h"
@@ -15,27 +14,9 @@ void detail::SeedFromClock(RngState& state) {
   state.seeded = true;
 }
 
-namespace {
-thread_local Generator tCosmetic{0x636f736d65746963ull};
-thread_local int tCosmeticDepth = 0;
-}  // namespace
-
 void SetSeed(uint64_t seed) {
   detail::tRng.gen.seed(seed);
   detail::tRng.seeded = true;
-  if (tCosmeticDepth == 0) tCosmetic.seed(seed ^ 0x636f736d65746963ull);
-}
-
-// The outcome generator and the cosmetic one trade places for the scope
-// (nested scopes keep the cosmetic one in place).
-CosmeticDraws::CosmeticDraws() {
-  if (tCosmeticDepth++ == 0) {
-    Rng();  // seed the outcome generator first, as an unscoped draw would
-    std::swap(detail::tRng.gen, tCosmetic);
-  }
-}
-CosmeticDraws::~CosmeticDraws() {
-  if (--tCosmeticDepth == 0) std::swap(detail::tRng.gen, tCosmetic);
 }
 
 float RandomRange(float min, float max) {

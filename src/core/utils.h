@@ -42,19 +42,6 @@ inline Generator& Rng() {
 }
 void SetSeed(uint64_t seed);
 
-// While one is alive, this thread's draws go to a second generator kept for
-// looks only (the symbols shown while the reels roll, their fake prizes,
-// particles). Such draws happen once per frame or per scrolled symbol, so
-// their number depends on the frame length; kept apart, they never move the
-// draws that decide outcomes. SetSeed seeds both generators.
-class CosmeticDraws {
- public:
-  CosmeticDraws();
-  ~CosmeticDraws();
-  CosmeticDraws(const CosmeticDraws&) = delete;
-  CosmeticDraws& operator=(const CosmeticDraws&) = delete;
-};
-
 // Uniform over min..max, both ends included (min when max < min).
 inline int RandomRange(int min, int max) { return static_cast<int>(Rng().UniformInt(min, max)); }
 // min + u * (max - min) with u uniform in [0, 1); never returns max.

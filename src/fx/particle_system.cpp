@@ -27,7 +27,6 @@ void ParticleSystem::Play() {
   EnsureSprites();
   mParticles.assign(static_cast<size_t>(maxParticles), Particle{});
   engine::Vec2 origin = transform().WorldPosition();
-  Utils::CosmeticDraws looks;
   for (auto& p : mParticles) {
     float angle = Utils::RandomRange(0.f, 6.2831853f);
     float speed = Utils::RandomRange(startSpeedMin, startSpeedMax);

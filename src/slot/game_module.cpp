@@ -460,7 +460,6 @@ void GameModule::UpdateSymbolInfo(int x, int y, Symbol* symbol) {
       return;
     }
   }
-  Utils::CosmeticDraws looks;  // a rolling symbol decides nothing
   int type = mLogic ? mLogic->generator.CalcResultSymbolDuringRolling(PlayingModel).type
                     : Symbol::Symbol_1 + Utils::RandomRange(0, 9);
   symbol->SetTransitionData(type, Utils::RandomRange(1, 2));
@@ -646,7 +645,6 @@ void GameModule::ShowLandedBoard() {
       for (Symbol* s : reel->symbols) {
         if (!s) continue;
         if (!s->GetData()) {
-          Utils::CosmeticDraws looks;
           int type = mLogic ? mLogic->generator.CalcResultSymbolDuringRolling(PlayingModelType::Base).type
                             : Symbol::Symbol_1 + Utils::RandomRange(0, 9);
           s->SetTransitionData(type, Utils::RandomRange(1, 2));

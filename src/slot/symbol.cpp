@@ -69,7 +69,6 @@ float FakeAmount(const char* constId) {
 
 void Symbol::SetTransitionData(int type, int /*color*/, bool /*isBlur*/) {
   mData.reset();
-  Utils::CosmeticDraws looks;  // the fake prize of a rolling egg is only shown
   mFakeType = Utils::RandomRange(2, 4);
   if (mFakeType == 4) mFakeType = Utils::RandomRange(1001, 1004);
   if (type == Egg) {
