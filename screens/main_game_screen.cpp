@@ -29,6 +29,7 @@
 #include "screens/slot_screen.h"
 #include "screens/tutorial_screen.h"
 #include "screens/scenes.h"
+#include "screens/setting_dialog.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
 #include "slot/main_reel.h"
@@ -244,6 +245,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   BuildControls(canvas);
   BuildTreasureChest(canvas, {-472, 196});
   AttachCashOutEntryPoints(world, canvas);
+  WireSettingButton(canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");
   effects->overrideSorting = true;
