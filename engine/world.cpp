@@ -1,5 +1,7 @@
 #include "engine/world.h"
 
+#include "engine/ui/screen.h"
+
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
@@ -98,6 +100,11 @@ void World::Step(float dt) {
   CurrentScope current(this);
   if (dt < 0) dt = 0;
   inFrame_ = true;
+  // The roots cover what the output shows (more than the design on a window
+  // of another shape), so stretched backgrounds and layers fill it.
+  Vec2 visible = Screen::VisibleSize();
+  if (sceneRoot_ && sceneRoot_->rect().sizeDelta != visible) sceneRoot_->rect().sizeDelta = visible;
+  if (persistentRoot_ && persistentRoot_->rect().sizeDelta != visible) persistentRoot_->rect().sizeDelta = visible;
   loop_.dt_ = dt;
   loop_.time_ += dt;
   loop_.frame_++;
@@ -339,7 +346,7 @@ void World::LoadSceneInPlace(const std::string& name) {
   WalkGuard walk(this);
   DestroyNow(sceneRoot_.get());
   sceneRoot_ = std::make_unique<Node>(this, name);
-  sceneRoot_->rect().sizeDelta = kDesignSize;
+  sceneRoot_->rect().sizeDelta = Screen::VisibleSize();
   activeScene_ = name;
   Log::Info("Scene '{}' loaded", name);
   it->second(*this, sceneRoot_.get());

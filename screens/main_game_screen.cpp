@@ -30,6 +30,8 @@
 #include "screens/slot_screen.h"
 #include "screens/tutorial_screen.h"
 #include "screens/scenes.h"
+#include "screens/screen_fit.h"
+#include "screens/setting_dialog.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
 #include "slot/main_reel.h"
@@ -245,6 +247,8 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   BuildControls(canvas);
   BuildTreasureChest(canvas, {-472, 196});
   AttachCashOutEntryPoints(world, canvas);
+  WireSettingButton(canvas);
+  FitMainScreen(root, canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");
   effects->overrideSorting = true;

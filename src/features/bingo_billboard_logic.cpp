@@ -491,6 +491,7 @@ std::vector<Item> BuildRewardList(const BingoPayout& payout, const ItemPresenter
 }
 
 void Credit(const std::vector<Item>& list, ItemPresenter& bag) {
+  auto source = bag.LedgerSource("bingo");
   for (const Item& i : list) bag.AddItemDataByType(i.type, i.amount);
 }
 
