@@ -163,6 +163,7 @@ class Node : public Object {
     size_t mark = AfterConstruction::Mark();
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
+    owned->node_ = this;  // the work below may ask for the component's world
     // A class that overrides no per-frame hook names Component's own.
     raw->tickKinds_ =
         static_cast<uint8_t>((std::is_same_v<decltype(&T::Update), void (Component::*)(float)> ? 0 : Component::kTickUpdate) |

@@ -4,6 +4,7 @@
 #include "core/fbehaviour.h"
 #include "economy/ui_btn_bank.h"
 #include "engine/ui/selectable.h"
+#include "engine/render.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -46,14 +47,38 @@ void BuildLevelBanner(Node* canvas) {
   banner->AddComponent<LevelDropDown>();
 }
 
+// The bank's two icons (normal and filling): the pig, and the pig lit up.
+void RegisterBankIcons() {
+  auto alias = [](const char* id, Color tint) {
+    if (engine::HasProceduralSprite(id)) return;
+    engine::RegisterProceduralSprite(id, [tint](engine::Painter& p) {
+      const engine::ProceduralSprite* pig = engine::FindProceduralSprite("shape/pig");
+      if (!pig) return;
+      for (size_t i = 0; i + 2 < pig->triangles.size(); i += 3) {
+        auto c = [&](size_t k) {
+          Color a = pig->triangles[k].color;
+          return Color{a.r * tint.r, a.g * tint.g, a.b * tint.b, a.a * tint.a};
+        };
+        p.Triangle(pig->triangles[i].pos, pig->triangles[i + 1].pos, pig->triangles[i + 2].pos, c(i));
+      }
+    });
+  };
+  alias("Common/img/changicon/ic_bank", Color::Rgb(0xFFFFFF));
+  alias("Common/img/changicon/ic_bank_op", Color::Rgb(0xFFF2A8));
+}
+
 // The piggy bank button on the right of the board: the pig, its bar and the
 // blinking guide of a full bank.
 UIBtnBank* BuildBankButton(Node* canvas) {
+  RegisterBankIcons();
   Node* holder = MakeNode(canvas, "PiggyBank", {470, -70}, {130, 170});
   engine::Image* glow = MakeImage(holder, "guide", {0, 10}, {170, 170}, Color::Rgb(0xFFE14D, 0.85f), "shape/glow");
   glow->node()->SetActive(false);
   engine::Button* b = MakeButton(holder, "btn", {0, 14}, {120, 120}, "", Color::Rgb(0xFFB3C7));
-  if (auto* img = b->node()->GetComponent<engine::Image>()) img->sprite = "shape/pig";
+  if (auto* img = b->node()->GetComponent<engine::Image>()) {
+    img->sprite = "Common/img/changicon/ic_bank";
+    img->color = Color::Rgb(0xFFFFFF);
+  }
   for (const char* name : {"bankGold", "bankMoney"}) {
     engine::Image* fill = MakeImage(holder, name, {0, 60}, {70, 70}, Color::Rgb(0xFFFFFF),
                                     std::string(name) == "bankGold" ? "shape/coin" : "shape/dollar");
