@@ -38,6 +38,7 @@
 #include "platform/test_presenter.h"
 #include "screens/ad_overlay.h"
 #include "screens/platform_services.h"
+#include "screens/save_warning.h"
 #include "screens/scenes.h"
 #include "sdk/simulated_sdk.h"
 #include "slot/table_check.h"
@@ -286,6 +287,8 @@ int main(int argc, char** argv) {
   platform::RegisterPlatformScreens(world);
   sdk->Attach(world);
 
+  // A banner tells the player when progress cannot be saved (disk full).
+  screens::AddSaveWarning(world);
   world.LoadSceneNow(world.HasScene("LoadingScene") ? "LoadingScene" : "MainGame");
   const double tLoad = ms();
 
@@ -387,6 +390,11 @@ int main(int argc, char** argv) {
   recorder.reset();
   sdk->Detach();
   world.Shutdown();
+  // The last commit (on quit) failed: say so rather than end as a success.
+  if (std::string why = world.prefs().commitError(); !why.empty()) {
+    std::fprintf(stderr, "eggline: progress since the last successful save was lost: %s\n", why.c_str());
+    if (rc == 0) rc = 1;
+  }
   PlatformUtil::SetInstance(nullptr);
   engine::sdl::CloseAudio();
   return rc;
