@@ -2,12 +2,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <random>
 #include <memory>
 #include <vector>
 
 #include "core/save_system.h"
 #include "core/utils.h"
 #include "engine/world.h"
+#include "reference_generator.h"
 #include "slot/slot_logic.h"
 
 namespace {
@@ -74,6 +76,18 @@ void BM_CalcResultNoFeatures(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcResultNoFeatures)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The straightforward reference generator of the tests on the same tables,
+// for the old-versus-new ratio.
+void BM_ReferenceCalcResultNoFeatures(benchmark::State& state) {
+  SlotWorld w(false);
+  ReferenceGenerator ref(w.logic->tables);
+  for (auto _ : state) {
+    ref.CalcResult();
+    benchmark::DoNotOptimize(ref.board());
+  }
+}
+BENCHMARK(BM_ReferenceCalcResultNoFeatures)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // Evaluation of all 45 patterns on a rotating set of generated boards.
 void BM_PaylineEvaluation45(benchmark::State& state) {
   SlotWorld w(true);
@@ -118,5 +132,33 @@ void BM_FeatureCalcAvaiblePos(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FeatureCalcAvaiblePos)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+namespace {
+
+// One bounded draw from the game's generator (Lemire's method), against the
+// standard library's distribution on the old generator.
+void BM_BoundedDraw(benchmark::State& state) {
+  Utils::Xoshiro256ss rng(7);
+  uint32_t n = 20;
+  for (auto _ : state) {
+    uint32_t r = rng.Bounded(n);
+    benchmark::DoNotOptimize(r);
+    n = 20 + (r & 7);
+  }
+}
+BENCHMARK(BM_BoundedDraw)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BoundedDrawStdMt19937(benchmark::State& state) {
+  std::mt19937_64 rng(7);
+  int n = 20;
+  for (auto _ : state) {
+    int r = std::uniform_int_distribution<int>(0, n - 1)(rng);
+    benchmark::DoNotOptimize(r);
+    n = 20 + (r & 7);
+  }
+}
+BENCHMARK(BM_BoundedDrawStdMt19937)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

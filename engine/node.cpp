@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -120,6 +121,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  World::WalkGuard walk(world());
   RefreshLive();
 }
 
@@ -127,10 +129,12 @@ void Component::RefreshLive() {
   bool should = isActiveAndEnabled();
   if (should == live_) return;
   live_ = should;
+  // A walk delivers these to many components: one that throws must not
+  // leave the rest of the tree half enabled.
   if (should)
-    OnEnable();
+    Guarded("enable", node_, [this] { OnEnable(); });
   else
-    OnDisable();
+    Guarded("disable", node_, [this] { OnDisable(); });
 }
 
 // ---------------------------------------------------------------- node
@@ -198,6 +202,7 @@ void Node::SetParent(Node* parent, int index) {
       Log::Error("Node::SetParent: '{}' cannot become a child of its own descendant", name_);
       return;
     }
+  World::WalkGuard walk(world_);
   std::unique_ptr<Node> owned = parent_ ? parent_->DetachChild(this) : nullptr;
   if (!owned) return;  // roots are owned by the world and are not moved
   owned->parent_ = parent;
@@ -212,13 +217,19 @@ void Node::SetParent(Node* parent, int index) {
 void Node::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  World::WalkGuard walk(world_);
   RefreshHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
 void Node::RefreshHierarchy(bool parentActive) {
+  // By index, over the components and children present when the walk got
+  // here: a hook may add components or children (they got their own state
+  // when added) or move a child away; nothing is freed during a walk.
   activeInHierarchy_ = parentActive && active_;
-  for (auto& c : components_) c->RefreshLive();
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshHierarchy(activeInHierarchy_);
+  const size_t nc = components_.size();
+  for (size_t i = 0; i < nc && i < components_.size(); ++i) components_[i]->RefreshLive();
+  const size_t nn = children_.size();
+  for (size_t i = 0; i < nn && i < children_.size(); ++i) children_[i]->RefreshHierarchy(activeInHierarchy_);
 }
 
 bool Node::Attach(std::unique_ptr<Component> component) {
@@ -233,17 +244,13 @@ bool Node::Attach(std::unique_ptr<Component> component) {
     return true;
   }
   world_->RegisterComponent(c);
-  // Destroys and scene loads asked for by Awake / OnEnable wait until both ran.
-  world_->BeginAttach();
-  try {
+  {
+    // Destroys and scene loads asked for by Awake / OnEnable wait until both ran.
+    World::WalkGuard walk(world_);
     c->awoken_ = true;
     c->Awake();
     if (alive) c->RefreshLive();
-  } catch (...) {
-    world_->EndAttach();
-    throw;
   }
-  world_->EndAttach();
   return alive.alive();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/world.h"
@@ -92,13 +93,7 @@ bool Tween::Halted() const {
 
 bool Tween::Call(const std::function<void()>& fn) {
   if (!fn || Gone()) return !Halted();
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Error("Tween callback failed: {}", e.what());
-  } catch (...) {
-    Log::Error("Tween callback failed: unknown error");
-  }
+  Guarded("tween callback", target_.get(), fn);
   return !Halted();
 }
 
@@ -134,13 +129,7 @@ void Tween::Apply(double position) {
   float e = curve_ ? curve_->Evaluate(p * curve_->Length()) : EaseValue(ease_, p);
   float v0 = from_[0] + (to_[0] - from_[0]) * e;
   if (kind_ == Kind::Value) {
-    if (setter_ && !Gone()) {
-      try {
-        setter_(v0);
-      } catch (const std::exception& ex) {
-        Log::Error("Tween setter failed: {}", ex.what());
-      }
-    }
+    if (setter_ && !Gone()) Guarded("tween setter", target_.get(), [this, v0] { setter_(v0); });
     return;
   }
   Node* n = target_.get();

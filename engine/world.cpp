@@ -1,8 +1,10 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/object_pool.h"
 #include "engine/prefs.h"
@@ -19,7 +21,7 @@ constexpr Vec2 kDesignSize{product::kDesignWidth, product::kDesignHeight};
 
 World::World()
     : tweens_(std::make_unique<TweenManager>()),
-      scheduler_(std::make_unique<Scheduler>()),
+      scheduler_(std::make_unique<Scheduler>(&loop_)),
       resources_(std::make_unique<Resources>()),
       prefs_(std::make_unique<MemoryPreferences>()),
       clock_(std::make_unique<SystemClock>()) {
@@ -34,16 +36,25 @@ World::World()
 
 World::~World() {
   // Tear the trees down with their hooks, so services unregister themselves.
+  dying_ = true;
+  pendingScene_.clear();
   if (sceneRoot_) DestroyNow(sceneRoot_.get());
   if (persistentRoot_) DestroyNow(persistentRoot_.get());
   sceneRoot_.reset();
   persistentRoot_.reset();
   components_.clear();
   pool_.reset();
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
+  services_.clear();
   if (tCurrent == this) tCurrent = previous_;
 }
 
 World* World::Current() { return tCurrent; }
+
+size_t World::NextServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 int World::AddHook(Phase phase, Hook hook) {
   int id = nextHook_++;
@@ -76,7 +87,7 @@ void World::Step(float dt) {
     for (size_t i = 0; i < hooks_.size(); ++i)
       if (hooks_[i].phase == phase) {
         Hook h = hooks_[i].fn;  // the hook may remove itself
-        h();
+        Guarded(phase == Phase::Input ? "input hook" : phase == Phase::Late ? "late hook" : "render hook", nullptr, h);
       }
   };
   runHooks(Phase::Input);
@@ -86,16 +97,14 @@ void World::Step(float dt) {
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
     if (!c || !c->isActiveAndEnabled()) continue;
-    try {
+    Guarded("update", c->node(), [c, dt] {
       if (!c->started_) {
         c->started_ = true;
         c->Start();
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled()) return;
       }
       c->Update(dt);
-    } catch (const std::exception& e) {
-      Log::Error("Exception in update of '{}': {}", c->node()->Path(), e.what());
-    }
+    });
   }
 
   loop_.fixedAccum_ += dt;
@@ -105,25 +114,19 @@ void World::Step(float dt) {
     for (size_t i = 0; i < m; ++i) {
       Component* c = components_[i];
       if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-      try {
-        c->FixedUpdate(FrameLoop::kFixedStep);
-      } catch (const std::exception& e) {
-        Log::Error("Exception in fixed update of '{}': {}", c->node()->Path(), e.what());
-      }
+      Guarded("fixed update", c->node(), [c] { c->FixedUpdate(FrameLoop::kFixedStep); });
     }
   }
 
-  tweens_->Update(dt);
-  scheduler_->Update(dt);
+  // Tweens and the scheduler guard each of their callbacks; these guards
+  // only keep the frame going should the managers themselves fail.
+  Guarded("tweens", nullptr, [this, dt] { tweens_->Update(dt); });
+  Guarded("delayed calls", nullptr, [this, dt] { scheduler_->Update(dt); });
   runHooks(Phase::Late);
 
-  FlushDestroys();
-  if (!pendingScene_.empty()) {
-    std::string name = std::move(pendingScene_);
-    pendingScene_.clear();
-    LoadSceneNow(name);
-  }
-  prefs_->CommitFrame();
+  Guarded("deferred destroys", nullptr, [this] { FlushDestroys(); });
+  LoadPendingScene();
+  Guarded("preferences commit", nullptr, [this] { prefs_->CommitFrame(); });
   inFrame_ = false;
   runHooks(Phase::Render);
 }
@@ -147,27 +150,54 @@ Node* World::CreateNode(std::string name, Node* parent) {
 
 void World::RegisterComponent(Component* c) { components_.push_back(c); }
 
+World::WalkGuard::WalkGuard(World* world) : world_(world), unwinding_(std::uncaught_exceptions()) {
+  if (world_) ++world_->walkDepth_;
+}
+
+World::WalkGuard::~WalkGuard() {
+  if (world_) world_->EndWalk(std::uncaught_exceptions() > unwinding_);
+}
+
+void World::EndWalk(bool unwinding) {
+  if (--walkDepth_ > 0 || inFrame_ || settling_ || unwinding) return;
+  // What waited for the walk: it runs now, and a failure there is logged
+  // rather than thrown out of the walk's end.
+  Guarded("deferred destroys", nullptr, [this] { FlushDestroys(); });
+  LoadPendingScene();
+}
+
 void World::MarkDestroy(Node* node) {
+  // By index, over the components and children present now: a hook below may
+  // add more (they are born marked: their node no longer counts as active).
   node->destroyRequested_ = true;
-  for (auto& c : node->components_) {
+  const size_t nc = node->components_.size();
+  for (size_t i = 0; i < nc && i < node->components_.size(); ++i) {
+    Component* c = node->components_[i].get();
     c->destroyRequested_ = true;
     c->RefreshLive();  // delivers OnDisable now: it no longer counts as active
   }
-  for (auto& ch : node->children_) MarkDestroy(ch.get());
+  const size_t nn = node->children_.size();
+  for (size_t i = 0; i < nn && i < node->children_.size(); ++i) MarkDestroy(node->children_[i].get());
 }
 
 void World::Destroy(Node* node) {
   if (!node || node->destroyRequested_ || node == sceneRoot_.get() || node == persistentRoot_.get()) return;
-  MarkDestroy(node);
-  destroyNodes_.emplace_back(node);
+  {
+    WalkGuard walk(this);
+    MarkDestroy(node);
+    destroyNodes_.emplace_back(node);
+  }
   if (!deferring()) FlushDestroys();
 }
 
 void World::Destroy(Component* component) {
   if (!component || component->destroyRequested_) return;
-  component->destroyRequested_ = true;
-  component->RefreshLive();
-  destroyComponents_.emplace_back(component);
+  {
+    WalkGuard walk(this);
+    component->destroyRequested_ = true;
+    component->RefreshLive();
+    destroyComponents_.emplace_back(component);
+  }
   if (!deferring()) FlushDestroys();
 }
 
@@ -177,30 +207,26 @@ void World::DestroyImmediate(Node* node) {
     Destroy(node);
     return;
   }
-  MarkDestroy(node);
   DestroyNow(node);
 }
 
 namespace {
+// Children first, then the node's own components. Nothing is freed while
+// this runs (destroys asked for by the hooks wait for the walk to end), so
+// the counts taken here stay valid; parts added by a hook get no hook.
 void CallDestroyHooks(Node* node) {
-  for (auto& ch : std::vector<Node*>([&] {
-         std::vector<Node*> v;
-         for (size_t i = 0; i < node->childCount(); ++i) v.push_back(node->child(i));
-         return v;
-       }()))
-    CallDestroyHooks(ch);
-  for (size_t i = 0; i < node->componentCount(); ++i) {
+  const size_t nn = node->childCount();
+  for (size_t i = 0; i < nn && i < node->childCount(); ++i) CallDestroyHooks(node->child(i));
+  const size_t nc = node->componentCount();
+  for (size_t i = 0; i < nc && i < node->componentCount(); ++i) {
     Component* c = node->component(i);
-    try {
-      c->OnDestroy();
-    } catch (const std::exception& e) {
-      Log::Error("Exception in destroy of '{}': {}", node->Path(), e.what());
-    }
+    Guarded("destroy", node, [c] { c->OnDestroy(); });
   }
 }
 }  // namespace
 
 void World::DestroyNow(Node* node) {
+  WalkGuard walk(this);
   MarkDestroy(node);
   CallDestroyHooks(node);
   tweens_->KillTarget(node);
@@ -229,27 +255,23 @@ void World::DestroyNow(Node* node) {
 }
 
 void World::DestroyComponentNow(Component* c) {
-  try {
-    c->OnDestroy();
-  } catch (const std::exception& e) {
-    Log::Error("Exception in destroy of '{}': {}", c->node()->Path(), e.what());
+  {
+    WalkGuard walk(this);
+    Guarded("destroy", c->node(), [c] { c->OnDestroy(); });
   }
   std::erase(components_, c);
   Node* n = c->node();
   std::erase_if(n->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }
 
-void World::EndAttach() {
-  if (--attachDepth_ > 0 || inFrame_) return;
-  FlushDestroys();
-  if (!pendingScene_.empty()) {
-    std::string name = std::move(pendingScene_);
-    pendingScene_.clear();
-    LoadSceneNow(name);
-  }
-}
-
 void World::FlushDestroys() {
+  // One flush at a time: destroys asked for by the hooks it runs join its loop.
+  if (settling_) return;
+  settling_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{settling_};
   while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
     auto nodes = std::move(destroyNodes_);
     auto comps = std::move(destroyComponents_);
@@ -276,12 +298,24 @@ void World::LoadScene(const std::string& name) {
   if (deferring())
     pendingScene_ = name;
   else
-    LoadSceneNow(name);
+    LoadSceneInPlace(name);
 }
 
-void World::LoadSceneNow(const std::string& name) {
+void World::LoadSceneNow(const std::string& name) { LoadScene(name); }
+
+void World::LoadPendingScene() {
+  if (pendingScene_.empty() || dying_) return;
+  std::string name = std::move(pendingScene_);
+  pendingScene_.clear();
+  Guarded("scene load", nullptr, [this, &name] { LoadSceneInPlace(name); });
+}
+
+void World::LoadSceneInPlace(const std::string& name) {
   auto it = scenes_.find(name);
   if (it == scenes_.end()) throw std::runtime_error("no scene named '" + name + "'");
+  // Teardown and build are one walk: a load or destroy asked for by either
+  // waits until the new scene stands.
+  WalkGuard walk(this);
   DestroyNow(sceneRoot_.get());
   sceneRoot_ = std::make_unique<Node>(this, name);
   sceneRoot_->rect().sizeDelta = kDesignSize;

@@ -6,10 +6,21 @@
 //
 // Frame order (Step):
 //   input hook -> component Start/Update -> fixed steps (0.02 s, accumulated)
-//   -> tweens -> delayed callbacks -> late hooks -> deferred destroys and
-//   scene load -> preference commit -> render hook.
+//   -> tweens -> delayed callbacks and timers -> late hooks -> deferred
+//   destroys and scene load -> preference commit -> render hook.
+//
+// Nothing a callback does can break the walk it runs in. While the frame or
+// any walk over the tree runs (life-cycle hooks delivered by SetActive,
+// SetEnabled, SetParent, AddComponent, Destroy, scene teardown), destroys
+// and scene loads wait until the outermost walk has ended; components added
+// get their own Awake and OnEnable at once, but a walk only visits the
+// components and children that were there when it began. Every callback runs
+// under the policy of engine/guard.h: an exception is logged with the node
+// path and the frame goes on, always finishing its deferred destroys and its
+// preferences commit.
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,6 +94,8 @@ class World {
   bool HasScene(const std::string& name) const;
   // Loads at the end of the current frame (or at once when no frame runs).
   void LoadScene(const std::string& name);
+  // Loads at once; inside a frame or a walk it waits like LoadScene (the
+  // tree being walked is not torn down under the walk).
   void LoadSceneNow(const std::string& name);
   const std::string& activeSceneName() const { return activeScene_; }
 
@@ -101,26 +114,72 @@ class World {
   Clock& clock() { return *clock_; }
   void SetClock(std::unique_ptr<Clock> clock);
 
+  // The world's own object of type T, made on first use (from the world when
+  // T has a constructor taking World&) and destroyed with the world, after
+  // its trees, newest first. This is where process-wide state of the game
+  // lives, so two worlds (simulator threads, tests) share none of it.
+  template <class T>
+  T& Service() {
+    const size_t slot = ServiceSlot<T>();
+    if (slot < services_.size() && services_[slot]) return *static_cast<T*>(services_[slot].get());
+    std::shared_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, World&>)
+      made = std::make_shared<T>(*this);
+    else
+      made = std::make_shared<T>();
+    T& ref = *made;
+    if (slot >= services_.size()) services_.resize(slot + 1);
+    services_[slot] = std::move(made);
+    serviceOrder_.push_back(slot);
+    return ref;
+  }
+  // The service of type T when it was made, else null.
+  template <class T>
+  T* FindService() const {
+    const size_t slot = ServiceSlot<T>();
+    return slot < services_.size() ? static_cast<T*>(services_[slot].get()) : nullptr;
+  }
+
   // Flushes the preferences (the commit on quit).
   void Shutdown();
 
   bool inFrame() const { return inFrame_; }
+  // True while the frame or a walk over the tree runs (destroys wait).
+  bool deferring() const { return inFrame_ || walkDepth_ > 0; }
+
+  // Marks a walk over the tree for its lifetime: destroys and scene loads
+  // asked for meanwhile wait until the outermost walk ends.
+  class WalkGuard {
+   public:
+    explicit WalkGuard(World* world);
+    ~WalkGuard();
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+
+   private:
+    World* world_;
+    int unwinding_;
+  };
 
  private:
   friend class Node;
   friend class Component;
+  static size_t NextServiceSlot();
+  template <class T>
+  static size_t ServiceSlot() {
+    static const size_t slot = NextServiceSlot();
+    return slot;
+  }
   void RegisterComponent(Component* c);
   void OnComponentLive(Component* c, bool live);
   void DestroyNow(Node* node);
   void DestroyComponentNow(Component* c);
   void FlushDestroys();
   void MarkDestroy(Node* node);
-  // A component being added (its Awake and OnEnable running) may ask for its
-  // own destruction or a scene load; outside a frame that waits until the
-  // addition is complete instead of freeing the component under its feet.
-  void BeginAttach() { ++attachDepth_; }
-  void EndAttach();
-  bool deferring() const { return inFrame_ || attachDepth_ > 0; }
+  void LoadSceneInPlace(const std::string& name);
+  void LoadPendingScene();
+  // The end of the outermost walk outside a frame: runs what waited.
+  void EndWalk(bool unwinding);
 
   FrameLoop loop_;
   std::unique_ptr<Node> sceneRoot_;
@@ -148,9 +207,13 @@ class World {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<PreferencesStore> prefs_;
   std::unique_ptr<Clock> clock_;
+  std::vector<std::shared_ptr<void>> services_;  // by ServiceSlot
+  std::vector<size_t> serviceOrder_;             // creation order
   World* previous_ = nullptr;
   bool inFrame_ = false;
-  int attachDepth_ = 0;
+  bool settling_ = false;  // FlushDestroys or a waiting scene load runs
+  bool dying_ = false;
+  int walkDepth_ = 0;
 };
 
 }  // namespace engine

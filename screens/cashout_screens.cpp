@@ -37,6 +37,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/world.h"
 #include "screens/dev_keys.h"
+#include "screens/reward_dialogs.h"
 #include "screens/ui_kit.h"
 
 namespace screens {
@@ -275,6 +276,7 @@ Node* BuildCashOutCard(World& w, Node* parent) {
   Node* s2 = TopNode(root, "State2", {-110, -250}, {660, 120});
   Paragraph(s2, "CreditedTxt", {0, 0}, {640, 60}, "", 40, Color::Rgb(0x0CB862));
 
+  AnchorTop(MakeText(root, "StepText", {355, -70}, {190, 50}, "", 30, Palette::Cream)->node());
   auto* press = MakeButton(root, "BtnCashout", {355, -210}, {190, 110}, Tr("cashout_btn"), Palette::Green, 40);
   AnchorTop(press->node());
   AnchorTop(Finger(root, {420, -300}));
@@ -351,7 +353,7 @@ Node* BuildCashOutDialog(World& w, Node* parent) {
     toggle->SetIsOnWithoutNotify(i == 0);
   }
 
-  Node* view = MakeNode(panel, "Viewport", {0, -165}, {980, 1300});
+  Node* view = MakeNode(panel, "Viewport", {0, -140}, {980, 1250});
   auto* viewImg = view->AddComponent<engine::Image>();
   viewImg->color = Color::Rgb(0x000000, 0.2f);
   viewImg->cornerRadius = 24;
@@ -368,7 +370,16 @@ Node* BuildCashOutDialog(World& w, Node* parent) {
   scroll->content = content;
   scroll->viewport = view;
 
-  Node* id = MakeNode(panel, "PlayerID", {0, -850}, {900, 44});
+  // The saved account, shown as typed; a tap edits it.
+  Node* account = MakeNode(panel, "AccountShow", {0, -800}, {900, 50});
+  auto* accountImg = account->AddComponent<engine::Image>();
+  accountImg->color = Color::Rgb(0x000000, 0.3f);
+  accountImg->cornerRadius = 20;
+  account->AddComponent<engine::Button>()->targetGraphic = accountImg;
+  MakeText(account, "Text", {0, 0}, {880, 44}, "", 28, Palette::Cream, false, 0)->richText = false;
+  account->SetActive(false);
+
+  Node* id = MakeNode(panel, "PlayerID", {0, -855}, {900, 44});
   MakeText(id, "Text", {0, 0}, {900, 44}, "", 28, Color::Rgb(0xB9A8E0), false, 0);
   id->AddComponent<UIGetPlayerID>();
 
@@ -393,7 +404,7 @@ Node* BuildAccountDialog(World& w, Node* parent) {
 Node* BuildAddressDialog(World& w, Node* parent) {
   Node* root = w.CreateNode("DialogPersonalInfo", parent);
   const Vec2 size{900, 1200};
-  Node* panel = MakeDialogFrame(root, size, Tr("address_1"));
+  Node* panel = MakeDialogFrame(root, size, Tr("redeem_address_title"));
   CloseButton(panel, size);
   Paragraph(panel, "Note", {0, 420}, {800, 110}, Tr("redeem_address_note"), 30);
   const char* fields[3][2] = {{"InputFieldName", "address_2"},
@@ -465,8 +476,9 @@ Node* BuildRedeemDialog(World& w, Node* parent) {
   }
   show->SetActive(false);
 
-  Node* view = MakeNode(panel, "Viewport", {0, -180}, {980, 1200});
-  view->rect().anchorMin = view->rect().anchorMax = {0.5f, 0.5f};
+  // Top-pinned: the list grows upwards when no address is shown.
+  Node* view = MakeNode(panel, "Viewport", {0, 595}, {980, 1390});
+  view->rect().pivot = {0.5f, 1};
   auto* viewImg = view->AddComponent<engine::Image>();
   viewImg->color = Color::Rgb(0x000000, 0.2f);
   viewImg->cornerRadius = 24;
@@ -489,6 +501,9 @@ Node* BuildRedeemDialog(World& w, Node* parent) {
   MakeImage(tip, "Back", {0, 0}, {700, 120}, Color::Rgb(0x1A0F33, 0.92f), "", 30);
   MakeText(tip, "Text", {0, 0}, {660, 100}, Tr("redeem_5"), 40, Palette::Cream);
   tip->SetActive(false);
+
+  // The random reward floats over the list's lower right corner.
+  BuildRandomRewardButton(panel, {290, -730});
 
   Node* id = MakeNode(panel, "PlayerID", {0, -850}, {900, 44});
   MakeText(id, "Text", {0, 0}, {900, 44}, "", 28, Color::Rgb(0xB9A8E0), false, 0);

@@ -1,5 +1,6 @@
 // The main screen "MainGame", built in code: background, HUD (gold, money,
-// level, settings), the bingo billboard, the 5 x 5 board of cell strips
+// level, settings), the bingo billboard with the bonus game screen and the
+// jackpot meter, the 5 x 5 board of cell strips
 // (centre: the fixed Wild), the bet and spin controls, the effects layer, the
 // dialog layer and the touch blocker. Child names are what the game scripts
 // look up: "Board/Reels/Reel_<x>_<y>", "Btn_Spin", "Btn_Stop", "GoldText"...
@@ -20,11 +21,14 @@
 #include "fx/text_value_changer.h"
 #include "fx/ui_mask.h"
 #include "platform/ad_presenter.h"
+#include "screens/bingo_view.h"
 #include "screens/cashout_screens.h"
 #include "screens/dev_keys.h"
 #include "screens/platform_services.h"
 #include "screens/reward_dialogs.h"
+#include "screens/progression_screens.h"
 #include "screens/slot_screen.h"
+#include "screens/tutorial_screen.h"
 #include "screens/scenes.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
@@ -169,63 +173,6 @@ void BuildHud(Node* root) {
   MakeButton(top, "Btn_Rule", {-500, -130}, {90, 90}, "i", Palette::Blue, 56);
 }
 
-void BuildBillboard(Node* root) {
-  Node* bb = MakeNode(root, "BingoBillboard", {0, 470}, {600, 470});
-  auto* panel = bb->AddComponent<engine::Image>();
-  panel->color = Palette::Panel;
-  panel->cornerRadius = 36;
-  panel->outlineWidth = 6;
-  panel->outlineColor = Palette::PanelEdge;
-  panel->raycastTarget = false;
-  const char* letters = "BINGO";
-  const unsigned colours[] = {0xE9483F, 0xF5A623, 0x3CCB5A, 0x3A8DDE, 0xB46BFF};
-  for (int i = 0; i < 5; ++i) {
-    float x = (static_cast<float>(i) - 2) * 112;
-    MakeImage(bb, fmt::format("Ball_{}", i), {x, 188}, {72, 72}, Color::Rgb(colours[i]), "shape/circle");
-    MakeText(bb, fmt::format("Letter_{}", i), {x, 188}, {60, 60}, std::string(1, letters[i]), 44, Palette::White);
-  }
-  Node* grid = MakeNode(bb, "Grid", {0, -38}, {560, 380});
-  for (int x = 0; x < 5; ++x)
-    for (int y = 0; y < 5; ++y) {
-      Vec2 pos{(static_cast<float>(x) - 2) * 112, (2 - static_cast<float>(y)) * 74};
-      bool centre = x == 2 && y == 2;
-      MakeImage(grid, fmt::format("Cell_{}_{}", x, y), pos, {104, 66},
-                centre ? Palette::Gold : Color::Rgb(0xFFF4D6, 0.92f), "", 18);
-      if (centre) MakeImage(grid, "FreeStar", pos, {56, 56}, Color::Rgb(0xFFFFFF), "shape/star");
-    }
-}
-
-// The four jackpot plaques beside the billboard: Grand and Major on the left,
-// Minor and Mini on the right.
-void BuildJackpots(Node* root) {
-  struct Plaque {
-    const char* name;
-    const char* label;
-    unsigned colour;
-    Vec2 pos;
-    const char* amount;
-  };
-  const Plaque plaques[] = {
-      {"Jackpot_Grand", "GRAND", 0xE9483F, {-430, 580}, "$1,000.00"},
-      {"Jackpot_Major", "MAJOR", 0xB46BFF, {-430, 380}, "$200.00"},
-      {"Jackpot_Minor", "MINOR", 0x3A8DDE, {430, 580}, "$50.00"},
-      {"Jackpot_Mini", "MINI", 0x3CCB5A, {430, 380}, "$10.00"},
-  };
-  for (const Plaque& p : plaques) {
-    Node* n = MakeNode(root, p.name, p.pos, {200, 170});
-    auto* back = n->AddComponent<engine::Image>();
-    back->color = Color::Rgb(0x1A0F33, 0.85f);
-    back->cornerRadius = 28;
-    back->outlineWidth = 5;
-    back->outlineColor = Color::Rgb(p.colour);
-    back->raycastTarget = false;
-    MakeImage(n, "Badge", {0, 40}, {80, 80}, Color::Rgb(0xFFFFFF), "shape/crown");
-    MakeText(n, "Label", {0, -12}, {180, 40}, p.label, 34, Color::Rgb(p.colour));
-    auto* amount = MakeText(n, "JackpotText", {0, -52}, {184, 40}, p.amount, 30, Palette::Cream);
-    (void)amount;
-  }
-}
-
 void BuildControls(Node* root) {
   Node* bottom = MakeNode(root, "Bottom", {0, -810}, {1060, 220});
   auto* bar = bottom->AddComponent<engine::Image>();
@@ -293,12 +240,14 @@ Node* BuildMainGame(engine::World& world, Node* root) {
 
   Node* canvas = MakeFull(root, "Canvas");
   BuildHud(canvas);
-  BuildBillboard(canvas);
-  BuildJackpots(canvas);
+  BuildBingoBillboard(canvas);
+  BuildBonusGame(canvas);
+  BuildJackpotMeter(canvas);
+  BuildBgTrain(bg);
   MainReel* reels[5][5] = {};
   BuildBoard(canvas, reels);
   BuildControls(canvas);
-  BuildTreasureChest(canvas, {-455, 250});
+  BuildTreasureChest(canvas, {-472, 196});
   AttachCashOutEntryPoints(world, canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");
@@ -318,7 +267,10 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   dialogs->overrideSorting = true;
   dialogs->sortingOrder = 100;
   dialogs->AddComponent<UIPresenter>();
-  BuildSlotGame(world, root, canvas, reels);
+  GameModule* game = BuildSlotGame(world, root, canvas, reels);
+  AttachBoardFeatures(game);
+  AttachProgression(world, root, canvas, game);
+  AttachTutorial(world, root, canvas, game);
   return canvas;
 }
 

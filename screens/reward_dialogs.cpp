@@ -15,12 +15,17 @@
 #include "celebration/ui_dialog_congra_free.h"
 #include "celebration/ui_dialog_extra_reward.h"
 #include "celebration/ui_dialog_jackpot_win.h"
+#include "celebration/ui_dialog_win_fragment.h"
+#include "economy/ui_random_reward_item.h"
 #include "core/fbehaviour.h"
 #include "dialogs/dialog_effect.h"
 #include "economy/dialog_reward_exhibition.h"
 #include "economy/ui_dialog_ad_money.h"
 #include "economy/ui_dialog_ad_reward_money.h"
 #include "economy/ui_dialog_ad_treasure.h"
+#include "economy/ui_dialog_ad_bank.h"
+#include "features/ui_dialog_ad_skill.h"
+#include "economy/ui_dialog_big_level.h"
 #include "economy/ui_btn_treasure.h"
 #include "economy/ui_level_wheel_ctrl.h"
 #include "engine/render.h"
@@ -176,7 +181,9 @@ Node* Strip(Node* parent, Vec2 pos) {
       180;
   auto* wheel = strip->AddComponent<UILevelWheelCtrl>();
   wheel->normalImg = "";
-  wheel->selectImg = "shape/glow";
+  wheel->selectImg = "";
+  wheel->normalColor = Color::Rgb(0xFFFFFF, 0.12f);
+  wheel->selectColor = Color::Rgb(0xFFC83D, 0.85f);
   return strip;
 }
 
@@ -205,7 +212,7 @@ Node* BuildJackpot(World& w, Node* parent) {
   Node* fx = EffectOf(root);
   Rays(fx, {0, 380}, 1000, Color::Rgb(0xFFB23D, 0.8f), 8);
   Node* jackpot = MakeNode(fx, "Jackpot", {0, 380}, {420, 420});
-  MakeImage(jackpot, "Crown", {0, 0}, {380, 380}, Color::Rgb(0xFFFFFF), "shape/crown");
+  MakeImage(jackpot, "Crown", {0, 0}, {380, 380}, Color::Rgb(0xFFD54A), "shape/crown");
   auto* anim = jackpot->AddComponent<engine::Animator>();
   for (const char* kind : {"GRAND", "MAJOR", "MINOR", "MINI"})
     anim->AddState({std::string("ani_") + kind, 1.2f, true, "", AnimState::Visual::Pulse, 0.08f});
@@ -260,9 +267,9 @@ Node* BuildExtraReward(World& w, Node* parent) {
   Node* root = Root(w, parent, "UIDialogExtraReward");
   Node* fx = EffectOf(root);
   Panel(fx, "Panel", {0, -40}, {900, 980});
-  Rays(fx, {0, 300}, 760, Color::Rgb(0xFFE14D, 0.6f));
-  MakeImage(fx, "Gift", {0, 300}, {300, 300}, Color::Rgb(0xFFFFFF), "shape/gift");
-  Title(fx, {0, 470}, L("dlg_welcome_gift"), 92, Palette::Gold);
+  Rays(fx, {0, 230}, 760, Color::Rgb(0xFFE14D, 0.6f));
+  MakeImage(fx, "Gift", {0, 230}, {260, 260}, Color::Rgb(0xFF8DF2), "shape/gift");
+  Title(fx, {0, 385}, L("dlg_welcome_gift"), 92, Palette::Gold);
   MakeText(fx, "Body", {0, 80}, {780, 120}, L("dlg_welcome_body"), 46, Palette::Cream, false, 3);
   AmountBox(fx, {0, -100}, {700, 160}, "{0:N0}", Palette::Gold);
   ClaimButton(fx, "Btn_Collect", {0, -340}, L("collect"), false);
@@ -297,9 +304,9 @@ Node* BuildOffer(World& w, Node* parent, const char* name, const std::string& ti
   Node* root = Root(w, parent, name);
   Node* fx = EffectOf(root);
   Panel(fx, "Panel", {0, -30}, {900, 1000});
-  Rays(fx, {0, 260}, 700, Color::Rgb(0xFFE14D, 0.5f));
-  MakeImage(fx, "ImgReward", {0, 260}, {300, 300}, artColor, art);
-  Title(fx, {0, 450}, title, 80, Palette::Gold);
+  Rays(fx, {0, 220}, 700, Color::Rgb(0xFFE14D, 0.5f));
+  MakeImage(fx, "ImgReward", {0, 220}, {280, 280}, artColor, art);
+  Title(fx, {0, 385}, title, 80, Palette::Gold);
   MakeText(fx, "Body", {0, 40}, {800, 100}, body, 44, Palette::Cream, false, 3);
   AmountBox(fx, {0, -110}, {640, 150}, format, Palette::Gold, 90, std::string(art) == "shape/chest" ? "shape/coin" : nullptr);
   ClaimButton(fx, "Btn_ADWatch", {0, -310}, L("claim"), tv);
@@ -354,6 +361,29 @@ Node* BuildMoneyToast(World& w, Node* parent) {
   return root;
 }
 
+// The reward items fly-out: the icons float in the middle of the screen.
+Node* BuildWinFragment(World& w, Node* parent) {
+  Node* root = w.CreateNode("UIDialogWinFragment", parent);
+  root->rect().anchorMin = {0, 0};
+  root->rect().anchorMax = {1, 1};
+  root->rect().sizeDelta = {0, 0};
+  Node* dim = MakeFull(root, "Dimmer");
+  auto* img = dim->AddComponent<engine::Image>();
+  img->color = Color::Rgb(0x000000, 0.5f);
+  img->raycastTarget = true;
+  Title(root, {0, 260}, L("you_got"), 80, Palette::Gold);
+  MakeNode(root, "Content", {0, 0}, {900, 300});
+  auto* d = root->AddComponent<UIDialogWinFragment>();
+  d->iconTemplate = [](Node* p) {
+    Node* icon = MakeNode(p, "Icon", {0, 0}, {200, 200});
+    MakeImage(icon, "Glow", {0, 0}, {260, 260}, Color::Rgb(0xFFF2A8, 0.5f), "shape/glow");
+    engine::Image* pic = MakeImage(icon, "img", {0, 0}, {170, 170}, Color::Rgb(0xFFFFFF));
+    MakeText(pic->node(), "txt", {0, -110}, {200, 60}, "", 52, Palette::Cream);
+    return icon;
+  };
+  return root;
+}
+
 // ---- reward exhibition ----
 
 Node* BuildExhibitionCell(Node* row, int i, float size) {
@@ -379,11 +409,13 @@ Node* BuildExhibitionRow(Node* parent) {
 Node* BuildExhibition(World& w, Node* parent) {
   Node* root = Root(w, parent, "DialogRewardExhibition", 0.75f);
   Node* fx = EffectOf(root);
-  engine::Image* light = MakeImage(fx, "Light", {0, 420}, {1000, 1000}, Color::Rgb(0xFFE14D, 0.35f), "shape/spark");
-  (void)light;
+  MakeImage(fx, "Light", {0, 330}, {1100, 1100}, Color::Rgb(0xFFE14D, 0.35f), "shape/spark");
   Node* bg = Panel(fx, "Bg", {0, 0}, {940, 460});
-  Title(fx, {0, 380}, L("dlg_total_reward"), 90, Palette::Gold);
-  Node* scroller = MakeNode(bg, "Scroller", {0, 20}, {880, 340});
+  // The title and the collect button follow the panel's edges as its height
+  // changes with the rows.
+  engine::Text* title = Title(bg, {0, 40}, L("dlg_total_reward"), 90, Palette::Gold);
+  title->node()->rect().anchorMin = title->node()->rect().anchorMax = {0.5f, 1};
+  Node* scroller = MakeNode(bg, "Scroller", {0, 0}, {880, 340});
   auto* mask = scroller->AddComponent<engine::Mask>();
   mask->showMaskGraphic = false;
   mask->blocksRaycasts = false;
@@ -396,7 +428,8 @@ Node* BuildExhibition(World& w, Node* parent) {
   sr->content = view;
   sr->viewport = scroller;
   sr->horizontal = false;
-  ClaimButton(fx, "Btn_Collect", {0, -380}, L("collect"), false);
+  engine::Button* collect = ClaimButton(bg, "Btn_Collect", {0, -110}, L("collect"), false);
+  collect->node()->rect().anchorMin = collect->node()->rect().anchorMax = {0.5f, 0};
   auto* d = root->AddComponent<DialogRewardExhibition>();
   d->blocksPrefs = [](Node* p) { return BuildExhibitionRow(p); };
   return root;
@@ -404,23 +437,125 @@ Node* BuildExhibition(World& w, Node* parent) {
 }  // namespace
 
 Node* BuildTreasureChest(Node* parent, Vec2 pos) {
-  Node* holder = MakeNode(parent, "TreasureChest", pos, {170, 200});
-  Node* chest = MakeNode(holder, "Chest", {0, 0}, {170, 200});
-  engine::Image* guide = MakeImage(chest, "Guide", {0, 16}, {200, 200}, Color::Rgb(0xFFF2A8, 0.8f), "shape/glow");
+  Node* holder = MakeNode(parent, "TreasureChest", pos, {130, 170});
+  Node* chest = MakeNode(holder, "Chest", {0, 0}, {130, 170});
+  engine::Image* guide = MakeImage(chest, "Guide", {0, 14}, {170, 170}, Color::Rgb(0xFFF2A8, 0.8f), "shape/glow");
   guide->node()->alpha = 0;
-  Node* tv = MakeNode(chest, "TV", {0, 16}, {150, 150});
+  Node* tv = MakeNode(chest, "TV", {0, 14}, {120, 120});
   auto* img = tv->AddComponent<engine::Image>();
   img->sprite = "shape/chest";
   img->color = Color::Rgb(0xFFFFFF);
   tv->AddComponent<engine::Button>()->targetGraphic = img;
-  MakeImage(tv, "Tv", {50, 50}, {58, 58}, Color::Rgb(0xFFFFFF), "shape/tv");
+  MakeImage(tv, "Tv", {42, 42}, {48, 48}, Color::Rgb(0xFFFFFF), "shape/tv");
   auto* anim = tv->AddComponent<engine::Animator>();
   anim->AddState({"float", 1.6f, true, "", AnimState::Visual::Bounce, 0.06f});
   anim->Play("float", true);
-  MakeImage(chest, "Plate", {0, -72}, {150, 46}, Color::Rgb(0x1A0F33, 0.85f), "", 23);
-  MakeText(chest, "Text", {0, -72}, {140, 40}, "$0.00", 32, Color::Rgb(0x7CFF9B));
+  MakeImage(chest, "Plate", {0, -62}, {128, 42}, Color::Rgb(0x1A0F33, 0.85f), "", 21);
+  MakeText(chest, "Text", {0, -62}, {120, 38}, "$0.00", 30, Color::Rgb(0x7CFF9B));
   holder->AddComponent<UIBtnTreasure>();
   return holder;
+}
+
+// ---- level-up reward ----
+
+// Every fifth level: the level on a star, gold and money rewards, the
+// multiplier strip, the claim (after an ad) and a plain collect.
+Node* BuildBigLevel(World& w, Node* parent) {
+  Node* root = Root(w, parent, "UIDialogBigLevel", 0.75f);
+  Node* fx = EffectOf(root);
+  Rays(fx, {0, 470}, 860, Color::Rgb(0x9BE870, 0.7f));
+  MakeImage(fx, "Star", {0, 470}, {320, 320}, Palette::Gold, "shape/star");
+  MakeText(fx, "TextLevel", {0, 460}, {200, 110}, "5", 96, Color::Rgb(0x5A2D00), true, 0);
+  Title(fx, {0, 250}, L("dlg_level_up"), 110, Color::Rgb(0x9BE870));
+  Node* gold = AmountBox(fx, {0, 90}, {700, 130}, "{0:N0}", Palette::Gold, 80);
+  gold->Find("Text")->SetName("TextGold");
+  Node* money = AmountBox(fx, {0, -60}, {700, 130}, "${0:N2}", Color::Rgb(0x7CFF9B), 80, "shape/dollar");
+  money->Find("Text")->SetName("TextMoney");
+  Strip(fx, {0, -230});
+  ClaimButton(fx, "Btn_ADWatch", {0, -430}, L("claim"), true);
+  MakeButton(fx, "Btn_Collect", {0, -580}, {360, 100}, L("collect"), Palette::Blue, 44);
+  LaterButton(fx, {0, -700});
+  root->AddComponent<UIDialogBigLevel>();
+  return root;
+}
+
+Node* BuildRandomRewardButton(Node* parent, Vec2 pos) {
+  Node* holder = MakeNode(parent, "RandomReward", pos, {340, 90});
+  engine::Button* b = MakeButton(holder, "Btn_GetNow", {0, 0}, {340, 88}, L("dlg_get_now"), Color::Rgb(0xEB9026), 40);
+  if (Node* text = b->node()->Find("Text")) text->rect().anchoredPosition = {30, 0};
+  MakeImage(b->node(), "icon_tv", {-125, 0}, {60, 60}, Color::Rgb(0xFFFFFF), "shape/tv");
+  holder->AddComponent<UIRandomRewardItem>();
+  return holder;
+}
+
+// ---- piggy bank ----
+
+// The full bank: the pig, its payout (gold or money) and the claim.
+Node* BuildBank(World& w, Node* parent) {
+  Node* root = Root(w, parent, "UIDialogADBank", 0.75f);
+  Node* fx = EffectOf(root);
+  Rays(fx, {0, 380}, 900, Color::Rgb(0xFF9EC4, 0.7f));
+  engine::Image* pig = MakeImage(fx, "Chest", {0, 380}, {420, 420}, Color::Rgb(0xFFB3C7), "shape/pig");
+  auto* anim = pig->node()->AddComponent<engine::Animator>();
+  anim->AddState({"1open", 0.8f, false, "", AnimState::Visual::Bounce, 0.12f});
+  Title(fx, {0, 130}, L("bank_1"), 110, Color::Rgb(0xFF9EC4));
+  MakeText(fx, "Hint", {0, 30}, {860, 60}, L("bank_3"), 42, Palette::Cream, false, 3);
+  Node* gold = AmountBox(fx, {0, -110}, {700, 150}, "{0:N0}", Palette::Gold, 90);
+  gold->Find("Text")->SetName("TextGold");
+  Node* money = AmountBox(fx, {0, -110}, {700, 150}, "${0:N2}", Color::Rgb(0x7CFF9B), 90, "shape/dollar");
+  money->SetName("MoneyBox");
+  money->Find("Text")->SetName("TextMoney");
+  ClaimButton(fx, "Btn_ADWatch", {0, -330}, L("claim"), true);
+  LaterButton(fx, {0, -480});
+  root->AddComponent<UIDialogADBank>();
+  return root;
+}
+
+// More bank progress for an ad.
+Node* BuildBankProgress(World& w, Node* parent) {
+  Node* root = Root(w, parent, "UIDialogADBankProgress", 0.7f);
+  Node* fx = EffectOf(root);
+  Node* panel = MakeNode(fx, "Panel", {0, 0}, {900, 900});
+  auto* back = panel->AddComponent<engine::Image>();
+  back->color = Palette::Panel;
+  back->cornerRadius = 48;
+  back->outlineWidth = 10;
+  back->outlineColor = Palette::PanelEdge;
+  back->raycastTarget = true;
+  MakeImage(panel, "Pig", {0, 240}, {300, 300}, Color::Rgb(0xFFB3C7), "shape/pig");
+  Title(panel, {0, 40}, L("bank_1"), 90, Color::Rgb(0xFF9EC4));
+  MakeText(panel, "ProgressText", {0, -70}, {800, 80}, L("bank_2"), 64, Palette::Gold, true, 5);
+  engine::Button* claim = ClaimButton(panel, "Btn_ADWatch", {0, -230}, L("claim"), true);
+  MakeImage(claim->node(), "Guide", {200, -60}, {110, 110}, Color::Rgb(0xFFFFFF), "shape/finger");
+  LaterButton(panel, {0, -370});
+  root->AddComponent<UIDialogADBankProgress>();
+  return root;
+}
+
+// ---- skill offers ----
+
+template <class D>
+Node* BuildSkillOffer(World& w, Node* parent, const char* name, const std::string& title, const std::string& body,
+                      const char* art, Color tint) {
+  Node* root = Root(w, parent, name, 0.7f);
+  Node* fx = EffectOf(root);
+  Node* panel = MakeNode(fx, "Panel", {0, 0}, {920, 980});
+  auto* back = panel->AddComponent<engine::Image>();
+  back->color = Palette::Panel;
+  back->cornerRadius = 48;
+  back->outlineWidth = 10;
+  back->outlineColor = Palette::PanelEdge;
+  back->raycastTarget = true;
+  Rays(panel, {0, 260}, 620, Color::Rgb(0xFFE9A8, 0.6f));
+  engine::Image* img = MakeImage(panel, "Art", {0, 260}, {300, 300}, tint, art);
+  auto* anim = img->node()->AddComponent<engine::Animator>();
+  anim->AddState({"show", 1.2f, true, "", AnimState::Visual::Bounce, 0.08f});
+  Title(panel, {0, 40}, title, 84, Palette::Gold);
+  MakeText(panel, "Body", {0, -70}, {820, 120}, body, 44, Palette::Cream, false, 3);
+  ClaimButton(panel, "Btn_ADWatch", {0, -250}, L("claim"), true);
+  LaterButton(panel, {0, -400});
+  root->AddComponent<D>();
+  return root;
 }
 
 void RegisterRewardDialogTemplates() {
@@ -454,7 +589,24 @@ void RegisterRewardDialogTemplates() {
     });
     Resources::RegisterTemplate(UIDialogADRewardMoney::Path, [](World& w, Node* p) { return BuildCashReward(w, p); });
     Resources::RegisterTemplate(UIDialogADMoney::Path, [](World& w, Node* p) { return BuildMoneyToast(w, p); });
+    Resources::RegisterTemplate(UIDialogWinFragment::Path, [](World& w, Node* p) { return BuildWinFragment(w, p); });
     Resources::RegisterTemplate(DialogRewardExhibition::path, [](World& w, Node* p) { return BuildExhibition(w, p); });
+    Resources::RegisterTemplate(UIDialogBigLevel::Path, [](World& w, Node* p) { return BuildBigLevel(w, p); });
+    Resources::RegisterTemplate(UIDialogADMoreEggSkill::Path, [](World& w, Node* p) {
+      return BuildSkillOffer<UIDialogADMoreEggSkill>(w, p, "UIDialogADMoreEggSkill", L("skill_more_egg"),
+                                                     L("skill_more_egg_body"), "shape/egg", Color::Rgb(0xFFD54A));
+    });
+    Resources::RegisterTemplate(UIDialogADMoreEggSpreadsSkill::Path, [](World& w, Node* p) {
+      return BuildSkillOffer<UIDialogADMoreEggSpreadsSkill>(w, p, "UIDialogADMoreEggSpreadsSkill",
+                                                            L("skill_split_egg"), L("skill_split_egg_body"),
+                                                            "shape/egg", Color::Rgb(0x8EE3FF));
+    });
+    Resources::RegisterTemplate(UIDialogADXPSkill::Path, [](World& w, Node* p) {
+      return BuildSkillOffer<UIDialogADXPSkill>(w, p, "UIDialogADXPSkill", L("skill_xp"), L("skill_xp_body"),
+                                                "shape/star", Color::Rgb(0xC8A8FF));
+    });
+    Resources::RegisterTemplate(UIDialogADBank::Path, [](World& w, Node* p) { return BuildBank(w, p); });
+    Resources::RegisterTemplate(UIDialogADBankProgress::Path, [](World& w, Node* p) { return BuildBankProgress(w, p); });
   });
 }
 

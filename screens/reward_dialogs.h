@@ -12,4 +12,6 @@ void RegisterRewardDialogTemplates();
 // The floating treasure chest of the main screen ("TreasureChest", with its
 // button "Chest/TV").
 engine::Node* BuildTreasureChest(engine::Node* parent, engine::Vec2 pos);
+// The redeem page's random reward button ("RandomReward/Btn_GetNow").
+engine::Node* BuildRandomRewardButton(engine::Node* parent, engine::Vec2 pos);
 }

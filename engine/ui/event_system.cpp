@@ -111,6 +111,9 @@ bool EventSystem::isPointerDown(int id) const {
 }
 
 void EventSystem::PointerDown(Vec2 pos, int id) {
+  // Input between frames: what a handler destroys (a dialog closing itself)
+  // waits until the dispatch returns.
+  World::WalkGuard walk(&world_);
   if (observer_) observer_({InputEvent::Kind::Down, pos, id, Key::Unknown, {}});
   lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
@@ -146,6 +149,7 @@ void EventSystem::PointerDown(Vec2 pos, int id) {
 }
 
 void EventSystem::PointerMove(Vec2 pos, int id) {
+  World::WalkGuard walk(&world_);
   if (observer_) observer_({InputEvent::Kind::Move, pos, id, Key::Unknown, {}});
   lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
@@ -175,6 +179,7 @@ void EventSystem::PointerMove(Vec2 pos, int id) {
 }
 
 void EventSystem::PointerUp(Vec2 pos, int id) {
+  World::WalkGuard walk(&world_);
   if (observer_) observer_({InputEvent::Kind::Up, pos, id, Key::Unknown, {}});
   lastPointer_ = pos;
   Pointer* ptr = FindPointer(id);
@@ -250,12 +255,14 @@ void EventSystem::SetSelected(Node* node) {
 }
 
 void EventSystem::TextInput(const std::string& utf8) {
+  World::WalkGuard walk(&world_);
   if (observer_) observer_({InputEvent::Kind::Text, {}, 0, Key::Unknown, utf8});
   if (Node* sel = selected_.get())
     if (auto* h = FindHandler<IKeyboardHandler>(sel)) h->OnTextInput(utf8);
 }
 
 void EventSystem::KeyDown(Key key) {
+  World::WalkGuard walk(&world_);
   if (observer_) observer_({InputEvent::Kind::Key, {}, 0, key, {}});
   bool handled = false;
   if (key != Key::Unknown)

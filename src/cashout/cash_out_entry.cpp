@@ -85,8 +85,15 @@ void UIBtnMainCashOut::GuideCashOut() {
     SetActive(mGuide, false);
     return;
   }
-  CashOutPage page = CashOutRecords::Load(*save, CashOutConst::kPageMoney, *table);
-  SetActive(mGuide, CashOutRules::ShowsMainGuide(page, StepCounters::Read()));
+  // The records are read again only when their saved text changed (this
+  // runs at every spin start and money change).
+  const std::string& key = CashOutRecords::Key(CashOutConst::kPageMoney);
+  if (!mHaveCache || save->LoadStr(key, "") != mCachedText) {
+    mCachedPage = CashOutRecords::Load(*save, CashOutConst::kPageMoney, *table);
+    mCachedText = save->LoadStr(key, "");
+    mHaveCache = true;
+  }
+  SetActive(mGuide, CashOutRules::ShowsMainGuide(mCachedPage, StepCounters::Read()));
 }
 
 // ------------------------------------------------------------ redeem button

@@ -13,6 +13,9 @@
 //                      counter the gold page
 //   AuditStatusChangeDeal  re-applies the status every 2 s for 100 s after
 //                      start when the game starts in review mode
+#include <string>
+
+#include "cashout/cash_out_records.h"
 #include "core/fbehaviour.h"
 
 namespace CashOutEntry {
@@ -32,6 +35,9 @@ class UIBtnMainCashOut : public FBehaviour {
 
  private:
   engine::Node* mGuide = nullptr;
+  bool mHaveCache = false;
+  std::string mCachedText;
+  CashOutPage mCachedPage;
 };
 
 class UIBtnMainRedeem : public FBehaviour {

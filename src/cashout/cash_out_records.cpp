@@ -10,9 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/save_system.h"
-#include "economy/item_presenter.h"
 #include "economy/item_records.h"
-#include "engine/log.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -177,12 +175,6 @@ int SaturatingAdd(int a, int b) {
   return static_cast<int>(std::clamp<int64_t>(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-int ReadSaved(SaveSystem* save, const char* key, int def) {
-  // A never-written key reads as this reader's default without being cached,
-  // so that the spin counter's owner (default 0) is not handed our 1.
-  if (!save || !SaveSystem::Store().HasKey(key)) return def;
-  return save->LoadInt(key, def);
-}
 }  // namespace
 
 // ------------------------------------------------------------ records
@@ -236,7 +228,8 @@ CashOutPage CashOutRecords::Make(const std::vector<ExchangeTools>& offers) {
 CashOutRecords::ParseResult CashOutRecords::Parse(std::string_view text, const std::vector<ExchangeTools>& offers) {
   ParseResult res;
   Json doc;
-  if (text.size() <= kMaxText) doc = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (text.size() <= kMaxText)
+    doc = Json::parse(text.data(), text.data() + text.size(), nullptr, /*allow_exceptions=*/false);
   if (!doc.is_object()) {
     res.page = Make(offers);
     res.repairs.push_back(fmt::format("the saved text ({} bytes) is not a JSON object: every record rebuilt",
@@ -331,49 +324,9 @@ std::string CashOutRecords::Serialize(const CashOutPage& page) {
   return out;
 }
 
-CashOutPage CashOutRecords::Load(SaveSystem& save, int page, const ExchangeToolsTable& table) {
-  std::vector<ExchangeTools> offers = OffersOf(table, page);
-  std::string text = save.LoadStr(Key(page), "");
-  if (text.empty()) {
-    CashOutPage fresh = Make(offers);
-    Store(save, page, fresh);
-    return fresh;
-  }
-  ParseResult res = Parse(text, offers);
-  if (res.repaired()) {
-    engine::Log::Warn("cash-out: {} needed repair ({} fixes); sound records kept", Key(page), res.repairs.size());
-    for (const std::string& r : res.repairs) engine::Log::Warn("cash-out: {}: {}", Key(page), r);
-    Store(save, page, res.page);
-  }
-  return std::move(res.page);
-}
-
-void CashOutRecords::Store(SaveSystem& save, int page, const CashOutPage& records) {
-  thread_local std::string buffer;
-  Serialize(records, buffer);
-  save.Save(Key(page), buffer);
-}
-
-// ------------------------------------------------------------ counters
+// ------------------------------------------------------------ rules
 
 double StepCounters::BalanceFor(const CashOutConf& conf) const { return conf.type == ItemType::GOLD ? gold : money; }
-
-int StepCounters::ReadCounter(const char* key, int def) { return ReadSaved(FBehaviour::Save(), key, def); }
-
-StepCounters StepCounters::Read() {
-  StepCounters c;
-  SaveSystem* save = FBehaviour::Save();
-  c.spins = ReadSaved(save, SaveKeys::TotalSpinNum, 1);
-  c.ads = ReadSaved(save, SaveKeys::AdRewardPlayTimes, 0);
-  c.level = ReadSaved(save, SaveKeys::Level, 1);
-  if (ItemPresenter* bag = FBehaviour::Bag()) {
-    c.gold = bag->HasStoredAmount(ItemType::GOLD) ? bag->GetGold() : 0;
-    c.money = bag->HasStoredAmount(ItemType::MONEY) ? bag->GetMoney() : 0;
-  }
-  return c;
-}
-
-// ------------------------------------------------------------ rules
 
 namespace CashOutRules {
 

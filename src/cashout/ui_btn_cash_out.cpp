@@ -82,6 +82,7 @@ void UIBtnCashOut::OnCreated() {
   mBtnCashout = TransformHelper::FindChildByName<engine::Button>(node(), "BtnCashout");
   if (mBtnCashout) mBtnImage = mBtnCashout->GetComponent<engine::Image>();
   mGuide = Child("Guide");
+  mStepTxt = TransformHelper::FindChildByName<engine::Text>(node(), "StepText");
 
   engine::Ref<UIBtnCashOut> self(this);
   if (mBtnCashout)
@@ -141,6 +142,7 @@ void UIBtnCashOut::Display() {
     mChannelIcon->SetNativeSize();
   }
   SetText(mPayoutTxt, fmt::format("${}", r.conf.withdrawAmount));
+  SetText(mStepTxt, CashOutTexts::Fill2("cashout_step", std::to_string(r.ScheduleStep + 1), "5"));
   SetActive(mMoneyIcon, r.ScheduleStep == 0 && !gold);
   SetActive(mGoldIcon, r.ScheduleStep == 0 && gold);
   if (mBgLeft) mBgLeft->transform().sizeDelta.y = mBgLeftHeight;

@@ -100,6 +100,7 @@ class UIBtnCashOut : public FBehaviour {
   engine::Button* mBtnCashout = nullptr;
   engine::Image* mBtnImage = nullptr;
   engine::Node* mGuide = nullptr;
+  engine::Text* mStepTxt = nullptr;
 
   bool mPressEnabled = false;
   // Step-4 refresh: the second and the queue number last shown.

@@ -117,6 +117,16 @@ void UIDialogCashOut::OnCreated() {
       self->OpenDialog(CashOutPaths::ContactUs, p, true);
     });
 
+  mAccountShow = TransformHelper::FindChildByName(node(), "AccountShow");
+  if (mAccountShow) {
+    mAccountTxt = TransformHelper::FindChildByName<engine::Text>(mAccountShow, "Text");
+    if (mAccountTxt) mAccountTxt->richText = false;  // shown as typed
+    if (auto* b = mAccountShow->GetComponent<engine::Button>())
+      b->onClick.AddListener([self] {
+        if (self) self->OnEditAccount();
+      });
+  }
+
   EnsureCards(std::max(mGoldOffers.size(), mMoneyOffers.size()));
   onEv(EventName::EV_CASHOUT_STATE_CHANGE, [this](const std::any&) { SavePage(); });
 }
@@ -151,6 +161,7 @@ void UIDialogCashOut::OnShow(const std::any& param) {
   if (mTitle)
     mTitle->SetText(GetLanguageStr(mSwitchType == CashOutConst::kPageGold ? "cashout_title_gold" : "cashout_title_money"));
   ShowBalance();
+  ShowAccount();
   if (mPlatformType < 0 || mPlatformType >= CashOutConst::kChannels) mPlatformType = 0;
   if (static_cast<size_t>(mPlatformType) < PlatformSwitchBtnList.size())
     PlatformSwitchBtnList[static_cast<size_t>(mPlatformType)]->SetIsOnWithoutNotify(true);
@@ -169,6 +180,27 @@ void UIDialogCashOut::ShowBalance() {
   if (bag && money && mMoneyTxt) mMoneyTxt->SetText(Format::DollarN2(bag->GetMoney()));
   if (bag && !money && mGoldTxt) mGoldTxt->SetText(Format::N0(bag->GetGold()));
   if (mSwitch) mSwitch->SetBtnType(mSwitchType);
+}
+
+void UIDialogCashOut::ShowAccount() {
+  std::string account = PersonalInfoRules::LoadAccount();
+  SetActive(mAccountShow, !account.empty());
+  if (mAccountTxt && !account.empty()) mAccountTxt->SetText(CashOutTexts::Fill("cashout_account_show", account));
+}
+
+void UIDialogCashOut::OnEditAccount() {
+  engine::Ref<UIDialogCashOut> self(this);
+  UIDialogNormalBase::Param p;
+  PersonalInfo info;
+  info.Name = PersonalInfoRules::LoadAccount();
+  p.value = info;
+  p.callfunc = [self](const std::any& result) {
+    const auto* got = std::any_cast<PersonalInfo>(&result);
+    if (!got) return;
+    PersonalInfoRules::SaveAccount(got->Name);
+    if (self) self->ShowAccount();
+  };
+  OpenDialog(CashOutPaths::PersonalInfo4CashOut, p, true);
 }
 
 void UIDialogCashOut::SetPage(int channel) {
@@ -208,6 +240,7 @@ void UIDialogCashOut::OnCashOut(UIBtnCashOut* card) {
       const auto* info = std::any_cast<PersonalInfo>(&result);
       if (!info || !self) return;
       PersonalInfoRules::SaveAccount(info->Name);
+      self->ShowAccount();
       if (cardRef && cardRef->Data) self->OnCashOutStepChange(cardRef.get());
     };
     OpenDialog(CashOutPaths::PersonalInfo4CashOut, p, true);

@@ -53,6 +53,8 @@ class UIDialogCashOut : public UIDialogNormalBase {
   // A press on a card: the account check, then the step change.
   void OnCashOut(UIBtnCashOut* card);
   void OnCashOutStepChange(UIBtnCashOut* card);
+  // Edits the saved account in the account dialog, pre-filled.
+  void OnEditAccount();
 
   int mSwitchType = CashOutConst::kPageMoney;
   int mPlatformType = 0;
@@ -65,6 +67,7 @@ class UIDialogCashOut : public UIDialogNormalBase {
   void ShowBalance();
   void SavePage();
   void RefreshCards();
+  void ShowAccount();
 
   engine::Node* mContainer = nullptr;
   engine::Node* mMoneyPanel = nullptr;
@@ -72,6 +75,8 @@ class UIDialogCashOut : public UIDialogNormalBase {
   engine::Text* mMoneyTxt = nullptr;
   engine::Text* mGoldTxt = nullptr;
   engine::Text* mTitle = nullptr;
+  engine::Node* mAccountShow = nullptr;
+  engine::Text* mAccountTxt = nullptr;
   BtnCashOutSwitch* mSwitch = nullptr;
   std::vector<ExchangeTools> mGoldOffers, mMoneyOffers;
   bool mSaved = false;

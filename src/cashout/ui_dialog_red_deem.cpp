@@ -224,7 +224,7 @@ void UIDialogRedDeem::OnCreated() {
   } else {
     SetActive(mEnterAddress, true);
     SetActive(mEnterAddressShow, false);
-    if (mViewport) mViewport->rect().sizeDelta.y = 980;
+    SetViewport(false);
   }
   onEv(EventName::EV_EFF_NOT_ENOUGH_FRAGMENT, [this](const std::any&) {
     if (!mTip) return;
@@ -240,13 +240,23 @@ void UIDialogRedDeem::OnCreated() {
   onEv(EventName::EV_EFF_NOT_ADDRESS, [this](const std::any&) { OnEnterAddress(); });
 }
 
+void UIDialogRedDeem::SetViewport(bool tall) {
+  // The list keeps its bottom edge; with the address shown its top moves
+  // down below the address area.
+  if (!mViewport) return;
+  auto& r = mViewport->rect();
+  const float bottom = r.anchoredPosition.y - r.sizeDelta.y;
+  r.anchoredPosition.y = tall ? 515.f : 595.f;
+  r.sizeDelta.y = r.anchoredPosition.y - bottom;
+}
+
 void UIDialogRedDeem::ShowAddress(const PersonalInfo& p) {
   if (mName) mName->SetText(p.Name);
   if (mAddress) mAddress->SetText(p.Address);
   if (mTelephone) mTelephone->SetText(p.Telephone);
   SetActive(mEnterAddress, false);
   SetActive(mEnterAddressShow, true);
-  if (mViewport) mViewport->rect().sizeDelta.y = 840;
+  SetViewport(true);
 }
 
 void UIDialogRedDeem::OnShow(const std::any& param) {

@@ -79,6 +79,7 @@ class UIDialogRedDeem : public UIDialogNormalBase {
 
  private:
   void ShowAddress(const PersonalInfo& p);
+  void SetViewport(bool tall);
   engine::Node* mEnterAddress = nullptr;
   engine::Node* mEnterAddressShow = nullptr;
   engine::Text* mName = nullptr;

@@ -63,7 +63,6 @@ void UIDialogADMoreSpin::ADEndEffect() {
     ADFailDeal();
     return;
   }
-  mAdPending = true;
   engine::Ref<UIDialogADMoreSpin> self(this);
   uint64_t seq = mShowSeq;
   // Either answer gives the extra round: the player asked for it.
@@ -77,7 +76,14 @@ void UIDialogADMoreSpin::ADEndEffect() {
         else
           self->ADFailDeal();
       },
-      {}, {}, [] {});
+      {}, AdShownAction(), [] {});
+  WatchAdStart();
+}
+
+// No answer at all counts as no ad: the round is granted.
+void UIDialogADMoreSpin::OnAdTimeout() {
+  UIDialogADWin::OnAdTimeout();
+  ADFailDeal();
 }
 
 void UIDialogADMoreSpin::Accept() {

@@ -34,6 +34,7 @@ class UIDialogADMoreSpin : public UIDialogADWin {
   void ReportClose() override;
 
  protected:
+  void OnAdTimeout() override;
   virtual void ReportShow();
   virtual void SetAmountText();
   // Runs the accept callback once and closes.

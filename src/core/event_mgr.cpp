@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/event_names.h"
+#include "engine/guard.h"
 #include "engine/log.h"
 
 EventMgr::EventMgr() {
@@ -51,7 +52,8 @@ void EventMgr::pushEvent(std::string_view eType, const std::any& param) {
   for (const Entry& e : *snapshot) {
     engine::Component* c = e.node.get();
     if (!c || !c->isActiveAndEnabled()) continue;
-    e.callback(param);
+    // A listener that throws is logged with its node; the others still hear it.
+    engine::Guarded(eType, c->node(), [&e, &param] { e.callback(param); });
   }
 }
 

@@ -2,7 +2,8 @@
 // The string-keyed event bus. Listeners are components; a listener that is
 // not active and enabled at publication time is skipped but stays registered.
 // Publication works on the listener list as it was when it began; a throwing
-// listener ends the publication and the error reaches the publisher.
+// listener is logged with its node (the frame's exception policy,
+// engine/guard.h) and the others still hear the event.
 #include <any>
 #include <functional>
 #include <memory>

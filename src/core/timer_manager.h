@@ -1,6 +1,7 @@
 #pragma once
-// A registry of repeating callbacks on game time, advanced once per frame by
-// DoUpdate (the platform bridge calls it in its Update).
+// Repeating callbacks on game time, by id: the game's name for the engine
+// scheduler's repeating entries (engine/scheduler.h), which the world's frame
+// ticks after the tweens.
 //
 // - CallActionDelta(func, interval, count, start): first run `start` seconds
 //   from now (0 means one interval), then every `interval` seconds; `count`
@@ -8,32 +9,34 @@
 //   or 0 with an error log for a negative interval or count.
 // - A record runs at most once per frame; missed runs of a long frame are not
 //   made up, the next run counts from the frame's time.
-// - A failing callback is logged (message, line break, stack) and keeps its
-//   schedule. Callbacks may add and delete records, their own included.
-// One instance per thread (each simulator thread has its own world).
-#include <cstdint>
+// - A failing callback is logged with the frame's exception policy and keeps
+//   its schedule. Callbacks may add and delete records, their own included.
+// Each world has its own (Instance() is the current world's); without a world
+// a thread has a stand-alone one whose records run on DoUpdate.
 #include <functional>
-#include <mutex>
-#include <vector>
+#include <map>
+#include <memory>
+
+#include "engine/scheduler.h"
+
+namespace engine {
+class World;
+}
 
 class TimerManager {
  public:
-  struct Tick {
-    int tid = 0;
-    double start = 0;  // game time at which the callback is next due
-    int count = 0;     // remaining runs; counts below zero for a record created with 0
-    float interval = 0;
-    std::function<void()> cbfunc;
-    bool pause = false;
-    bool fix = false;
-    bool removed = false;       // deleted during a pass; swept after it
-    uint64_t lastFrame = UINT64_MAX;
-  };
+  explicit TimerManager(engine::World& world);
+  TimerManager();
+  ~TimerManager();
+  TimerManager(const TimerManager&) = delete;
+  TimerManager& operator=(const TimerManager&) = delete;
 
   static TimerManager& Instance();
 
   int CallActionDelta(std::function<void()> func, float interval, int count, float start = 0);
   void DeleteTimer(int tid);
+  // The stand-alone instance's pass (a frame of its own); in a world the
+  // frame runs the records and this does nothing.
   void DoUpdate();
 
   // Pauses or resumes one record (a paused record is skipped).
@@ -44,17 +47,10 @@ class TimerManager {
   void Clear();
 
  private:
-  TimerManager() = default;
-  double Now() const;
-  Tick* Find(int tid);
-  const Tick* Find(int tid) const;
+  void Prune();
 
-  mutable std::mutex lock_;
-  std::vector<Tick> table_;  // ordered by id
-  std::vector<Tick> added_;  // created during a pass, merged after it
-  double now_ = 0;
+  std::unique_ptr<engine::Scheduler> own_;  // the stand-alone instance's
+  engine::Scheduler* scheduler_;
+  std::map<int, engine::Scheduler::Handle> ids_;
   int lastId_ = 0;
-  uint64_t pass_ = 0;
-  bool updating_ = false;
-  bool anyRemoved_ = false;
 };

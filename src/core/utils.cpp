@@ -7,37 +7,21 @@
 #include "engine/world.h"
 
 namespace Utils {
-namespace {
-struct RngState {
-  Generator gen;
-  bool seeded = false;
-};
-thread_local RngState tRng;
-}  // namespace
 
-Generator& Rng() {
-  if (!tRng.seeded) {
-    auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    tRng.gen.seed(static_cast<uint32_t>(ticks));
-    tRng.seeded = true;
-  }
-  return tRng.gen;
+void detail::SeedFromClock(RngState& state) {
+  auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  state.gen.seed(static_cast<uint32_t>(ticks));
+  state.seeded = true;
 }
 
 void SetSeed(uint64_t seed) {
-  tRng.gen.seed(seed);
-  tRng.seeded = true;
-}
-
-int RandomRange(int min, int max) {
-  if (max <= min) return min;
-  std::uniform_int_distribution<int> d(min, max);
-  return d(Rng());
+  detail::tRng.gen.seed(seed);
+  detail::tRng.seeded = true;
 }
 
 float RandomRange(float min, float max) {
   if (!(max > min)) return min;
-  double u = static_cast<double>(Rng()() >> 11) * 0x1.0p-53;  // [0, 1)
+  double u = Rng().Unit();  // [0, 1)
   float r = static_cast<float>(min + u * (static_cast<double>(max) - min));
   if (r >= max) r = std::nextafter(max, min);
   return r;
@@ -67,6 +51,13 @@ std::optional<std::map<std::string, int64_t>> TransSeconds2DHMS(int64_t seconds)
                                         {"h", seconds % 86400 / 3600},
                                         {"m", seconds % 3600 / 60},
                                         {"s", seconds % 60}};
+}
+
+engine::Vec3 CalcVerticalVector(engine::Vec3 v, engine::Vec3 c) {
+  engine::Vec3 n{v.y * c.z - v.z * c.y, v.z * c.x - v.x * c.z, v.x * c.y - v.y * c.x};
+  float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (!(len > 0)) return {};
+  return {n.x / len, n.y / len, n.z / len};
 }
 
 }  // namespace Utils

@@ -5,13 +5,17 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
+#include <type_traits>
+#include <nlohmann/json.hpp>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "core/random.h"
 #include "core/sections.h"
 #include "engine/log.h"
+#include "engine/math.h"
 
 namespace engine {
 class Node;
@@ -19,15 +23,31 @@ class Node;
 
 namespace Utils {
 
-using Generator = std::mt19937_64;
+// The generator every draw of the game goes through (core/random.h: the
+// generator and the mappings from its output, the same on every platform).
+using Generator = Xoshiro256ss;
 
-// The generator every draw of the game goes through. Seeded from the clock on
-// first use unless SetSeed was called.
-Generator& Rng();
+namespace detail {
+struct RngState {
+  Generator gen;
+  bool seeded = false;
+};
+inline thread_local RngState tRng;
+void SeedFromClock(RngState& state);
+}  // namespace detail
+
+// This thread's generator. Seeded from the clock on first use unless
+// SetSeed was called. Hot paths fetch it once and pass it by reference.
+inline Generator& Rng() {
+  detail::RngState& s = detail::tRng;
+  if (!s.seeded) [[unlikely]]
+    detail::SeedFromClock(s);
+  return s.gen;
+}
 void SetSeed(uint64_t seed);
 
 // Uniform over min..max, both ends included (min when max < min).
-int RandomRange(int min, int max);
+inline int RandomRange(int min, int max) { return static_cast<int>(Rng().UniformInt(min, max)); }
 // min + u * (max - min) with u uniform in [0, 1); never returns max.
 float RandomRange(float min, float max);
 
@@ -49,6 +69,29 @@ T CalcSection(R refer, const std::vector<std::vector<T>>& sections, core::Sectio
   if (std::optional<T> v = core::LastSection(sections, static_cast<double>(refer), src)) return *v;
   engine::Log::Error("Func Utils.CalcSection cannot figure out a result");
   return static_cast<T>(-1);
+}
+
+// The normalised cross product of `v` and `crossV` (forward by default): a
+// direction perpendicular to both; zero when they are parallel.
+engine::Vec3 CalcVerticalVector(engine::Vec3 v, engine::Vec3 crossV = engine::Vec3{0, 0, 1});
+
+// A deep copy made by writing the value as JSON and reading it back, as
+// saved records are: nested records and lists are copied, nothing is shared.
+template <class T>
+T DeepCopy(const T& value) {
+  nlohmann::ordered_json j = value;
+  return j.template get<T>();
+}
+// Deep copies of a value, of a list (each element deep-copied) and of an
+// object behind a pointer (null stays null).
+template <class T>
+  requires(!std::is_pointer_v<T>)
+T DeepCopyFull(const T& value) {
+  return DeepCopy(value);
+}
+template <class T>
+std::unique_ptr<T> DeepCopyFull(const T* obj) {
+  return obj ? std::make_unique<T>(DeepCopy(*obj)) : nullptr;
 }
 
 }  // namespace Utils

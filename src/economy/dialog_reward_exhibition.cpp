@@ -79,7 +79,10 @@ void ExhibitionItem::SetInfo(const Item& it) {
   if (shown) shown->node()->SetActive(true);
   if (icon) {
     icon->sprite = IconOf(it);
-    icon->node()->rect().sizeDelta = {size, size};
+    // 240 / 210 of a 260-wide cell: the icon scales with the cell's layout.
+    float cell = node()->rect().sizeDelta.x;
+    float side = cell * size / 260;
+    icon->node()->rect().sizeDelta = {side, side};
   }
 }
 

@@ -18,7 +18,9 @@ engine::Node* GoldIcon(engine::World& world) { return FindIn(world, "GoldIcon", 
 engine::Node* MoneyIcon(engine::World& world) { return FindIn(world, "MoneyIcon", "MoneyBox"); }
 engine::Node* RedeemButton(engine::World& world) {
   engine::Node* root = world.sceneRoot();
-  return root ? root->Find("Btn_Redeem") : nullptr;
+  if (!root) return nullptr;
+  if (engine::Node* n = root->Find("RedeemEntry")) return n;
+  return root->Find("Btn_Redeem");
 }
 engine::Node* LastWin(engine::World& world) {
   engine::Node* root = world.sceneRoot();

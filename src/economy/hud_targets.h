@@ -3,7 +3,7 @@
 // send to them: world positions of the gold icon, the money icon, the redeem
 // button and the last-win display. Looked up by name in the current scene
 // ("GoldIcon" or "GoldBox/Icon", "MoneyIcon" or "MoneyBox/Icon",
-// "Btn_Redeem", "LastWinLabel"); a screen without one gives the top centre.
+// "RedeemEntry" or "Btn_Redeem", "LastWinLabel"); a screen without one gives the top centre.
 #include "engine/math.h"
 
 namespace engine {

@@ -282,8 +282,7 @@ void ItemPresenter::InstallDefaultVirtualItemHook() {
 // ---------------------------------------------------------------- draws
 
 int64_t ItemPresenter::DrawOneTo(int64_t total) {
-  if (total <= INT32_MAX) return Utils::RandomRange(1, static_cast<int>(total));
-  return std::uniform_int_distribution<int64_t>(1, total)(Utils::Rng());
+  return 1 + static_cast<int64_t>(Utils::Rng().Bounded64(static_cast<uint64_t>(total)));
 }
 
 int ItemPresenter::randomByWeight(std::span<const int> weights) {

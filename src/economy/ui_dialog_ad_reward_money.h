@@ -26,4 +26,5 @@ class UIDialogADRewardMoney : public UIDialogBSWin {
   void ReportShow() override;
   void ReportClaim() override;
   void ReportClose() override;
+  std::string RollFormat() const override { return format; }
 };

@@ -78,6 +78,7 @@ void UIDialogADWin::OnShow(const std::any& param) {
   ++mShowSeq;
   mClosing = false;
   mAdPending = false;
+  mAdShown = false;
   mCloseAfterRoll = false;
   // Free claim: the first claims below the A/B record's count need no ad.
   int count = FreeClaimCount(adType);
@@ -137,7 +138,6 @@ void UIDialogADWin::RequestRewardAd() {
     engine::Log::Warn("{}: no ad facade, the claim waits", DialogPath());
     return;
   }
-  mAdPending = true;
   engine::Ref<UIDialogADWin> self(this);
   uint64_t seq = mShowSeq;
   // The "error" answer is asked for only to let the player claim again after
@@ -151,8 +151,31 @@ void UIDialogADWin::RequestRewardAd() {
         if (self->isStartReward || self->mClosing || !self->node()->activeInHierarchy()) return;
         self->ADSuccessDeal();
       },
-      {}, {}, [] {});
+      {}, AdShownAction(), [] {});
+  WatchAdStart();
 }
+
+ADPresenter::Action UIDialogADWin::AdShownAction() {
+  engine::Ref<UIDialogADWin> self(this);
+  uint64_t seq = mShowSeq;
+  return [self, seq] {
+    if (self && self->mShowSeq == seq) self->mAdShown = true;
+  };
+}
+
+void UIDialogADWin::WatchAdStart() {
+  mAdPending = true;
+  mAdShown = false;
+  // An SDK that never answers: once the loading dialog has given up without
+  // an ad on screen, the claim is open again.
+  engine::Ref<UIDialogADWin> self(this);
+  uint64_t seq = mShowSeq;
+  ExtendUtils::DoDelayCallBack(this, ADPresenter::kLoadDialogTimeout + 0.5f, [self, seq] {
+    if (self && self->mShowSeq == seq && self->mAdPending && !self->mAdShown) self->OnAdTimeout();
+  });
+}
+
+void UIDialogADWin::OnAdTimeout() { mAdPending = false; }
 
 void UIDialogADWin::ADSuccessDeal() {
   isStartReward = true;

@@ -15,6 +15,7 @@
 //   close.
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,11 @@ class UIDialogADWin : public UIDialogWin {
   // Plays the rewarded ad of `adType`; ADSuccessDeal on "success" for this
   // showing only.
   void RequestRewardAd();
+  // The ad-shown callback of this showing, and the start of the wait for an
+  // answer (OnAdTimeout when no ad came on screen in the loading time).
+  std::function<void()> AdShownAction();
+  void WatchAdStart();
+  virtual void OnAdTimeout();
   void SetCloseVisible(bool visible);
   void SetWatchVisible(bool visible);
   // The amount format of this dialog's rolling text.
@@ -93,6 +99,7 @@ class UIDialogADWin : public UIDialogWin {
 
   bool mClosing = false;
   bool mAdPending = false;
+  bool mAdShown = false;
   bool mCloseAfterRoll = false;  // the running roll ends in OnClose
   uint64_t mShowSeq = 0;
 };

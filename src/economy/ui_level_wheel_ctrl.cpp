@@ -8,6 +8,8 @@
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "engine/tween.h"
+#include "engine/world.h"
 
 void UILevelWheelCtrl::OnCreated() {
   // From the layout: the slots are the children of "Content"; the markers
@@ -45,9 +47,12 @@ void UILevelWheelCtrl::SetSlot(engine::Node* slot, double value) {
   if (auto* t = TransformHelper::FindChildByName<engine::Text>(slot, "Text")) t->SetText(SlotText(value));
 }
 
-void UILevelWheelCtrl::SetImage(engine::Node* slot, const std::string& sprite) {
-  if (!slot || sprite.empty()) return;
-  if (auto* img = TransformHelper::FindChildByName<engine::Image>(slot, "RawImage")) img->sprite = sprite;
+void UILevelWheelCtrl::SetImage(engine::Node* slot, const std::string& sprite, engine::Color color) {
+  if (!slot) return;
+  if (auto* img = TransformHelper::FindChildByName<engine::Image>(slot, "RawImage")) {
+    img->sprite = sprite;
+    img->color = color;
+  }
 }
 
 void UILevelWheelCtrl::initRate(const std::vector<double>& candidates) {
@@ -65,7 +70,8 @@ void UILevelWheelCtrl::initRate(const std::vector<double>& candidates) {
 
 void UILevelWheelCtrl::ResetWheel(const std::vector<double>& values) {
   for (size_t i = 0; i < srollObjs.size() && i < values.size(); ++i) SetSlot(srollObjs[i], values[i]);
-  SetImage(mResultSlot, normalImg);
+  SetImage(mResultSlot, normalImg, normalColor);
+  if (mResultSlot) mResultSlot->rect().localScale = {1, 1};
 }
 
 void UILevelWheelCtrl::StartScroll(double result, std::function<void()> callback) {
@@ -116,11 +122,20 @@ void UILevelWheelCtrl::Update(float dt) {
     }
   }
   if (stop) {
-    SetImage(mResultSlot, selectImg);
+    SetImage(mResultSlot, selectImg, selectColor);
+    if (mResultSlot) {
+      // A short pop marks the stop.
+      auto& tweens = world()->tweens();
+      auto pop = tweens.Sequence(mResultSlot);
+      pop.Append(tweens.Scale(mResultSlot, 1.18f, 0.12f)).Append(tweens.Scale(mResultSlot, 1.f, 0.18f));
+    }
     auto cb = std::move(mCallback);
     mCallback = nullptr;
     if (cb) ExtendUtils::DoDelayCallBack(this, 0.f, std::move(cb));
   }
 }
 
-void UILevelWheelCtrl::OnClose() { SetImage(mResultSlot, normalImg); }
+void UILevelWheelCtrl::OnClose() {
+  SetImage(mResultSlot, normalImg, normalColor);
+  if (mResultSlot) mResultSlot->rect().localScale = {1, 1};
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/fbehaviour.h"
+#include "engine/math.h"
 #include "engine/ref.h"
 
 class UILevelWheelCtrl : public FBehaviour {
@@ -23,6 +24,9 @@ class UILevelWheelCtrl : public FBehaviour {
   int scrollCount = 20;
   std::string normalImg;
   std::string selectImg;
+  // Tints of the result slot's "RawImage" with each image.
+  engine::Color normalColor{1, 1, 1, 0.12f};
+  engine::Color selectColor{1, 0.88f, 0.3f, 0.9f};
 
   void OnCreated() override;
   void OnEnable() override;
@@ -50,7 +54,7 @@ class UILevelWheelCtrl : public FBehaviour {
 
  private:
   void SetSlot(engine::Node* slot, double value);
-  void SetImage(engine::Node* slot, const std::string& sprite);
+  void SetImage(engine::Node* slot, const std::string& sprite, engine::Color color);
   void ResetPositions();
 
   std::vector<double> mCandidates;

@@ -300,8 +300,18 @@ void BingoBillboardLogic::GenerateBingline() {
   mTargetTexts.clear();
   int spins = TotalSpins();
 
+  // Weights are multiplied in 64 bits and must lie in [0, 2^31). A factor
+  // lookup that finds no row gives -1 (logged): the row then weighs nothing.
+  auto checked = [](const char* table, const std::string& id, int64_t base, int64_t factor) {
+    if (base < 0) throw ContentError(table, id, "weight " + std::to_string(base) + " is outside [0, 2^31)");
+    int64_t w = base * factor;
+    if (w > INT32_MAX) throw ContentError(table, id, "weight " + std::to_string(w) + " is outside [0, 2^31)");
+    return static_cast<int>(std::max<int64_t>(w, 0));
+  };
   mWeights.clear();
-  for (const auto& [id, row] : *mLineCounts) mWeights.push_back(row.weight * Utils::CalcSection<int>(spins, row.weight_factor, {"bing_line_count", id}));
+  for (const auto& [id, row] : *mLineCounts)
+    mWeights.push_back(checked("bing_line_count", id, row.weight,
+                               Utils::CalcSection<int>(spins, row.weight_factor, {"bing_line_count", id})));
   int pick = ItemPresenter::randomByWeight(mWeights);
   if (pick < 0)
     throw ContentError("bing_line_count", "all rows", "zero total weight at TotalSpinNum " + std::to_string(spins));
@@ -309,7 +319,8 @@ void BingoBillboardLogic::GenerateBingline() {
   int count = countRow.second.count;
 
   mWeights.clear();
-  for (const auto& [id, line] : *mLines) mWeights.push_back(Utils::CalcSection<int>(spins, line.weight, {"bingo_line", id}));
+  for (const auto& [id, line] : *mLines)
+    mWeights.push_back(checked("bingo_line", id, 1, Utils::CalcSection<int>(spins, line.weight, {"bingo_line", id})));
   for (int k = 0; k < count; ++k) {
     int i = ItemPresenter::randomByWeight(mWeights);
     if (i < 0)

@@ -186,6 +186,6 @@ double CarringCalculator::GetGrandReward(int type) {
   }
   double min = static_cast<float>(ConstLookup::Float(lo, ConstSettings::kJackpot));
   double max = static_cast<float>(ConstLookup::Float(hi, ConstSettings::kJackpot));
-  double u = static_cast<double>(Utils::Rng()() >> 11) * 0x1.0p-53;  // [0, 1)
+  double u = Utils::Rng().Unit();  // [0, 1)
   return min + u * (max - min);
 }

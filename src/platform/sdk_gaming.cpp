@@ -5,8 +5,8 @@
 #include "analytics/report.h"
 #include "core/event_names.h"
 #include "core/save_system.h"
-#include "core/timer_manager.h"
 #include "core/utils.h"
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "platform/ab_presenter.h"
@@ -84,7 +84,6 @@ size_t SDKGaming::pendingCount() const {
 
 void SDKGaming::Update(float /*dt*/) {
   if (duplicate_) return;
-  TimerManager::Instance().DoUpdate();
   Pending next;
   {
     std::lock_guard lock(queueLock_);
@@ -93,13 +92,8 @@ void SDKGaming::Update(float /*dt*/) {
     callBackQueue.pop_front();
   }
   // Run outside the lock: a callback may call the SDK, which may answer at once.
-  try {
-    next.callback(next.payload);
-  } catch (const std::exception& e) {
-    engine::Log::Error("SDK callback failed for payload '{}': {}", next.payload, e.what());
-  } catch (...) {
-    engine::Log::Error("SDK callback failed for payload '{}'", next.payload);
-  }
+  const std::string what = "SDK callback for payload '" + next.payload + "'";
+  engine::Guarded(what, node(), [&next] { next.callback(next.payload); });
 }
 
 void SDKGaming::OnSdkCallBack(const std::string& value) {

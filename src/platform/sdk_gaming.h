@@ -5,8 +5,8 @@
 //   SDKCallBack("<key>|<payload>")  key = a call id from bindCallBack, or a
 //                                   pre-bound name ("refreshAuditStatus", "preLoadAd")
 //   OnSdkCallBack("Init|Success")   readiness: preloads, audit status, A/B merge
-// Every frame it first advances the shared timers, then delivers at most one
-// queued message. A callback that throws loses only its own message.
+// Every frame it delivers at most one queued message. A callback that throws
+// loses only its own message (logged under the frame's exception policy).
 // The object survives scene loads; a second copy destroys itself.
 #include <deque>
 #include <functional>

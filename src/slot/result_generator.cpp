@@ -1,6 +1,8 @@
 #include "slot/result_generator.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -9,9 +11,9 @@
 #include "core/utils.h"
 #include "economy/item_presenter.h"
 #include "engine/log.h"
-#include "slot/config_mgr_for_game_loader_extent.h"
 
 namespace {
+
 const char* ModelName(PlayingModelType m) {
   switch (m) {
     case PlayingModelType::Free: return "Free";
@@ -19,25 +21,141 @@ const char* ModelName(PlayingModelType m) {
     default: return "Base";
   }
 }
-constexpr uint32_t Bit(BoardPos p) { return 1u << SlotBoard::Index(p.x, p.y); }
+
+constexpr int kCentre = SlotBoard::Index(GameConst::CentreX, GameConst::CentreY);
+constexpr uint32_t kAllCells = (1u << GameConst::CellCount) - 1;
+constexpr uint32_t kCol0 = 0x1Fu;        // cells 0..4   (x = 0)
+constexpr uint32_t kCol1 = 0x1Fu << 5;   // cells 5..9   (x = 1)
+constexpr uint32_t kRestCols = kAllCells & ~(kCol0 | kCol1);
+constexpr uint8_t kNoCell = 0xFF;
+constexpr uint8_t kScratch = GameConst::CellCount;  // a cell index past the board, written to and never read
+
+// kSelect8[b][k]: the position of the k-th set bit of the byte b.
+constexpr auto kSelect8 = [] {
+  std::array<std::array<uint8_t, 8>, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    int k = 0;
+    for (int i = 0; i < 8; ++i)
+      if (b >> i & 1) t[static_cast<size_t>(b)][static_cast<size_t>(k++)] = static_cast<uint8_t>(i);
+  }
+  return t;
+}();
+
+// The position of the k-th set bit of m (k < popcount(m)), lowest first: the
+// k-th element of a position list kept in column-major order. Finds the byte
+// by prefix counts, then looks the bit up; no data-dependent branch.
+inline int SelectBit(uint32_t m, uint32_t k) {
+  const uint32_t c0 = static_cast<uint32_t>(Utils::PopCount32(m & 0xFFu));
+  const uint32_t c1 = static_cast<uint32_t>(Utils::PopCount32(m & 0xFFFFu));
+  const uint32_t c2 = static_cast<uint32_t>(Utils::PopCount32(m & 0xFFFFFFu));
+  const uint32_t byte = (k >= c0) + (k >= c1) + (k >= c2);
+  const uint32_t before[4] = {0, c0, c1, c2};
+  return static_cast<int>(byte * 8 + kSelect8[(m >> (byte * 8)) & 0xFFu][k - before[byte]]);
+}
+
+// The effective weight of `weight` times `factor` (the float product
+// truncated toward zero); weights outside [0, 2^31) are refused.
+int64_t CheckedWeight(const char* table, const std::string& id, int weight, float factor) {
+  float product = factor * static_cast<float>(weight);
+  if (!(product > -1.0f && product < 2147483648.0f))
+    throw ContentError(table, id,
+                       "effective weight " + std::to_string(product) + " (weight " + std::to_string(weight) +
+                           " x factor " + std::to_string(factor) + ") is outside [0, 2^31)");
+  return static_cast<int64_t>(product);
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- set-up
 
 ResultGenerator::ResultGenerator(const SlotTables& tables, Features* features)
     : mTables(tables), mFeatures(features) {
   mBoard.ClearAll();
-  mWeights.reserve(64);
-  mIntWeights.reserve(64);
-  mPicks.reserve(64);
-  mLinePool.reserve(tables.Lines().size());
-  mChosen.reserve(tables.Lines().size());
+
+  // Filler groups: one bit each in the set of types on the board (only the
+  // filler passes ask whether a type is on the board).
+  const auto& groups = tables.FillerGroups();
+  if (groups.size() > 64)
+    throw ContentError("replenish_symbol_count", groups[64].rows.front()->id, "more than 64 filler symbol types");
+  for (size_t gi = 0; gi < groups.size(); ++gi) {
+    int type = groups[gi].type;
+    mSlotByType.emplace_back(type, static_cast<int>(gi));
+    if (type >= 0 && type < static_cast<int>(mSlotDirect.size()))
+      mSlotDirect[static_cast<size_t>(type)] = static_cast<int16_t>(gi + 1);
+    mAllGroups |= 1ull << gi;
+    if (type == Symbol::Wild) mWildGroup |= 1ull << gi;
+    if (type == Symbol::Symbol_10) mTenGroup |= 1ull << gi;
+    mFillerRowOff.push_back(static_cast<uint32_t>(mFillerAppear.size()));
+    for (size_t r = 0; r < groups[gi].rows.size(); ++r) {
+      mFillerAppear.push_back(std::max(0, groups[gi].rows[r]->appear_count));
+      mFillerCopy.push_back(groups[gi].copies[r]);
+    }
+  }
+  auto checkRaw = [](const char* table, const std::string& id, std::initializer_list<int> weights) {
+    for (int w : weights)
+      if (w < 0) throw ContentError(table, id, "weight " + std::to_string(w) + " is outside [0, 2^31)");
+  };
+
+  for (const auto& [id, row] : tables.countTable()) {
+    checkRaw("symbol_count", id, {row.weight, row.weight_free, row.weight_epic});
+    int ci = CountTypeIndex(row.type);
+    if (ci < 0) {
+      ci = static_cast<int>(mCountTypes.size());
+      mCountTypes.push_back(CountType{row.type, {}, {}, {}});
+      if (row.type >= 0 && row.type < static_cast<int>(mCountTypeDirect.size()))
+        mCountTypeDirect[static_cast<size_t>(row.type)] = static_cast<int16_t>(ci + 1);
+      else
+        mCountTypeByType.emplace_back(row.type, ci);
+    }
+    CountType& ct = mCountTypes[static_cast<size_t>(ci)];
+    const SymbolRewardConf* reward = tables.GetSymbolReward(row.type, row.appear_count);
+    ct.rows.push_back(&row);
+    ct.reward.push_back(reward);
+    ct.rate.push_back(reward ? reward->rate : 0.0f);
+  }
+  for (const auto& [id, row] : tables.fillerTable()) {
+    checkRaw("replenish_symbol_count", id, {row.weight, row.weight_free, row.weight_epic});
+  }
+  for (const auto& [id, row] : tables.weightTable())
+    checkRaw("symbol_weight", id, {row.weight, row.weight_free, row.weight_epic});
+  for (const auto& [id, row] : tables.lineCountTable())
+    checkRaw("line_count", id, {row.weight, row.weight_free, row.weight_epic});
+  mWildSlot = TypeSlot(Symbol::Wild);
+  mGuardSlot = TypeSlot(tables.GuardFillerConf().type);
+  mEggType = CountTypeIndex(Symbol::Egg);
+  for (const SymbolWeightConf* r : tables.CommonWeightRows()) mCommonType.push_back(CountTypeIndex(r->type));
+
+  for (const LineConf* line : tables.Lines()) {
+    std::array<uint8_t, 5> cells{};
+    for (int x = 0; x < GameConst::ColCount; ++x) {
+      int y = line->Row(x);
+      cells[static_cast<size_t>(x)] =
+          (y < 0 || y >= GameConst::RowCount) ? kNoCell : static_cast<uint8_t>(SlotBoard::Index(x, y));
+    }
+    mLineCells.push_back(cells);
+  }
+  mLinePerm.resize(tables.Lines().size());
+  for (size_t i = 0; i < mLinePerm.size(); ++i) mLinePerm[i] = static_cast<uint16_t>(i);
   mChosenThisSpin.reserve(tables.Lines().size());
-  mLineSymbols.reserve(64);
-  for (auto* v : {&mFree, &mCol0, &mCol1, &mRest, &mLinePos}) v->reserve(GameConst::CellCount);
-  mPresentTypes.reserve(GameConst::CellCount);
-  mPassGroups.reserve(tables.FillerGroups().size());
-  mRates.reserve(64);
-  mFillerCaches.resize(tables.FillerGroups().size());
-  mOnBoard.assign(kTypeFlags, 0);
+  mCommonLeft.reserve(tables.CommonWeightRows().size());
+  mCommonTaken.reserve(tables.CommonWeightRows().size());
+  mLineSymbols.reserve(tables.CommonWeightRows().size());
+  mRates.reserve(tables.CommonWeightRows().size());
+  mPrepared.resize(6);
+}
+
+int ResultGenerator::CountTypeIndex(int type) const {
+  if (type >= 0 && type < static_cast<int>(mCountTypeDirect.size())) return mCountTypeDirect[static_cast<size_t>(type)] - 1;
+  for (const auto& [t, i] : mCountTypeByType)
+    if (t == type) return i;
+  return -1;
+}
+
+int ResultGenerator::TypeSlot(int type) const {
+  if (type >= 0 && type < static_cast<int>(mSlotDirect.size())) return mSlotDirect[static_cast<size_t>(type)] - 1;
+  for (const auto& [t, s] : mSlotByType)
+    if (t == type) return s;
+  return -1;
 }
 
 int ResultGenerator::ReadTotalSpinNum() {
@@ -45,16 +163,16 @@ int ResultGenerator::ReadTotalSpinNum() {
   return save ? save->LoadInt(SaveKeys::TotalSpinNum, 0) : 0;
 }
 
-// ---- draws ----
+// ---------------------------------------------------------------- the design's draws
 
 const WeightItem* ResultGenerator::GetOneByWeight(std::span<const WeightItem> list) {
   if (list.empty()) return nullptr;
-  int sum = 0;
+  int64_t sum = 0;
   for (const WeightItem& it : list)
     if (it.w > 0) sum += it.w;
   if (sum <= 0) return &list.front();
-  int r = Utils::RandomRange(0, sum);
-  int run = 0;
+  int64_t r = Utils::Rng().UniformInt(0, sum);
+  int64_t run = 0;
   const WeightItem* last = nullptr;
   for (const WeightItem& it : list) {
     if (it.w <= 0) continue;
@@ -63,99 +181,6 @@ const WeightItem* ResultGenerator::GetOneByWeight(std::span<const WeightItem> li
     if (run > r) return &it;
   }
   return last;  // r == sum: the last positive item
-}
-
-int ResultGenerator::DrawA(std::span<const int> weights) {
-  if (weights.empty()) return -1;
-  int sum = 0;
-  for (int w : weights)
-    if (w > 0) sum += w;
-  if (sum <= 0) return 0;
-  int r = Utils::RandomRange(0, sum);
-  int run = 0;
-  int last = 0;
-  for (int i = 0; i < static_cast<int>(weights.size()); ++i) {
-    if (weights[i] <= 0) continue;
-    run += weights[i];
-    last = i;
-    if (run > r) return i;
-  }
-  return last;  // r == sum: the last positive item
-}
-
-// ---- weight caches ----
-
-void ResultGenerator::Open(WeightCache& c) const {
-  c.key = ModelKey();
-  c.lo = -std::numeric_limits<double>::infinity();
-  c.hi = std::numeric_limits<double>::infinity();
-  c.w.clear();
-}
-
-void ResultGenerator::Bound(WeightCache& c, const FactorList& list) const {
-  for (const auto& pair : list) {
-    if (pair.size() < 2) continue;
-    double t = pair[0];
-    if (t <= mRef)
-      c.lo = std::max(c.lo, t);
-    else
-      c.hi = std::min(c.hi, t);
-  }
-}
-
-const std::vector<int>& ResultGenerator::CountWeights(int type, std::span<const SymbolCountConf* const> rows) {
-  WeightCache* c = nullptr;
-  for (auto& [t, cache] : mCountCaches)
-    if (t == type) c = &cache;
-  if (!c) c = &mCountCaches.emplace_back(type, WeightCache{}).second;
-  if (Valid(*c)) return c->w;
-  Open(*c);
-  for (const SymbolCountConf* r : rows) {
-    if (Skill_1_activated && r->type == Symbol::Egg) {
-      Bound(*c, r->weight_factor_epic);
-      c->w.push_back(EffectiveWeight(r->weight_epic, GetFactor(mRef, r->weight_factor_epic)));
-    } else if (PlayingModel == PlayingModelType::Free) {
-      Bound(*c, r->weight_factor_free);
-      c->w.push_back(EffectiveWeight(r->weight_free, GetFactor(mRef, r->weight_factor_free)));
-    } else {
-      Bound(*c, r->weight_factor);
-      c->w.push_back(EffectiveWeight(r->weight, GetFactor(mRef, r->weight_factor)));
-    }
-  }
-  return c->w;
-}
-
-const std::vector<int>& ResultGenerator::BonusWeights() {
-  if (Valid(mBonusCache)) return mBonusCache.w;
-  Open(mBonusCache);
-  for (const SymbolWeightConf* r : mTables.BonusWeightRows()) mBonusCache.w.push_back(ModelWeight(*r, mBonusCache));
-  return mBonusCache.w;
-}
-
-const std::vector<int>& ResultGenerator::LineCountWeights() {
-  if (Valid(mLineCountCache)) return mLineCountCache.w;
-  Open(mLineCountCache);
-  for (const LineCountConf* r : mTables.PaylineCountRows()) mLineCountCache.w.push_back(ModelWeight(*r, mLineCountCache));
-  return mLineCountCache.w;
-}
-
-const std::vector<int>& ResultGenerator::CommonWeights() {
-  // Always the base set, whatever the play model.
-  if (Valid(mCommonCache)) return mCommonCache.w;
-  Open(mCommonCache);
-  for (const SymbolWeightConf* r : mTables.CommonWeightRows()) {
-    Bound(mCommonCache, r->weight_factor);
-    mCommonCache.w.push_back(EffectiveWeight(r->weight, GetCommonFactor(mRef, r->weight_factor)));
-  }
-  return mCommonCache.w;
-}
-
-const std::vector<int>& ResultGenerator::FillerWeights(size_t group) {
-  WeightCache& c = mFillerCaches[group];
-  if (Valid(c)) return c.w;
-  Open(c);
-  for (const ReplenishSymbolCountConf* r : mTables.FillerGroups()[group].rows) c.w.push_back(ModelWeight(*r, c));
-  return c.w;
 }
 
 void ResultGenerator::GetSeveralByWeight(int num, std::vector<WeightItem>& list, std::vector<int>& out) {
@@ -189,80 +214,225 @@ int ResultGenerator::CalcWeightByPlayingModel(int reference, int weight, const F
   }
 }
 
-const SymbolCountConf* ResultGenerator::CalcSymbolCount(int type) {
-  if (!mInGeneration) mRef = ReadTotalSpinNum();
-  auto rows = mTables.CountRowsByType(type);
-  if (rows.empty()) return nullptr;
-  return rows[DrawA(CountWeights(type, rows))];
-}
+// ---------------------------------------------------------------- prepared draws
 
-const SymbolCountConf* ResultGenerator::CalcBonusTypeAndCount() {
-  if (!mInGeneration) mRef = ReadTotalSpinNum();
-  const auto& rows = mTables.BonusWeightRows();
-  if (rows.empty()) return nullptr;
-  return CalcSymbolCount(rows[DrawA(BonusWeights())]->type);
-}
-
-int ResultGenerator::GetLineCount(int type) {
-  if (!mInGeneration) mRef = ReadTotalSpinNum();
-  mIntWeights.clear();
-  const LineCountConf* first = nullptr;
-  // Payline rows are indexed; other types are rare and walk the table.
-  if (type == LineCountConf::Payline) {
-    int idx = ItemPresenter::randomByWeight(LineCountWeights());
-    if (idx >= 0) return mTables.PaylineCountRows()[idx]->count;
-    if (!mTables.PaylineCountRows().empty()) first = mTables.PaylineCountRows().front();
-  } else {
-    std::vector<const LineCountConf*> rows;
-    for (const auto& [id, r] : mTables.lineCountTable())
-      if (r.type == type) rows.push_back(&r);
-    for (const LineCountConf* r : rows) mIntWeights.push_back(CalcWeightByPlayingModel(mRef, *r));
-    int idx = ItemPresenter::randomByWeight(mIntWeights);
-    if (idx >= 0) return rows[idx]->count;
-    if (!rows.empty()) first = rows.front();
+ResultGenerator::DrawRef ResultGenerator::AddDraw(Prepared& p, std::span<const int64_t> weights, bool drawA) {
+  DrawRef d;
+  d.off = static_cast<uint32_t>(p.cum.size());
+  d.n = static_cast<uint32_t>(weights.size());
+  int lastPositive = -1;
+  for (size_t i = 0; i < weights.size(); ++i)
+    if (weights[i] > 0) lastPositive = static_cast<int>(i);
+  uint64_t run = 0;
+  for (size_t i = 0; i < weights.size(); ++i) {
+    run += weights[i] > 0 ? static_cast<uint64_t>(weights[i]) : 0;
+    // Draw-A draws r in 0..sum: the one extra value goes to the last
+    // positive item.
+    if (drawA && static_cast<int>(i) == lastPositive) run += 1;
+    p.cum.push_back(run);
   }
-  throw ContentError("line_count", first ? first->id : "type " + std::to_string(type),
-                     std::string("no row of type ") + std::to_string(type) + " has a positive weight in play model " +
-                         ModelName(PlayingModel) + " at TotalSpinNum " + std::to_string(mRef));
+  d.total = (drawA && lastPositive < 0) ? 0 : run;
+  if (d.total > 0 && d.total <= kLutMaxTotal && d.n <= 256) {
+    d.lut = static_cast<int64_t>(p.lut.size());
+    uint32_t i = 0;
+    for (uint64_t r = 0; r < d.total; ++r) {
+      while (p.cum[d.off + i] <= r) ++i;
+      p.lut.push_back(static_cast<uint8_t>(i));
+    }
+  }
+  return d;
 }
 
-// ---- positions ----
+[[gnu::always_inline]] inline uint32_t ResultGenerator::Pick(const Prepared& p, const DrawRef& d, Utils::Xoshiro256ss& rng) {
+  if (d.total == 0) return 0;
+  if (d.lut >= 0) return p.lut[static_cast<size_t>(d.lut) + rng.Bounded(d.total)];
+  uint64_t r = d.total <= 0x100000000ull ? rng.Bounded(d.total) : rng.Bounded64(d.total);
+  const uint64_t* c = p.cum.data() + d.off;
+  if (d.n <= 16) {
+    uint32_t i = 0;
+    for (uint32_t j = 0; j < d.n; ++j) i += c[j] <= r;  // branch-free count of the sums not above r
+    return i;
+  }
+  return static_cast<uint32_t>(std::upper_bound(c, c + d.n, r) - c);
+}
 
-BoardPos ResultGenerator::PopPos(std::vector<BoardPos>& list) {
-  int i = Utils::RandomRange(0, static_cast<int>(list.size()) - 1);
-  BoardPos p = list[i];
-  list.erase(list.begin() + i);
+ResultGenerator::Prepared& ResultGenerator::Prepare(int ref) {
+  int model = PlayingModel == PlayingModelType::Free ? 1 : PlayingModel == PlayingModelType::BonusGame ? 2 : 0;
+  int key = model * 2 + (Skill_1_activated ? 1 : 0);
+  Prepared& p = mPrepared[static_cast<size_t>(key)];
+  if (p.key != key || !(ref >= p.lo && ref < p.hi)) {
+    p.key = -1;  // stays invalid if the build throws
+    Build(p, ref);
+    p.key = key;
+  }
   return p;
 }
 
-void ResultGenerator::GetPosByLine(const LineConf& line, std::vector<BoardPos>& out) const {
-  out.clear();
-  for (int x = 0; x < GameConst::ColCount; ++x) {
-    int y = line.Row(x);
-    if (y < 0 || y >= GameConst::RowCount) continue;
-    BoardPos p{x, y};
-    if ((mFreeMask & Bit(p)) && mBoard.IsEmpty(x, y)) out.push_back(p);
+[[gnu::noinline]] void ResultGenerator::Build(Prepared& p, int ref) {
+  p.cum.clear();
+  p.lut.clear();
+  p.count.clear();
+  p.bonusType.clear();
+  p.lineExceed.clear();
+  p.common.clear();
+  p.filler.clear();
+  p.fillerZero = 0;
+  p.fillerCanPlace = 0;
+  p.lo = -std::numeric_limits<double>::infinity();
+  p.hi = std::numeric_limits<double>::infinity();
+  // The factors stay the same while "TotalSpinNum" stays between the
+  // thresholds around it.
+  auto bound = [&](const FactorList& list) {
+    for (const auto& pair : list) {
+      if (pair.size() < 2) continue;
+      double t = pair[0];
+      if (t <= ref)
+        p.lo = std::max(p.lo, t);
+      else
+        p.hi = std::min(p.hi, t);
+    }
+  };
+  // The weight set of the play model (Free -> free, BonusGame -> epic, else base).
+  auto modelWeight = [&](const char* table, const auto& r) -> int64_t {
+    switch (PlayingModel) {
+      case PlayingModelType::Free:
+        bound(r.weight_factor_free);
+        return CheckedWeight(table, r.id, r.weight_free, GetFactor(ref, r.weight_factor_free));
+      case PlayingModelType::BonusGame:
+        bound(r.weight_factor_epic);
+        return CheckedWeight(table, r.id, r.weight_epic, GetFactor(ref, r.weight_factor_epic));
+      default:
+        bound(r.weight_factor);
+        return CheckedWeight(table, r.id, r.weight, GetFactor(ref, r.weight_factor));
+    }
+  };
+  std::vector<int64_t> w;
+
+  // Count rows (CalcSymbolCount): eggs weigh with the epic set while the
+  // more-egg skill runs; otherwise the free set in Free, else the base set
+  // (BonusGame included). Draw-A.
+  for (const CountType& ct : mCountTypes) {
+    w.clear();
+    for (const SymbolCountConf* r : ct.rows) {
+      if (Skill_1_activated && r->type == Symbol::Egg) {
+        bound(r->weight_factor_epic);
+        w.push_back(CheckedWeight("symbol_count", r->id, r->weight_epic, GetFactor(ref, r->weight_factor_epic)));
+      } else if (PlayingModel == PlayingModelType::Free) {
+        bound(r->weight_factor_free);
+        w.push_back(CheckedWeight("symbol_count", r->id, r->weight_free, GetFactor(ref, r->weight_factor_free)));
+      } else {
+        bound(r->weight_factor);
+        w.push_back(CheckedWeight("symbol_count", r->id, r->weight, GetFactor(ref, r->weight_factor)));
+      }
+    }
+    p.count.push_back(AddDraw(p, w, true));
+  }
+
+  // Bonus type of the spin: Draw-A over the symbol-weight rows of type 0..999.
+  w.clear();
+  for (const SymbolWeightConf* r : mTables.BonusWeightRows()) {
+    w.push_back(modelWeight("symbol_weight", *r));
+    p.bonusType.push_back(CountTypeIndex(r->type));
+  }
+  p.bonus = AddDraw(p, w, true);
+
+  // Number of winning lines. The straightforward loop draws the line count
+  // (Draw-B) again at every check and picks one more pattern while the fresh
+  // count is above the number already chosen, so with T the total weight and
+  // E_j the weight of the rows whose count is above j, the number chosen K
+  // satisfies P(K > k | K >= k) = E_k / T. One draw over the exact
+  // distribution of K (denominator T^m, m the largest reachable K) gives the
+  // same K; when T^m does not fit in 64 bits, the checks are kept, each one
+  // bounded draw compared with E_k.
+  w.clear();
+  uint64_t total = 0;
+  int maxCount = 0;
+  for (const LineCountConf* r : mTables.PaylineCountRows()) {
+    int64_t weight = modelWeight("line_count", *r);
+    w.push_back(weight);
+    total += static_cast<uint64_t>(weight);
+    if (weight > 0) maxCount = std::max(maxCount, r->count);
+  }
+  p.lineTotal = total;
+  p.lineSingle = false;
+  if (total > 0) {
+    int m = std::min(maxCount, static_cast<int>(mTables.Lines().size()));
+    for (int j = 0; j < m; ++j) {
+      uint64_t e = 0;
+      const auto& rows = mTables.PaylineCountRows();
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i]->count > j) e += static_cast<uint64_t>(w[i]);
+      p.lineExceed.push_back(e);
+    }
+    __extension__ using U128 = unsigned __int128;
+    U128 power = 1;
+    bool fits = true;
+    for (int j = 0; j < m && fits; ++j) {
+      power *= total;
+      fits = power <= std::numeric_limits<uint64_t>::max();
+    }
+    if (fits && m > 0) {
+      // N_k = E_0 ... E_{k-1} (T - E_k) T^(m-k-1) for k < m, N_m = E_0 ... E_{m-1}.
+      std::vector<uint64_t> exact;
+      U128 prefix = 1;
+      for (int k = 0; k <= m; ++k) {
+        U128 n = prefix;
+        if (k < m) {
+          n *= (total - p.lineExceed[static_cast<size_t>(k)]);
+          for (int j = k + 1; j < m; ++j) n *= total;
+          prefix *= p.lineExceed[static_cast<size_t>(k)];
+        }
+        exact.push_back(static_cast<uint64_t>(n));
+      }
+      // AddDraw takes signed weights; the exact ones may use the top bit, so
+      // they go in directly.
+      p.lineK.off = static_cast<uint32_t>(p.cum.size());
+      p.lineK.n = static_cast<uint32_t>(exact.size());
+      uint64_t run = 0;
+      for (uint64_t n : exact) p.cum.push_back(run += n);
+      p.lineK.total = run;
+      p.lineSingle = true;
+    }
+  }
+
+  // Common symbols of the winning lines: always the base set, with the
+  // common factor rule.
+  for (const SymbolWeightConf* r : mTables.CommonWeightRows()) {
+    bound(r->weight_factor);
+    p.common.push_back(CheckedWeight("symbol_weight", r->id, r->weight, GetCommonFactor(ref, r->weight_factor)));
+  }
+
+  // Filler groups: Draw-B per group.
+  for (const SlotTables::FillerGroup& g : mTables.FillerGroups()) {
+    w.clear();
+    bool canPlace = false;
+    for (const ReplenishSymbolCountConf* r : g.rows) {
+      int64_t weight = modelWeight("replenish_symbol_count", *r);
+      w.push_back(weight);
+      canPlace = canPlace || (weight > 0 && r->appear_count > 0);
+    }
+    DrawRef d = AddDraw(p, w, false);
+    uint64_t bit = 1ull << p.filler.size();
+    if (d.total == 0) p.fillerZero |= bit;
+    if (canPlace) p.fillerCanPlace |= bit;
+    p.filler.push_back(d);
   }
 }
 
-void ResultGenerator::RemoveFrom(std::vector<BoardPos>& list, BoardPos p) {
-  auto it = std::find(list.begin(), list.end(), p);
-  if (it != list.end()) list.erase(it);
+int ResultGenerator::DrawLineCount(const Prepared& p, Utils::Xoshiro256ss& rng) const {
+  if (p.lineTotal == 0) {
+    const auto& rows = mTables.PaylineCountRows();
+    throw ContentError("line_count", rows.empty() ? std::string("type 1") : rows.front()->id,
+                       std::string("no row of type 1 has a positive weight in play model ") + ModelName(PlayingModel));
+  }
+  if (p.lineSingle) return static_cast<int>(Pick(p, p.lineK, rng));
+  int k = 0;
+  int m = static_cast<int>(p.lineExceed.size());
+  while (k < m && rng.Bounded64(p.lineTotal) < p.lineExceed[static_cast<size_t>(k)]) ++k;
+  return k;
 }
 
-void ResultGenerator::RemoveFree(BoardPos p) {
-  if (!(mFreeMask & Bit(p))) return;
-  mFreeMask &= ~Bit(p);
-  RemoveFrom(mFree, p);
-}
-
-void ResultGenerator::PlaceEgg(int x, int y, const SymbolCountConf* eggRow) {
-  mBoard.Set(x, y, eggRow->type, eggRow);
-  MarkType(eggRow->type);
-  if (mFeatures) mBoard.At(x, y).carring = mFeatures->CalcCarring(PlayingModel);
-}
-
-// ---- generation ----
+// ---------------------------------------------------------------- generation
 
 void ResultGenerator::ClearResult() { mBoard.ClearAll(); }
 
@@ -274,196 +444,333 @@ SymbolInfo ResultGenerator::CalcResultSymbolDuringRolling(PlayingModelType model
   return pool[Utils::RandomRange(0, static_cast<int>(pool.size()) - 1)];
 }
 
-bool ResultGenerator::FillerPass(std::vector<BoardPos>& target, bool targetIsRest) {
-  // The candidate groups are fixed when the pass begins.
-  mPassGroups.clear();
-  const auto& all = mTables.FillerGroups();
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i].type != Symbol::Symbol_10 && TypeOnBoard(all[i].type)) continue;
-    if (all[i].type == Symbol::Wild && !targetIsRest) continue;
-    mPassGroups.push_back(i);
+void ResultGenerator::CalcResult() { CalcResult(ReadTotalSpinNum()); }
+
+void ResultGenerator::CalcResult(int totalSpinNum) {
+  mPrizeMask = 0;
+  Generate(totalSpinNum);
+  // Every cell is set by now; the board the screen and settlement read.
+  for (int c = 0; c < GameConst::CellCount; ++c) {
+    const int x = c / GameConst::RowCount, y = c % GameConst::RowCount;
+    mBoard.Set(x, y, mType[static_cast<size_t>(c)], mConf[static_cast<size_t>(c)]);
   }
-  int placed = 0;
-  for (size_t gi : mPassGroups) {
-    const SlotTables::FillerGroup& g = all[gi];
-    int idx = ItemPresenter::randomByWeight(FillerWeights(gi));
-    if (idx < 0)
-      throw ContentError("replenish_symbol_count", g.rows.front()->id,
-                         "the rows of type " + std::to_string(g.type) + " have no positive weight in play model " +
-                             ModelName(PlayingModel) + " at TotalSpinNum " + std::to_string(mRef));
-    const ReplenishSymbolCountConf& row = *g.rows[idx];
-    const SymbolCountConf* copy = g.copies[idx];
-    int n = std::min(row.appear_count, static_cast<int>(target.size()));
-    for (int k = 0; k < n; ++k) {
-      BoardPos p = PopPos(target);
-      mBoard.Set(p.x, p.y, row.type, copy);
-      MarkType(row.type);
-      if (row.type == Symbol::Egg && mFeatures) mBoard.At(p.x, p.y).carring = mFeatures->CalcCarring(PlayingModel);
+  for (uint32_t m = mPrizeMask; m; m &= m - 1) {
+    const int c = std::countr_zero(m);
+    mBoard.At(c / GameConst::RowCount, c % GameConst::RowCount).carring = mPrize[static_cast<size_t>(c)];
+  }
+}
+
+inline void ResultGenerator::Put(int cell, int type, const SymbolCountConf* conf, int slot) {
+  mType[static_cast<size_t>(cell)] = type;
+  mConf[static_cast<size_t>(cell)] = conf;
+  if (slot >= 0) mPresent |= 1ull << slot;
+}
+
+void ResultGenerator::PlaceEgg(int cell, const SymbolCountConf* row) {
+  Put(cell, row->type, row, TypeSlot(row->type));
+  if (mFeatures) {
+    mPrize[static_cast<size_t>(cell)] = mFeatures->CalcCarring(PlayingModel);
+    mPrizeMask |= 1u << cell;
+  }
+}
+
+uint64_t ResultGenerator::Candidates(bool targetIsRest) const {
+  // Fixed when a pass begins: filler types not on the board yet (1010 always),
+  // Wild only for the rest of the board.
+  uint64_t cand = mAllGroups & ~(mPresent & ~mTenGroup);
+  return targetIsRest ? cand : cand & ~mWildGroup;
+}
+
+bool ResultGenerator::FillerPass(const Prepared& p, Region& region, bool targetIsRest, Utils::Xoshiro256ss& rng) {
+  const uint64_t cand = Candidates(targetIsRest);
+  // Every candidate group is drawn from in turn, so a group without positive
+  // weight among them is a content error whether or not the target fills
+  // before it.
+  if (uint64_t bad = cand & p.fillerZero) {
+    const auto& g = mTables.FillerGroups()[static_cast<size_t>(std::countr_zero(bad))];
+    throw ContentError("replenish_symbol_count", g.rows.front()->id,
+                       "the rows of type " + std::to_string(g.type) + " have no positive weight in play model " +
+                           ModelName(PlayingModel));
+  }
+  // Once the target is full, the rows drawn for the later groups place
+  // nothing: no draw.
+  int pos = region.pos, left = region.left;
+  const int start = left;
+  uint64_t present = mPresent;
+  for (uint64_t gm = cand; gm && left > 0; gm &= gm - 1) {
+    const int gi = std::countr_zero(gm);
+    const uint32_t ri = mFillerRowOff[static_cast<size_t>(gi)] + Pick(p, p.filler[static_cast<size_t>(gi)], rng);
+    const int appear = mFillerAppear[ri];  // >= 0
+    const int n = left + ((appear - left) & -static_cast<int>(appear < left));  // min without a branch
+    const SymbolCountConf* copy = mFillerCopy[ri];
+    const int type = copy->type;
+    // The next n cells of the region's random order. Up to four are written
+    // without a branch on n: the order is padded with a scratch cell, and a
+    // cell past n keeps what it holds.
+    const uint8_t* cells = region.order.data() + pos;
+    if (n <= 4) [[likely]] {
+      for (int t = 0; t < 4; ++t) {
+        const size_t c = cells[t];
+        const bool mine = t < n;
+        mType[c] = mine ? type : mType[c];
+        mConf[c] = mine ? copy : mConf[c];
+      }
+    } else {
+      for (int t = 0; t < n; ++t) {
+        mType[cells[t]] = type;
+        mConf[cells[t]] = copy;
+      }
     }
-    placed += std::max(n, 0);
+    if (type == Symbol::Egg && mFeatures) [[unlikely]]
+      for (int t = 0; t < n; ++t) {
+        mPrize[cells[t]] = mFeatures->CalcCarring(PlayingModel);
+        mPrizeMask |= 1u << cells[t];
+      }
+    present |= static_cast<uint64_t>(n > 0) << gi;
+    pos += n;
+    left -= n;
   }
+  mPresent = present;
+  region.pos = pos;
+  region.left = left;
+  const int placed = start - left;
   return placed > 0;
 }
 
-void ResultGenerator::CalcResult() {
-  mRef = ReadTotalSpinNum();
-  struct InGeneration {
-    bool& flag;
-    explicit InGeneration(bool& f) : flag(f) { flag = true; }
-    ~InGeneration() { flag = false; }
-  } inGeneration(mInGeneration);
+void ResultGenerator::Generate(int ref) {
+  Utils::Xoshiro256ss& rng = Utils::Rng();
+  const Prepared& p = Prepare(ref);
 
-  // 1. Empty board.
-  mBoard.ClearAll();
-  for (int t : mPresentTypes)
-    if (t >= 0 && t < kTypeFlags) mOnBoard[t] = 0;
-  mPresentTypes.clear();
+  // 1. Empty board (the cells are written to the board when every one is set).
+  mPresent = 0;
 
-  // 2-3. Bonus row and egg row.
-  const SymbolCountConf* bonusRow = CalcBonusTypeAndCount();
-  const SymbolCountConf* eggRow = CalcSymbolCount(Symbol::Egg);
+  // 2-3. Bonus row and egg row (Draw-A each).
+  const SymbolCountConf* bonusRow = nullptr;
+  if (!mTables.BonusWeightRows().empty()) {
+    int ct = p.bonusType[Pick(p, p.bonus, rng)];
+    if (ct >= 0) bonusRow = mCountTypes[static_cast<size_t>(ct)].rows[Pick(p, p.count[static_cast<size_t>(ct)], rng)];
+  }
+  const SymbolCountConf* eggRow = nullptr;
+  if (mEggType >= 0)
+    eggRow = mCountTypes[static_cast<size_t>(mEggType)].rows[Pick(p, p.count[static_cast<size_t>(mEggType)], rng)];
 
-  // 4. Winning line patterns; the target is redrawn at every check.
+  // 4. Winning line patterns: K distinct patterns, uniformly, in pick order
+  // (a partial shuffle of the pattern indexes; any starting order serves).
   const auto& lines = mTables.Lines();
-  mLinePool.assign(lines.begin(), lines.end());
-  mChosen.clear();
-  while (true) {
-    int target = GetLineCount(LineCountConf::Payline);
-    int chosen = static_cast<int>(mChosen.size());
-    if (!(chosen < target && chosen < static_cast<int>(lines.size()))) break;
-    int i = Utils::RandomRange(0, static_cast<int>(mLinePool.size()) - 1);
-    mChosen.push_back(mLinePool[i]);
-    mLinePool.erase(mLinePool.begin() + i);
+  const int lineCount = static_cast<int>(lines.size());
+  int K = std::min(DrawLineCount(p, rng), lineCount);
+  mChosenThisSpin.clear();
+  for (int i = 0; i < K; ++i) {
+    int j = i + static_cast<int>(rng.Bounded(static_cast<uint32_t>(lineCount - i)));
+    std::swap(mLinePerm[static_cast<size_t>(i)], mLinePerm[static_cast<size_t>(j)]);
+    mChosenThisSpin.push_back(lines[mLinePerm[static_cast<size_t>(i)]]);
   }
 
-  mChosenThisSpin.assign(mChosen.begin(), mChosen.end());
-
-  // 5-6. Common symbols of the winning lines, distinct types.
-  const auto& common = mTables.CommonWeightRows();
-  const std::vector<int>& commonWeights = CommonWeights();
-  mWeights.clear();
-  for (size_t i = 0; i < common.size(); ++i) mWeights.push_back({commonWeights[i], static_cast<int>(i)});
-  GetSeveralByWeight(static_cast<int>(mChosen.size()), mWeights, mPicks);
+  // 5-6. Common symbols of the winning lines: distinct rows by Draw-A
+  // without replacement, each with its count row (Draw-A).
   mLineSymbols.clear();
-  for (int pick : mPicks)
-    if (const SymbolCountConf* row = CalcSymbolCount(common[pick]->type)) mLineSymbols.push_back(row);
-
-  // 7. Highest rate first (insertion sort: small, stable, no allocation).
-  int lineSymbolCount = static_cast<int>(mLineSymbols.size());
-  mRates.resize(mLineSymbols.size());
-  float* rates = mRates.data();
-  for (int i = 0; i < lineSymbolCount; ++i) {
-    const SymbolCountConf& row = *mLineSymbols[i];
-    const SymbolRewardConf* reward = mTables.GetSymbolReward(row.type, row.appear_count);
-    if (!reward)
-      throw ContentError("symbol_count", row.id,
-                         "no symbol_reward row of type " + std::to_string(row.type) + " for a run of " +
-                             std::to_string(row.appear_count));
-    rates[i] = reward->rate;
+  mRates.clear();
+  const int commonRows = static_cast<int>(p.common.size());
+  if (K > 0 && commonRows > 0) {
+    mCommonLeft.assign(p.common.begin(), p.common.end());
+    mCommonTaken.assign(static_cast<size_t>(commonRows), 0);
+    for (int pick = 0; pick < K && pick < commonRows; ++pick) {
+      uint64_t sum = 0;
+      int last = -1, firstLeft = -1;
+      for (int i = 0; i < commonRows; ++i) {
+        if (mCommonTaken[static_cast<size_t>(i)]) continue;
+        if (firstLeft < 0) firstLeft = i;
+        if (mCommonLeft[static_cast<size_t>(i)] > 0) {
+          sum += static_cast<uint64_t>(mCommonLeft[static_cast<size_t>(i)]);
+          last = i;
+        }
+      }
+      int chosen = firstLeft;
+      if (sum > 0) {
+        uint64_t r = rng.Bounded64(sum + 1);
+        uint64_t run = 0;
+        chosen = last;  // r == sum
+        for (int i = 0; i < commonRows; ++i) {
+          if (mCommonTaken[static_cast<size_t>(i)] || mCommonLeft[static_cast<size_t>(i)] <= 0) continue;
+          run += static_cast<uint64_t>(mCommonLeft[static_cast<size_t>(i)]);
+          if (run > r) {
+            chosen = i;
+            break;
+          }
+        }
+      }
+      mCommonTaken[static_cast<size_t>(chosen)] = 1;
+      int ct = mCommonType[static_cast<size_t>(chosen)];
+      if (ct < 0) continue;
+      const CountType& type = mCountTypes[static_cast<size_t>(ct)];
+      uint32_t ri = Pick(p, p.count[static_cast<size_t>(ct)], rng);
+      const SymbolCountConf* row = type.rows[ri];
+      if (!type.reward[ri])
+        throw ContentError("symbol_count", row->id,
+                           "no symbol_reward row of type " + std::to_string(row->type) + " for a run of " +
+                               std::to_string(row->appear_count));
+      mLineSymbols.push_back(row);
+      mRates.push_back(type.rate[ri]);
+    }
   }
+
+  // 7. Highest rate first (stable insertion sort: small, no allocation).
+  const int lineSymbolCount = static_cast<int>(mLineSymbols.size());
   for (int i = 1; i < lineSymbolCount; ++i) {
-    const SymbolCountConf* row = mLineSymbols[i];
-    float rate = rates[i];
+    const SymbolCountConf* row = mLineSymbols[static_cast<size_t>(i)];
+    float rate = mRates[static_cast<size_t>(i)];
     int j = i - 1;
-    while (j >= 0 && rates[j] < rate) {
-      rates[j + 1] = rates[j];
-      mLineSymbols[j + 1] = mLineSymbols[j];
+    while (j >= 0 && mRates[static_cast<size_t>(j)] < rate) {
+      mRates[static_cast<size_t>(j + 1)] = mRates[static_cast<size_t>(j)];
+      mLineSymbols[static_cast<size_t>(j + 1)] = mLineSymbols[static_cast<size_t>(j)];
       --j;
     }
-    rates[j + 1] = rate;
-    mLineSymbols[j + 1] = row;
+    mRates[static_cast<size_t>(j + 1)] = rate;
+    mLineSymbols[static_cast<size_t>(j + 1)] = row;
   }
 
-  // 8. Free list: every position but the centre, column-major.
-  mFree.clear();
-  mFreeMask = 0;
-  for (int x = 0; x < GameConst::ColCount; ++x)
-    for (int y = 0; y < GameConst::RowCount; ++y) {
-      if (x == GameConst::CentreX && y == GameConst::CentreY) continue;
-      mFree.push_back({x, y});
-      mFreeMask |= Bit({x, y});
-    }
+  // 8-9. Free cells: all but the centre, which is a Wild.
+  uint32_t free = kAllCells & ~(1u << kCentre);
+  Put(kCentre, Symbol::Wild, &mTables.CentreWildConf(), mWildSlot);
 
-  // 9. The centre Wild.
-  mBoard.Set(GameConst::CentreX, GameConst::CentreY, Symbol::Wild, &mTables.CentreWildConf());
-  MarkType(Symbol::Wild);
-
-  // 10-11. Eggs where the bingo billboard wants them.
+  // 10-11. Eggs where the bingo billboard wants them. The centre and cells
+  // off the board are never taken from the billboard's lists.
   const std::vector<BoardPos>* fill = nullptr;
   if (mFeatures) {
     mFeatures->CalcAvaiblePos(eggRow ? eggRow->appear_count : 0);
     fill = mFeatures->GetFillPos();
   }
+  auto usable = [](BoardPos q) {
+    return q.x >= 0 && q.x < GameConst::ColCount && q.y >= 0 && q.y < GameConst::RowCount && !q.IsCentre();
+  };
   if (eggRow && mFeatures) {
     if (fill)
-      for (BoardPos p : *fill) {
-        if (p.IsCentre()) continue;
-        PlaceEgg(p.x, p.y, eggRow);
-        RemoveFree(p);
+      for (BoardPos q : *fill) {
+        if (!usable(q)) continue;
+        int c = SlotBoard::Index(q.x, q.y);
+        // A cell listed twice keeps one egg; its prize would only be drawn
+        // again from the same distribution.
+        if (!(free & (1u << c))) continue;
+        PlaceEgg(c, eggRow);
+        free &= ~(1u << c);
       }
     std::vector<BoardPos>& avail = mFeatures->GetAvaiblePos();
-    int n = std::min(eggRow->appear_count, static_cast<int>(avail.size()));
+    std::erase_if(avail, [&](BoardPos q) { return !usable(q); });
+    int size = static_cast<int>(avail.size());
+    int n = std::min(eggRow->appear_count, size);
+    // n cells of the list, uniformly without replacement (taken out of it);
+    // when n covers the whole list every cell gets an egg and no order needs
+    // drawing.
     for (int k = 0; k < n; ++k) {
-      BoardPos p = PopPos(avail);
-      PlaceEgg(p.x, p.y, eggRow);
-      RemoveFree(p);
+      int j = n == size ? static_cast<int>(avail.size()) - 1
+                        : static_cast<int>(rng.Bounded(static_cast<uint32_t>(avail.size())));
+      BoardPos q = avail[static_cast<size_t>(j)];
+      avail[static_cast<size_t>(j)] = avail.back();
+      avail.pop_back();
+      int c = SlotBoard::Index(q.x, q.y);
+      if (!(free & (1u << c))) continue;  // already an egg (also on the fill list)
+      PlaceEgg(c, eggRow);
+      free &= ~(1u << c);
     }
   }
 
-  // 12. Symbols of the spin's bonus type.
+  // 12. Symbols of the spin's bonus type on uniformly chosen free cells.
   if (bonusRow && bonusRow->type != Symbol::None) {
-    int n = std::min(bonusRow->appear_count, static_cast<int>(mFree.size()));
-    for (int k = 0; k < n; ++k) {
-      BoardPos p = PopPos(mFree);
-      mFreeMask &= ~Bit(p);
-      if (bonusRow->type == Symbol::Egg) {
-        PlaceEgg(p.x, p.y, bonusRow);
+    int left = Utils::PopCount32(free);
+    int n = std::min(bonusRow->appear_count, left);
+    if (n > 0) {
+      uint32_t take = 0;
+      if (n == left) {
+        take = free;  // every free cell: no order to draw
       } else {
-        mBoard.Set(p.x, p.y, bonusRow->type, bonusRow);
-        MarkType(bonusRow->type);
+        uint32_t rest = free;
+        for (int k = 0; k < n; ++k) {
+          int c = SelectBit(rest, rng.Bounded(static_cast<uint32_t>(left - k)));
+          rest &= ~(1u << c);
+          take |= 1u << c;
+        }
+      }
+      free &= ~take;
+      int slot = TypeSlot(bonusRow->type);
+      for (uint32_t m = take; m; m &= m - 1) {
+        int c = std::countr_zero(m);
+        if (bonusRow->type == Symbol::Egg)
+          PlaceEgg(c, bonusRow);
+        else
+          Put(c, bonusRow->type, bonusRow, slot);
       }
     }
   }
 
-  // 13. Split the free list by column.
-  mCol0.clear();
-  mCol1.clear();
-  mRest.clear();
-  for (BoardPos p : mFree) (p.x == 0 ? mCol0 : p.x == 1 ? mCol1 : mRest).push_back(p);
+  // 13. The free cells by column: x = 0, x = 1 and the rest.
+  uint32_t col0 = free & kCol0, col1 = free & kCol1, rest = free & kRestCols;
+  if (!free) return;
 
-  // 14. Winning lines first, then filler passes column by column.
-  size_t nextLineSymbol = 0;
-  while (!mCol0.empty() || !mCol1.empty() || !mRest.empty()) {
-    while (nextLineSymbol < mLineSymbols.size() && !mChosen.empty()) {
-      const SymbolCountConf& row = *mLineSymbols[nextLineSymbol++];
-      int i = Utils::RandomRange(0, static_cast<int>(mChosen.size()) - 1);
-      const LineConf* line = mChosen[i];
-      mChosen.erase(mChosen.begin() + i);
-      GetPosByLine(*line, mLinePos);
-      int n = std::min(row.appear_count, static_cast<int>(mLinePos.size()));
-      for (int k = 0; k < n; ++k) {
-        BoardPos p = mLinePos[k];
-        mBoard.Set(p.x, p.y, row.type, &row);
-        MarkType(row.type);
-        RemoveFree(p);
-        RemoveFrom(p.x == 0 ? mCol0 : p.x == 1 ? mCol1 : mRest, p);
-      }
+  // 14a. Winning lines: line symbol i (highest rate first) goes on pattern
+  // i of the pick order. The straightforward procedure draws, for each line
+  // symbol in turn, one of the patterns not yet used; since the picked
+  // patterns are already a uniformly random ordered selection, taking them
+  // in pick order gives every assignment the same probability.
+  const int placedLines = std::min(lineSymbolCount, K);
+  for (int i = 0; i < placedLines; ++i) {
+    const SymbolCountConf* row = mLineSymbols[static_cast<size_t>(i)];
+    const auto& cells = mLineCells[mLinePerm[static_cast<size_t>(i)]];
+    int slot = TypeSlot(row->type);
+    int left = row->appear_count;
+    for (int x = 0; x < GameConst::ColCount && left > 0; ++x) {
+      uint8_t c = cells[static_cast<size_t>(x)];
+      if (c == kNoCell || !(free & (1u << c))) continue;  // taken cells are skipped
+      Put(c, row->type, row, slot);
+      uint32_t bit = ~(1u << c);
+      free &= bit;
+      col0 &= bit;
+      col1 &= bit;
+      rest &= bit;
+      --left;
     }
-    if (mCol0.empty() && mCol1.empty() && mRest.empty()) break;
+  }
 
-    std::vector<BoardPos>& target = !mCol0.empty() ? mCol0 : !mCol1.empty() ? mCol1 : mRest;
-    if (!FillerPass(target, &target == &mRest)) {
-      // Nothing could be placed: the content cannot fill this board. End the
-      // generation with type 1010 so that it always finishes.
-      const SymbolCountConf& guard = mTables.GuardFillerConf();
-      int cells = static_cast<int>(mCol0.size() + mCol1.size() + mRest.size());
-      for (auto* list : {&mCol0, &mCol1, &mRest}) {
-        for (BoardPos p : *list) mBoard.Set(p.x, p.y, guard.type, &guard);
-        list->clear();
+  // 14b. Filler passes, column 0 first, then column 1, then the rest. Each
+  // pass takes the cells of its target list one uniform pick at a time, so
+  // the order in which a column list's cells are filled is a uniformly random
+  // order of them: it is drawn once when the list becomes the target (a
+  // Fisher-Yates shuffle), and each symbol placed takes the next cells.
+  const uint32_t regions[3] = {col0, col1, rest};
+  for (int ri = 0; ri < 3; ++ri) {
+    uint32_t cellsLeft = regions[ri];
+    if (!cellsLeft) continue;
+    const bool isRest = ri == 2;
+    Region& region = mRegion;
+    region.pos = 0;
+    region.left = 0;
+    for (uint32_t m = cellsLeft; m; m &= m - 1) region.order[static_cast<size_t>(region.left++)] = static_cast<uint8_t>(std::countr_zero(m));
+    for (int i = region.left - 1; i > 0; --i)
+      std::swap(region.order[static_cast<size_t>(i)], region.order[rng.Bounded(static_cast<uint32_t>(i + 1))]);
+    for (int i = region.left; i < region.left + 4; ++i) region.order[static_cast<size_t>(i)] = kScratch;
+    while (region.left > 0) {
+      bool placed = false;
+      for (int attempt = 0; attempt < kFillerPassAttempts && !placed; ++attempt) {
+        placed = FillerPass(p, region, isRest, rng);
+        // Retry only when some candidate could place a symbol at all.
+        if (!placed && !(Candidates(isRest) & p.fillerCanPlace)) break;
       }
-      ++mGuardFills;
-      engine::Log::Warn("CalcResult: a filler pass could place nothing; {} cells filled with type {}", cells,
-                        guard.type);
+      if (!placed) {
+        // Nothing could be placed: the content cannot fill this board. End
+        // the generation with type 1010 so that it always finishes.
+        const SymbolCountConf& guard = mTables.GuardFillerConf();
+        int cells = region.left;
+        for (int r2 = ri; r2 < 3; ++r2) {
+          uint32_t m = r2 == ri ? 0 : regions[r2];
+          cells += Utils::PopCount32(m);
+          for (; m; m &= m - 1) Put(std::countr_zero(m), guard.type, &guard, mGuardSlot);
+        }
+        for (int i = region.pos; i < region.pos + region.left; ++i) Put(region.order[static_cast<size_t>(i)], guard.type, &guard, mGuardSlot);
+        ++mGuardFills;
+        engine::Log::Warn("CalcResult: a filler pass could place nothing; {} cells filled with type {}", cells,
+                          guard.type);
+        ri = 3;
+        break;
+      }
     }
   }
 }

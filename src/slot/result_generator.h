@@ -6,18 +6,26 @@
 // randomly chosen payline patterns and fills every other cell with filler
 // symbols that do not repeat a type already on the board.
 //
-// Plain logic shared by the slot controller and the simulator. Tables come
-// from SlotTables (built once); the reference of every factor lookup is the
-// saved "TotalSpinNum", read through SaveSystem when a generation starts
-// (nothing changes it during one); every draw goes through Utils::RandomRange.
-// Work buffers are members, so a generation does not allocate once warm.
-#include <algorithm>
+// The one generator the slot controller, the simulator and the benchmarks
+// use, built for speed: the weighted draws are prepared once per table load
+// (cumulative weights, re-prepared only when the play model or a factor
+// threshold crossed by "TotalSpinNum" changes them), positions are 25-bit cell
+// masks (a uniform pick is "the k-th set bit"), types on the board are a bit
+// set, and no draw is made whose result cannot change the board. Every
+// shortcut keeps the probability of every board and every prize exactly that
+// of the straightforward procedure (kept in tests/slot/reference_generator.*
+// and compared over millions of boards by tests/slot/distribution_test.cpp);
+// only the random stream differs. Draws come from the thread's generator
+// (Utils::Rng), fetched once per generation.
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/board_pos.h"
 #include "core/playing_model.h"
+#include "core/random.h"
 #include "features/carring_info.h"
 #include "slot/config_mgr_for_game_loader_extent.h"
 #include "slot/slot_board.h"
@@ -40,7 +48,15 @@ class ResultGenerator {
     virtual CarringInfo CalcCarring(PlayingModelType model) = 0;
   };
 
+  // A filler pass that places nothing is drawn again up to this many times
+  // in all before the generation guard fills the rest with type 1010.
+  static constexpr int kFillerPassAttempts = 8;
+
+  // ContentError when the tables cannot be generated from at all: a negative
+  // weight, more than 64 filler symbol types.
   explicit ResultGenerator(const SlotTables& tables, Features* features = nullptr);
+  ResultGenerator(const ResultGenerator&) = delete;
+  ResultGenerator& operator=(const ResultGenerator&) = delete;
 
   void SetFeatures(Features* features) { mFeatures = features; }
 
@@ -48,11 +64,16 @@ class ResultGenerator {
   PlayingModelType PlayingModel = PlayingModelType::Base;
   bool Skill_1_activated = false;  // more-egg skill: eggs weigh with the epic set
 
-  // Generates the next board (every cell replaced). Throws ContentError on
-  // bad content (missing reward row for a drawn run, no Wild count row, a
-  // Draw-B without positive weight). A filler pass that can place nothing is
-  // ended by filling the remaining cells with type 1010 (and a log line).
+  // Generates the next board (every cell replaced) against the saved
+  // "TotalSpinNum". Throws ContentError on bad content (missing reward row
+  // for a drawn run, no Wild count row, a Draw-B without positive weight, an
+  // effective weight outside [0, 2^31)). A filler pass that can place
+  // nothing is retried (kFillerPassAttempts); then the remaining cells get
+  // type 1010 (and a log line).
   void CalcResult();
+  // The same against a given "TotalSpinNum" (the simulator keeps it in a
+  // plain counter).
+  void CalcResult(int totalSpinNum);
   // Sets every cell to empty.
   void ClearResult();
   // A random symbol for a spinning reel: uniform over the Free pool in Free,
@@ -63,7 +84,8 @@ class ResultGenerator {
   int GetSymbolAmountByType(int type) const { return mBoard.CountType(type); }
   static constexpr bool IsCommonSymbol(int type) { return Symbol::IsCommonSymbol(type); }
 
-  // The payline patterns the last generation chose, in pick order.
+  // The payline patterns the last generation chose, in pick order (the
+  // winning line symbols, highest rate first, went onto them in this order).
   const std::vector<const LineConf*>& ChosenLines() const { return mChosenThisSpin; }
 
   const SlotBoard& board() const { return mBoard; }
@@ -72,14 +94,12 @@ class ResultGenerator {
   // Times the filler guard has had to end a generation.
   int64_t GuardFills() const { return mGuardFills; }
 
-  // ---- draws and weight rules (public for tests and tools) ----
+  // ---- the design's draw operations (tests and tools; not the hot path) ----
   // Draw-A: over the items with w > 0 (list order), r uniform in 0..sum, the
   // first whose running total exceeds r, the last kept when r == sum; the
   // first item of the whole list when none is positive; nullptr for an empty
   // list.
   static const WeightItem* GetOneByWeight(std::span<const WeightItem> list);
-  // Draw-A over plain weights: the index chosen, -1 for an empty list.
-  static int DrawA(std::span<const int> weights);
   // Distinct picks by repeated Draw-A without replacement; appends the
   // chosen items' `order` to `out` (cleared first). `list` is consumed.
   static void GetSeveralByWeight(int num, std::vector<WeightItem>& list, std::vector<int>& out);
@@ -98,94 +118,109 @@ class ResultGenerator {
   // The factor of a common weight row: every qualifying pair, from the last
   // to the first, overwrites it (so the lowest-index qualifying pair wins).
   static float GetCommonFactor(int num, const FactorList& list);
-  // A "symbol_count" row of `type` by Draw-A, or nullptr when there is none.
-  const SymbolCountConf* CalcSymbolCount(int type);
-  // The count row of the spin's bonus type, or nullptr.
-  const SymbolCountConf* CalcBonusTypeAndCount();
-  // Number of winning lines by Draw-B over the "line_count" rows of `type`.
-  int GetLineCount(int type = LineCountConf::Payline);
-  // Uniform pick that removes the position from the list.
-  static BoardPos PopPos(std::vector<BoardPos>& list);
-  // The cells of `line` that are in the free list and still empty, column
-  // order, appended to `out` (cleared first).
-  void GetPosByLine(const LineConf& line, std::vector<BoardPos>& out) const;
 
   // The saved "TotalSpinNum" (0 without a save store).
   static int ReadTotalSpinNum();
 
  private:
-  void PlaceEgg(int x, int y, const SymbolCountConf* eggRow);
-  void RemoveFree(BoardPos p);
-  static void RemoveFrom(std::vector<BoardPos>& list, BoardPos p);
-  bool TypeOnBoard(int type) const {
-    if (type >= 0 && type < kTypeFlags) return mOnBoard[type] != 0;
-    return std::find(mPresentTypes.begin(), mPresentTypes.end(), type) != mPresentTypes.end();
-  }
-  bool FillerPass(std::vector<BoardPos>& target, bool targetIsRest);
+  // ---- table-level indexes (built once) ----
+  // The count rows of one type with what sorting and placing them needs.
+  struct CountType {
+    int type = 0;
+    std::vector<const SymbolCountConf*> rows;
+    std::vector<float> rate;                        // rate of the reward row for (type, appear_count)
+    std::vector<const SymbolRewardConf*> reward;    // nullptr: no reward row (a content error if drawn for a line)
+  };
+  int CountTypeIndex(int type) const;  // -1 when the type has no count rows
+  int TypeSlot(int type) const;        // filler group of the type (its bit in mPresent), -1 when none
 
-  // Weights of one list of rows for one play model, valid while the
-  // reference stays between the thresholds that bound it (the factor lists
-  // give the same factors anywhere in [lo, hi)).
-  struct WeightCache {
+  // ---- prepared draws (per play model / skill state and TotalSpinNum range) ----
+  // A prepared weighted draw: r uniform in [0, total), the first index whose
+  // cumulative weight exceeds r. Draw-A's extra unit for the last positive
+  // item is folded into its cumulative weight, and Draw-B's "r in 1..total,
+  // first running total >= r" is the same search shifted by one.
+  // Small totals also get a look-up table from r to the index (one load, no
+  // search and no unpredictable branch); larger ones search the cumulative
+  // weights.
+  struct DrawRef {
+    uint32_t off = 0;
+    uint32_t n = 0;
+    uint64_t total = 0;  // 0: Draw-A -> index 0 without a draw; Draw-B -> content error
+    int64_t lut = -1;    // offset of the r -> index table, -1 without one
+  };
+  static constexpr uint64_t kLutMaxTotal = 4096;
+  struct Prepared {
     int key = -1;
     double lo = 0;
     double hi = 0;
-    std::vector<int> w;
+    std::vector<uint64_t> cum;
+    std::vector<uint8_t> lut;
+    std::vector<DrawRef> count;    // Draw-A per CountType
+    DrawRef bonus;                 // Draw-A over the bonus-type weight rows
+    std::vector<int> bonusType;    // CountType index of each bonus row (-1: none)
+    bool lineSingle = false;       // the line count in one draw (lineK), else a check per pick
+    DrawRef lineK;                 // distribution of the number of chosen patterns
+    uint64_t lineTotal = 0;        // Draw-B total of the line-count rows
+    std::vector<uint64_t> lineExceed;  // weight of the rows whose count is above j
+    std::vector<int64_t> common;   // Draw-A weights of the common rows (>= 0)
+    std::vector<DrawRef> filler;   // Draw-B per filler group
+    uint64_t fillerZero = 0;       // groups without positive weight
+    uint64_t fillerCanPlace = 0;   // groups with a drawable row whose appear_count > 0
   };
-  int ModelKey() const { return static_cast<int>(PlayingModel) * 2 + (Skill_1_activated ? 1 : 0); }
-  bool Valid(const WeightCache& c) const { return c.key == ModelKey() && mRef >= c.lo && mRef < c.hi; }
-  void Open(WeightCache& c) const;
-  void Bound(WeightCache& c, const FactorList& list) const;
-  template <class Row>
-  int ModelWeight(const Row& r, WeightCache& c) const {
-    switch (PlayingModel) {
-      case PlayingModelType::Free:
-        Bound(c, r.weight_factor_free);
-        return EffectiveWeight(r.weight_free, GetFactor(mRef, r.weight_factor_free));
-      case PlayingModelType::BonusGame:
-        Bound(c, r.weight_factor_epic);
-        return EffectiveWeight(r.weight_epic, GetFactor(mRef, r.weight_factor_epic));
-      default:
-        Bound(c, r.weight_factor);
-        return EffectiveWeight(r.weight, GetFactor(mRef, r.weight_factor));
-    }
-  }
-  const std::vector<int>& CountWeights(int type, std::span<const SymbolCountConf* const> rows);
-  const std::vector<int>& BonusWeights();
-  const std::vector<int>& LineCountWeights();
-  const std::vector<int>& CommonWeights();
-  const std::vector<int>& FillerWeights(size_t group);
+  Prepared& Prepare(int ref);
+  void Build(Prepared& p, int ref);
+  DrawRef AddDraw(Prepared& p, std::span<const int64_t> weights, bool drawA);
+  static uint32_t Pick(const Prepared& p, const DrawRef& d, Utils::Xoshiro256ss& rng);
+
+  // ---- generation steps ----
+  void Generate(int ref);
+  int DrawLineCount(const Prepared& p, Utils::Xoshiro256ss& rng) const;
+  void PlaceEgg(int cell, const SymbolCountConf* row);
+  void Put(int cell, int type, const SymbolCountConf* conf, int slot);
+  // The free cells of one column list in the random order they are filled.
+  struct Region {
+    std::array<uint8_t, GameConst::CellCount + 4> order{};
+    int pos = 0;   // next cell to fill
+    int left = 0;  // cells still to fill
+  };
+  uint64_t Candidates(bool targetIsRest) const;
+  bool FillerPass(const Prepared& p, Region& region, bool targetIsRest, Utils::Xoshiro256ss& rng);
 
   const SlotTables& mTables;
   Features* mFeatures = nullptr;
-  std::vector<std::pair<int, WeightCache>> mCountCaches;
-  WeightCache mBonusCache, mLineCountCache, mCommonCache;
-  std::vector<WeightCache> mFillerCaches;
   SlotBoard mBoard;
-  int mRef = 0;  // "TotalSpinNum" of the running generation
-  bool mInGeneration = false;
   int64_t mGuardFills = 0;
 
-  // reused work buffers
-  std::vector<WeightItem> mWeights;
-  std::vector<int> mIntWeights;
-  std::vector<int> mPicks;
-  std::vector<const LineConf*> mLinePool;
-  std::vector<const LineConf*> mChosen;
+  std::vector<CountType> mCountTypes;
+  std::vector<std::pair<int, int>> mCountTypeByType;  // (type, index), for types above the direct table
+  std::array<int16_t, 4096> mCountTypeDirect{};        // type -> index + 1 (0: none)
+  std::vector<std::pair<int, int>> mSlotByType;
+  std::array<int16_t, 4096> mSlotDirect{};             // type -> slot + 1 (0: none)
+  int mEggType = -1;                                   // CountType index of the egg rows
+  std::vector<int> mCommonType;                        // CountType index of each common weight row
+  std::vector<std::array<uint8_t, 5>> mLineCells;      // board index per column of each pattern
+  uint64_t mAllGroups = 0, mWildGroup = 0, mTenGroup = 0;  // filler group bits
+  std::vector<uint32_t> mFillerRowOff;                 // first flat row of each group
+  std::vector<int> mFillerAppear;                      // flat rows: appear_count
+  std::vector<const SymbolCountConf*> mFillerCopy;     // flat rows: the SymbolCountConf copy
+  int mWildSlot = 0;
+  int mGuardSlot = 0;
+
+  std::vector<Prepared> mPrepared;  // one per play model and skill state
+
+  // per-generation state
+  const Prepared* mCur = nullptr;
+  uint64_t mPresent = 0;               // filler groups whose type is on the board
+  Region mRegion;
+  // the board being generated, by cell (one scratch cell at the end)
+  std::array<int, GameConst::CellCount + 1> mType{};
+  std::array<const SymbolCountConf*, GameConst::CellCount + 1> mConf{};
+  std::array<CarringInfo, GameConst::CellCount> mPrize{};
+  uint32_t mPrizeMask = 0;
+  std::vector<uint16_t> mLinePerm;     // pattern indexes; the chosen ones are swapped to the front
   std::vector<const LineConf*> mChosenThisSpin;
+  std::vector<int64_t> mCommonLeft;    // Draw-A weights still in the pool
+  std::vector<uint8_t> mCommonTaken;
   std::vector<const SymbolCountConf*> mLineSymbols;
-  std::vector<BoardPos> mFree;
-  uint32_t mFreeMask = 0;
-  std::vector<BoardPos> mCol0, mCol1, mRest;
-  std::vector<BoardPos> mLinePos;
   std::vector<float> mRates;
-  std::vector<size_t> mPassGroups;
-  std::vector<int> mPresentTypes;  // types on the board, for the filler passes
-  std::vector<uint8_t> mOnBoard;   // by type below kTypeFlags: 1 when on the board
-  static constexpr int kTypeFlags = 4096;
-  void MarkType(int type) {
-    if (TypeOnBoard(type)) return;
-    mPresentTypes.push_back(type);
-    if (type >= 0 && type < kTypeFlags) mOnBoard[type] = 1;
-  }
 };

@@ -88,6 +88,12 @@ TEST_F(CashOutFlow, AnAffordableOfferWalksThroughItsStepsAndCountsDown) {
   Tap(In(account, "Btn_Modify"));
   EXPECT_FALSE(IsOpen(CashOutPaths::PersonalInfo4CashOut));
   EXPECT_EQ(world.prefs().GetString("PersonAccount"), typed);
+  // Shown back as typed, its tags as plain characters.
+  engine::Node* shown = In(CashOut()->node(), "AccountShow");
+  EXPECT_TRUE(shown->activeSelf());
+  auto* shownText = In(shown, "Text")->GetComponent<engine::Text>();
+  EXPECT_FALSE(shownText->richText);
+  EXPECT_EQ(shownText->plainText(), "Account (kept on this device): " + typed);
 
   // Step 0 paid: the price is gone and step 1 is saved in the same frame.
   EXPECT_DOUBLE_EQ(bag().GetMoney(), 12.5);
@@ -96,6 +102,17 @@ TEST_F(CashOutFlow, AnAffordableOfferWalksThroughItsStepsAndCountsDown) {
   EXPECT_EQ(rec["NeedSpinTime"], 6);  // a fresh profile counts its spins from 1
   EXPECT_FALSE(press->activeSelf());
   EXPECT_EQ(TextOf(CardChild(0, "CashoutTipsTxt")), "Spins needed: 6");
+
+  // The account can be edited from the page, pre-filled with what was typed.
+  Tap(shown);
+  ASSERT_TRUE(IsOpen(CashOutPaths::PersonalInfo4CashOut));
+  engine::Node* edit = Dialog(CashOutPaths::PersonalInfo4CashOut)->node();
+  EXPECT_EQ(In(edit, "InputFieldName")->GetComponent<engine::InputField>()->text(), typed);
+  Type(In(edit, "InputFieldName"), "acct-2");
+  Tap(In(edit, "Btn_Modify"));
+  EXPECT_EQ(world.prefs().GetString("PersonAccount"), "acct-2");
+  EXPECT_EQ(shownText->text(), "Account (kept on this device): acct-2");
+  EXPECT_EQ(SavedPage(1)["Platform_0"][0]["ScheduleStep"], 1);  // editing moves no step
 
   // Spins, ads and the level through the developer panel of the main screen.
   Tap(In(CashOut()->node(), "Btn_Close"));

@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
     platform::RegisterPlatformScreens(world);
     world.prefs().SetInt("isAudit", 1);
     world.prefs().SetInt("IsFirstEnterGame", 0);
+    world.prefs().SetInt("GuideStep", 4);  // past the tutorial
     world.prefs().SetString("PersonAccount", "acct");
     world.RegisterScene("Boot", [](engine::World& w, engine::Node* root) { platform::AddPersistentObjects(w, root); });
     world.LoadSceneNow("Boot");

@@ -44,6 +44,7 @@ class CashOutWorld : public ::testing::Test {
     world.prefs().SetInt("isAudit", normalMode ? 1 : 0);
     // A returning player: no newcomer gift in front of the main screen.
     world.prefs().SetInt("IsFirstEnterGame", 0);
+    world.prefs().SetInt("GuideStep", 4);  // past the tutorial
     world.RegisterScene("Boot", [](engine::World& w, engine::Node* root) { platform::AddPersistentObjects(w, root); });
     world.LoadSceneNow("Boot");
     world.LoadSceneNow("MainGame");
@@ -65,9 +66,34 @@ class CashOutWorld : public ::testing::Test {
     return n;
   }
 
+  // Between spins the game offers the egg skills; a player who came for the
+  // cash-out declines them (or takes a free one, which has no close button).
+  void DismissSkillOffers() {
+    for (int round = 0; round < 4; ++round) {
+      UIPresenter* ui = UIPresenter::instance();
+      if (!ui) return;
+      FDialog* offer = nullptr;
+      for (auto& e : ui->OpenDialogs())
+        if (e.dialog->DialogPath().find("EggSkill") != std::string::npos ||
+            e.dialog->DialogPath().find("EggSpreadsSkill") != std::string::npos)
+          offer = e.dialog;
+      if (!offer) return;
+      Frames(40);
+      for (const char* name : {"Btn_Close", "Btn_ADWatch"}) {
+        engine::Node* b = offer->node()->Find(name);
+        if (b && b->activeInHierarchy()) {
+          driver.Handle({{"cmd", "tap"}, {"path", b->Path()}});
+          break;
+        }
+      }
+      Frames(90);
+    }
+  }
+
   // A tap through the driver; fails the test when it does not reach the node.
   void Tap(engine::Node* n, int frames = 2) {
     ASSERT_NE(n, nullptr);
+    if (n->Path().find("UIPresenter") == std::string::npos) DismissSkillOffers();
     nlohmann::json ans = driver.Handle({{"cmd", "tap"}, {"path", n->Path()}});
     EXPECT_TRUE(ans["ok"].get<bool>()) << ans.dump();
     Frames(frames);

@@ -6,6 +6,7 @@
 #include "core/content_error.h"
 #include "core/float_param.h"
 #include "economy/ui_btn_treasure.h"
+#include "economy/ui_random_reward_item.h"
 #include "economy/ui_dialog_ad_money.h"
 #include "economy/ui_dialog_ad_reward_money.h"
 #include "engine/ui/animation.h"
@@ -175,7 +176,7 @@ TEST_F(OfferDialogTest, CashRewardClaimMultipliesTheMoneyAndMovesItToTheLastWin)
   };
   auto* d = Open<UIDialogADRewardMoney>(UIDialogADRewardMoney::Path, p);
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(TextAt(d, "Effect/Box/DollerBox/Text"), "100.00");
+  EXPECT_EQ(TextAt(d, "Effect/Box/DollerBox/Text"), "$100.00");
   EXPECT_EQ(Count("dollar_multiple", "appear", "1"), 1);
   Seconds(2.1);
   Tap(d, "Effect/Btn_ADWatch");
@@ -256,5 +257,56 @@ TEST(TreasureChestTable, KeysFollowThePayoutCountAndFallBackToTheNearestLowerEnt
   EXPECT_THROW(UIBtnTreasure::ParseTable(R"({ "a":1.0 })"), ContentError);
   EXPECT_THROW(UIBtnTreasure::ParseTable(R"({ "1" 1.0 })"), ContentError);
 }
+
+}  // namespace
+
+namespace {
+
+class RandomRewardTest : public RewardWorld {
+ protected:
+  explicit RandomRewardTest(const std::string& sdk = R"({"ready_after":0.2,"reward_ad":{"seconds":2}})")
+      : RewardWorld(sdk) {}
+  double Fragments() {
+    double sum = 0;
+    for (int t = 1000; t < 1010; ++t) sum += FBehaviour::Bag()->getItemAmount(t);
+    return sum;
+  }
+  // The redeem page, opened from the main screen's redeem button.
+  FDialog* OpenRedeem() {
+    engine::Node* entry = world.FindNode("RedeemEntry");
+    EXPECT_NE(entry, nullptr);
+    if (!entry) return nullptr;
+    engine::Node* btn = entry->GetComponent<engine::Button>() ? entry : entry->Find("btn");
+    Ask({{"cmd", "tap"}, {"path", (btn ? btn : entry)->Path()}});
+    Seconds(0.5);
+    auto open = UIPresenter::instance()->OpenDialogs();
+    return open.empty() ? nullptr : open.back().dialog;
+  }
+  void PlayIt(int expectedAds) {
+    FDialog* redeem = OpenRedeem();
+    ASSERT_NE(redeem, nullptr);
+    ASSERT_NE(redeem->node()->Find("RandomReward"), nullptr);
+    double before = Fragments();
+    int views = PrefInt("AdRewardPlayTimes");
+    engine::Node* get = redeem->node()->Find("Btn_GetNow");
+    Ask({{"cmd", "tap"}, {"path", get->Path()}});
+    Seconds(2.8);
+    EXPECT_DOUBLE_EQ(Fragments(), before + 1) << "one item of the drawn kind";
+    EXPECT_EQ(PrefInt("AdRewardPlayTimes"), views + expectedAds);
+    EXPECT_TRUE(IsOpen(kWinFragmentPath)) << "the fly-out shows it";
+    Seconds(2.8);
+    EXPECT_FALSE(IsOpen(kWinFragmentPath)) << "closed 0.4 s after its icon arrived";
+    EXPECT_EQ(Count("redeem_page_rewards", "click", "1"), 1);
+  }
+};
+
+TEST_F(RandomRewardTest, TheRedeemPagesRandomRewardPaysAfterTheAd) { PlayIt(2); }
+
+class RandomRewardNoAdTest : public RandomRewardTest {
+ protected:
+  RandomRewardNoAdTest() : RandomRewardTest(R"({"ready_after":0.2,"reward_ad":{"fill":false}})") {}
+};
+
+TEST_F(RandomRewardNoAdTest, AFailedAdStillPays) { PlayIt(0); }
 
 }  // namespace

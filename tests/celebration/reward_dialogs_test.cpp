@@ -43,7 +43,7 @@ TEST_F(RewardDialogTest, ExhibitionLaysOutTheTopRowAndRowsOfFour) {
     float rowH = d->rows().back()->node()->rect().sizeDelta.y;
     EXPECT_FLOAT_EQ(d->BgHeight(), c.bgRows == 0 ? 460.f : (rowH + 30) * static_cast<float>(c.bgRows) + 120);
     Seconds(1.5);
-    Tap(d, "Effect/Btn_Collect");
+    Tap(d, "Effect/Bg/Btn_Collect");
     Seconds(3);
     EXPECT_FALSE(IsOpen(DialogRewardExhibition::path));
   }
@@ -64,8 +64,8 @@ TEST_F(RewardDialogTest, ExhibitionCollectFliesTheIconsRunsEndFuncOnceAndAsksFor
   EXPECT_EQ(TextAt(d, "Effect/Bg/Scroller/View/ExhibitionArea/Row/Item_1/MoneyTxt"), "$0.50");
   Seconds(1);
   int asks = PrefInt("AB_GET_StartInterAdIdx_BINGO", 1);
-  Tap(d, "Effect/Btn_Collect");
-  Tap(d, "Effect/Btn_Collect");
+  Tap(d, "Effect/Bg/Btn_Collect");
+  Tap(d, "Effect/Bg/Btn_Collect");
   ASSERT_EQ(flights->seen.size(), 2u) << "gold and money fly once each";
   EXPECT_EQ(std::any_cast<EffectDisplayer::ParamFlyGold>(flights->seen[0]).type, 1);
   EXPECT_EQ(std::any_cast<EffectDisplayer::ParamFlyGold>(flights->seen[1]).type, 2);

@@ -66,6 +66,7 @@ class RewardWorld : public ::testing::Test {
     // A returning player: the first-run gift does not open over the dialogs
     // under test.
     world.prefs().SetInt("IsFirstEnterGame", 0);
+    world.prefs().SetInt("GuideStep", 4);  // past the tutorial
     world.LoadSceneNow("MainGame");
     driver = std::make_unique<engine::Driver>(world);
     Seconds(0.5);  // the SDK is ready, the screen has started

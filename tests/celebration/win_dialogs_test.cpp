@@ -175,6 +175,53 @@ TEST_F(WinDialogTest, ATapAnywhereFinishesTheRollAndThenCloses) {
   EXPECT_EQ(r.calls, 1);
 }
 
+TEST_F(WinDialogTest, AnAdThatEndsAfterTheCloseButtonPaysNothing) {
+  Result r;
+  auto* d = Open<UIDialogBigWin>(UIDialogBigWin::Path, r.Param(4000));
+  Seconds(2.1);
+  Tap(d, "Effect/Btn_ADWatch");
+  Seconds(0.7);  // the ad is on screen, the loading dialog has gone
+  Tap(d, "Effect/Btn_Close");
+  Seconds(3);
+  EXPECT_FALSE(IsOpen(UIDialogBigWin::Path));
+  EXPECT_EQ(r.calls, 1);
+  EXPECT_FALSE(r.last.has_value()) << "closed without the multiplier";
+  EXPECT_FALSE(d->floatData.has_value()) << "the late success was ignored";
+  // Shown again: a fresh showing, nothing carried over.
+  Result again;
+  d = Open<UIDialogBigWin>(UIDialogBigWin::Path, again.Param(4000));
+  EXPECT_FALSE(d->isStartReward);
+  EXPECT_FALSE(d->lottery->IsScrolling());
+}
+
+class SilentSdkWinTest : public WinDialogTest {
+ protected:
+  SilentSdkWinTest() {
+    sdk->Detach();
+    PlatformUtil::SetInstance(nullptr);
+    sdk.reset();
+    sdk = std::make_shared<SimulatedSdk>(SdkConfig::FromText(R"({"ready_after":0,"reward_ad":{"events":[]}})"),
+                                         eventsFile);
+    sdk->Attach(world);
+    PlatformUtil::SetInstance(std::make_unique<PlatformUtilDesktop>(sdk));
+  }
+};
+
+TEST_F(SilentSdkWinTest, AnSdkThatNeverAnswersDoesNotLockTheClaim) {
+  Result r;
+  auto* d = Open<UIDialogBigWin>(UIDialogBigWin::Path, r.Param(3000));
+  Seconds(2.1);
+  Tap(d, "Effect/Btn_ADWatch");
+  Seconds(5);
+  d->OnClaim();  // still waiting: nothing more is asked for
+  Seconds(6);    // the loading dialog gave up 10 s after the claim
+  int before = Count("reward_ads", "ad", "0");
+  Tap(d, "Effect/Btn_ADWatch");
+  EXPECT_EQ(Count("reward_ads", "ad", "0"), before + 1) << "the claim is open again";
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(r.calls, 0);
+}
+
 TEST(LevelWheel, SixSlotsOfWidth200TravelExactly4000AndStopOnTheResult) {
   engine::World world;
   engine::Node* strip = world.CreateNode("Strip");

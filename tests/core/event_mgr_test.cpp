@@ -87,12 +87,16 @@ TEST_F(EventMgrTest, RemovalDuringPublicationDoesNotDisturbIt) {
   EXPECT_EQ(order, (std::vector<std::string>{"c"}));
 }
 
-TEST_F(EventMgrTest, ThrowingListenerStopsPublicationAndPropagates) {
+// The frame's exception policy: the failing listener is logged with its
+// node, the publisher goes on and the other listeners still hear the event.
+TEST_F(EventMgrTest, ThrowingListenerIsLoggedWithItsNodeAndTheOthersStillHear) {
   bool later = false;
   Listener* a = NewListener("a");
   Listener* b = NewListener("b");
   a->onEv("EV_GOLD_CHANGE", [](const std::any&) { throw std::runtime_error("boom"); });
   b->onEv("EV_GOLD_CHANGE", [&](const std::any&) { later = true; });
-  EXPECT_THROW(bus().pushEvent("EV_GOLD_CHANGE"), std::runtime_error);
-  EXPECT_FALSE(later);
+  engine::LogCapture logs;
+  EXPECT_NO_THROW(bus().pushEvent("EV_GOLD_CHANGE"));
+  EXPECT_TRUE(later);
+  EXPECT_TRUE(logs.Contains("Exception in EV_GOLD_CHANGE of '" + a->node()->Path() + "': boom"));
 }

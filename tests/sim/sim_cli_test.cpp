@@ -1,5 +1,5 @@
 // The simulator as a designer runs it: shards that merge into the whole run,
-// the checks on shard specs and merges, and the HTML par sheet.
+// the checks on shard texts and merges, and the HTML par sheet.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -85,10 +85,10 @@ TEST(SimShards, FourShardsMergeIntoExactlyTheWholeRun) {
 }
 
 TEST(SimShards, BadShardSpecsAndMergesAreRefusedWithTheReason) {
-  for (const char* spec : {"5/4", "0/0", "0/3", "a/b", "3", "2/8"}) {
-    Result r = Sim(Line({"--spins 100 --threads 4 --shard", spec}));
-    EXPECT_NE(r.code, 0) << spec;
-    EXPECT_NE(r.out.find("--shard"), std::string::npos) << spec << ": " << r.out;
+  for (const char* shardText : {"5/4", "0/0", "0/3", "a/b", "3", "2/8"}) {
+    Result r = Sim(Line({"--spins 100 --threads 4 --shard", shardText}));
+    EXPECT_NE(r.code, 0) << shardText;
+    EXPECT_NE(r.out.find("--shard"), std::string::npos) << shardText << ": " << r.out;
   }
   TempDir dir;
   auto part = [&](const std::string& extra, const std::string& name) {

@@ -23,6 +23,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
+#include "features/bonus_game_module.h"
 #include "screens/platform_services.h"
 #include "platform/platform_util.h"
 #include "screens/scenes.h"
@@ -44,6 +45,8 @@ class GameSession {
     auto clock = std::make_unique<engine::FakeClock>();
     world.SetClock(std::move(clock));
     auto store = std::make_unique<engine::MemoryPreferences>();
+    // A player past the tutorial, unless the test gives "GuideStep".
+    if (!prefs.count("GuideStep")) prefs["GuideStep"] = 4;
     for (auto& [k, v] : prefs) {
       if (auto* i = std::get_if<int>(&v))
         store->SetInt(k, *i);
@@ -121,13 +124,28 @@ class GameSession {
     }
     return false;
   }
+  // During a bonus game: taps the first egg that can still be picked, as a
+  // player does; false when there is no pick to make.
+  bool PickBonusEgg() {
+    BonusGameModule* bonus = BonusGameModule::Instance();
+    if (!bonus || !bonus->IsPlaying() || bonus->mRemindCount <= 0 || !bonus->node()->activeInHierarchy())
+      return false;
+    for (BonusItem* egg : bonus->BonusList)
+      if (egg && egg->CanClick) return Tap(egg->node()->Path()).value("ok", false);
+    return false;
+  }
   // Advances up to `limit` seconds until the game is idle, closing every
-  // dialog met on the way; false when it never became idle.
+  // dialog met on the way and picking every bonus egg in order; false when
+  // it never became idle.
   bool RunToIdle(double limit = 120, double step = 0.25) {
     for (double t = 0; t < limit; t += step) {
       if (!Dialogs().empty()) {
         Advance(0.6);  // let the dialog finish its opening
         CloseOneDialog();
+        continue;
+      }
+      if (PickBonusEgg()) {
+        Advance(0.1);
         continue;
       }
       if (game() && game()->IsIdle()) return true;

@@ -256,6 +256,7 @@ TEST_F(SlotGameTest, ThreeScattersStartFreeSpinsThatPayTheirSumAtTheEnd) {
       s.Advance(0.6);
       s.CloseOneDialog();
     }
+    s.PickBonusEgg();  // a bingo through the centre may start a bonus game
     s.Advance(0.1);
   }
   ASSERT_TRUE(s.RunToIdle());

@@ -303,3 +303,89 @@ TEST_F(SlotTest, BadContentNamesTableIdAndReason) {
     std::tie(weight, count, filler, reward, line, lineCount) = keep;
   }
 }
+
+TEST_F(SlotTest, FillerPassThatPlacesNothingIsDrawnAgainBeforeTheGuard) {
+  // One filler type whose rows place 0 or 24 cells at equal weight: a pass
+  // places nothing half of the time, and is drawn again up to
+  // kFillerPassAttempts times before the guard fills with type 1010.
+  filler = njson::object();
+  filler["rs_1010_0"] = CountRow("rs_1010_0", 1010, 0, 1);
+  filler["rs_1010_24"] = CountRow("rs_1010_24", 1010, 24, 1);
+  Publish();
+  const int boards = 400;
+  for (int i = 0; i < boards; ++i) {
+    generator->CalcResult();
+    ASSERT_TRUE(generator->board().IsComplete());
+  }
+  // Three column lists, each failing with 2^-8: about 5 guard fills in 400
+  // boards; without the retries nearly every board would need one.
+  EXPECT_LT(generator->GuardFills(), 25);
+}
+
+TEST_F(SlotTest, TheCentreStaysWildWhateverTheBillboardLists) {
+  count["egg5"] = CountRow("egg5", Symbol::Egg, 5);
+  Publish();
+  FakeFeatures f;
+  generator->SetFeatures(&f);
+  // The centre and cells off the board on both lists, and a cell on both.
+  f.nextAvailable = {{2, 2}, {5, 0}, {-1, 3}, {1, 1}, {0, 0}};
+  f.fill = {{2, 2}, {0, 7}, {1, 1}};
+  for (int i = 0; i < 50; ++i) {
+    generator->CalcResult();
+    const SlotBoard& b = generator->board();
+    ASSERT_TRUE(b.IsComplete());
+    EXPECT_EQ(b.At(2, 2).type, Symbol::Wild);
+    EXPECT_FALSE(b.At(2, 2).carring.has_value());
+    EXPECT_EQ(b.At(1, 1).type, Symbol::Egg);
+    EXPECT_EQ(b.At(0, 0).type, Symbol::Egg);
+    EXPECT_EQ(generator->GetSymbolAmountByType(Symbol::Egg), 2);
+  }
+}
+
+TEST_F(SlotTest, WeightsSumInSixtyFourBitsAndOutOfRangeWeightsAreRefused) {
+  // Two line counts of 2e9 each: their sum does not fit an int, both win.
+  lineCount = njson::object();
+  lineCount["lc_0"] = LineCountRow("lc_0", 0, 2000000000);
+  lineCount["lc_1"] = LineCountRow("lc_1", 1, 2000000000);
+  Publish();
+  int one = 0;
+  const int n = 4000;
+  for (int i = 0; i < n; ++i) {
+    generator->CalcResult();
+    one += generator->ChosenLines().size() == 1;
+  }
+  EXPECT_NEAR(one / double(n), 0.5, 0.04);
+
+  struct Case {
+    const char* name;
+    std::function<void(SlotTest&)> edit;
+    bool atLoad;  // refused when the generator is built, else at the first generation
+    std::vector<std::string> words;
+  } cases[] = {
+      {"negative weight", [](SlotTest& t) { t.filler["rs_1004"]["weight_free"] = -1; }, true,
+       {"replenish_symbol_count", "rs_1004", "[0, 2^31)"}},
+      // Refused while the record is read: the number does not fit its field.
+      {"weight beyond int range", [](SlotTest& t) { t.count["sc_1002"]["weight"] = 3000000000u; }, true,
+       {"symbol_count", "sc_1002", "out of range"}},
+      {"factor lifts a weight past 2^31",
+       [](SlotTest& t) {
+         t.lineCount["lc_0"]["weight"] = 2000000000;
+         t.lineCount["lc_0"]["weight_factor"] = {{0, 1.5}};
+       },
+       false, {"line_count", "lc_0", "[0, 2^31)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto keep = std::make_tuple(weight, count, filler, reward, line, lineCount);
+    c.edit(*this);
+    try {
+      Publish();
+      EXPECT_FALSE(c.atLoad) << "accepted at load";
+      generator->CalcResult();
+      ADD_FAILURE() << "no ContentError";
+    } catch (const ContentError& e) {
+      for (const auto& w : c.words) EXPECT_NE(std::string(e.what()).find(w), std::string::npos) << e.what();
+    }
+    std::tie(weight, count, filler, reward, line, lineCount) = keep;
+  }
+}

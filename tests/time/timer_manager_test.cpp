@@ -13,7 +13,7 @@ class TimerManagerTest : public WorldTest {
   TimerManagerTest() { tm().Clear(); }
   ~TimerManagerTest() override { tm().Clear(); }
   static TimerManager& tm() { return TimerManager::Instance(); }
-  // Frames as the platform bridge runs them: a world step, then the pass.
+  // The world's frame runs the records (DoUpdate does nothing in a world).
   void Frames(int n, float dt = 0.25f) {
     for (int i = 0; i < n; ++i) {
       world.Step(dt);
@@ -83,7 +83,7 @@ TEST_F(TimerManagerTest, FailingCallbackIsLoggedAndKeepsItsSchedule) {
   Frames(4);
   EXPECT_EQ(runs, 3);
   EXPECT_EQ(other, 4);
-  EXPECT_TRUE(logs.Contains("clip gone\n"));
+  EXPECT_TRUE(logs.Contains("Exception in timer: clip gone"));
   EXPECT_EQ(tm().Count(), 1u);
 }
 

@@ -1,0 +1,149 @@
+#include "features/level_module.h"
+
+#include <cmath>
+
+#include "celebration/level_drop_down.h"
+#include "core/event_names.h"
+#include "core/save_system.h"
+#include "dialogs/ui_dialog_win.h"
+#include "economy/item_presenter.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "features/experience_control.h"
+#include "platform/test_presenter.h"
+
+namespace {
+constexpr const char* kBigLevelPath = "DialogAD/UIDialogBigLevel";
+}
+
+void LevelModule::OnCreated() { InitLevelMap(); }
+
+void LevelModule::InitLevelMap() {
+  ItemPresenter* bag = Bag();
+  auto build = [bag](std::map<int, float>& table, double start, const char* rate) {
+    if (!table.empty()) return;
+    double sum = start;
+    for (int k = 1; k <= kMaxTableLevel; ++k) {
+      double step = 1;
+      try {
+        step = bag ? bag->calcRate(k, rate) : 1;
+      } catch (const std::exception& e) {
+        // A broken rate row keeps the documented multiplier of 1.
+        engine::Log::Error("Level table {}: level {}: {}", rate, k, e.what());
+      }
+      sum += step;
+      table[k] = static_cast<float>(sum);
+    }
+  };
+  build(LevelNeedExpMap, 10, kNeedRate);
+  build(LevelRewardGoldMap, 5000, kGoldRate);
+}
+
+float LevelModule::NeedOf(int level) const {
+  if (LevelNeedExpMap.empty()) return 10;
+  auto it = LevelNeedExpMap.find(level < 1 ? 1 : level);
+  return it != LevelNeedExpMap.end() ? it->second : LevelNeedExpMap.rbegin()->second;
+}
+
+float LevelModule::GoldOf(int level) const {
+  if (LevelRewardGoldMap.empty()) return 0;
+  auto it = LevelRewardGoldMap.find(level < 1 ? 1 : level);
+  return it != LevelRewardGoldMap.end() ? it->second : LevelRewardGoldMap.rbegin()->second;
+}
+
+int LevelModule::Level() const {
+  SaveSystem* s = Save();
+  int level = s ? s->LoadInt(SaveKeys::Level, 1) : 1;
+  if (level < 1) {
+    engine::Log::Error("Saved \"Level\" {} is not a level; reading 1", level);
+    return 1;
+  }
+  return level;
+}
+
+float LevelModule::Exp() const {
+  SaveSystem* s = Save();
+  float exp = s ? s->LoadFloat(SaveKeys::experience, 0) : 0;
+  if (!std::isfinite(exp) || exp < 0) {
+    engine::Log::Error("Saved \"experience\" {} is not an amount; reading 0", exp);
+    return 0;
+  }
+  return exp;
+}
+
+void LevelModule::AddExp() {
+  SaveSystem* s = Save();
+  if (!s) return;
+  int level = Level();
+  // A damaged saved level is written back as the sound value it read as.
+  if (s->LoadInt(SaveKeys::Level, 1) != level) s->Save(SaveKeys::Level, level);
+  float exp = Exp() + (isXpRushActive && isXpRushActive() ? 20.f : 10.f);
+  if (Experience) Experience->AddExperience(exp, level, nullptr);
+  const float need = NeedOf(level);
+  if (exp >= need) {
+    exp = std::fmod(exp, need);
+    level += 1;
+    s->Save(SaveKeys::Level, level);
+    pushEv(EventName::EV_CHECK_GUIDECASHOUT);
+    const float gold = GoldOf(level);
+    TestPresenter* test = Test();
+    const bool audit = test && test->isAudit();
+    if (level % 5 != 0 || audit) {
+      if (LevelDropDown* banner = LevelDropDown::instance()) {
+        LevelDropDown::Param p;
+        p.level = level;
+        p.rewardGold = gold;
+        banner->Show(p);
+      }
+      if (ItemPresenter* bag = Bag()) {
+        auto source = bag->LedgerSource("level");
+        bag->AddGold(gold);
+      }
+    } else {
+      mBigLevelIsShow = true;
+      if (onBigLevelDue) onBigLevelDue();
+    }
+  }
+  s->Save(SaveKeys::experience, exp);
+}
+
+void LevelModule::CheckBigLevelRewardShow(std::function<void()> next) {
+  if (!mBigLevelIsShow) {
+    if (next) next();
+    return;
+  }
+  const int level = Level();
+  ItemPresenter* bag = Bag();
+  float money = 0;
+  try {
+    if (bag)
+      money = static_cast<float>(bag->calcRate(bag->GetMoney(), kMoneyBalanceRate)) *
+              static_cast<float>(bag->calcRate(level, kMoneyLevelRate));
+  } catch (const std::exception& e) {
+    engine::Log::Error("Big-level money reward: {}", e.what());
+  }
+  UIDialogWin::Param p;
+  p.rewardGold = GoldOf(level);
+  p.rewardMoney = money;
+  engine::Ref<LevelModule> self(this);
+  const float gold = p.rewardGold;
+  // The dialog calls back once, when it closes: with the multiplier after a
+  // collect or a claim, with nothing after the close button.
+  p.callfunc = [self, gold, money, next](const std::any& result) {
+    if (const double* mul = std::any_cast<double>(&result)) {
+      if (ItemPresenter* b = Bag()) {
+        auto source = b->LedgerSource("level");
+        b->AddGold(gold * *mul);
+        b->AddMoney(money * *mul);
+      }
+    }
+    if (self) self->mBigLevelIsShow = false;
+    if (next) next();
+  };
+  if (!uiPresenter() || !engine::Resources::HasTemplate(kBigLevelPath)) {
+    engine::Log::Error("{}: no dialog to show; paying the level at once", kBigLevelPath);
+    p.callfunc(std::any{1.0});
+    return;
+  }
+  OpenDialog(kBigLevelPath, p);
+}

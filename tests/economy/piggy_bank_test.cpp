@@ -1,0 +1,114 @@
+// The piggy bank from the real start: paid spins fill the bar, a full bank
+// opens itself every few spins until the player taps it, pays after an ad and
+// empties, the progress dialog adds its boost, and review mode hides it.
+#include "economy/ui_btn_bank.h"
+#include "economy/ui_dialog_ad_bank.h"
+#include "slot/game_fixture.h"
+
+namespace {
+
+using Prefs = std::unordered_map<std::string, engine::PreferencesStore::Value>;
+
+Prefs Returning(int bank) { return {{"IsFirstEnterGame", 0}, {"item:1", 5000000.0}, {"BankProgress", bank}}; }
+
+class PiggyBankTest : public SlotGameTest {
+ protected:
+  UIBtnBank* bank() { return UIBtnBank::instance(); }
+  // One paid spin to idle; a bank dialog that opens on the way is left open.
+  bool Spin(GameSession& s) {
+    if (!s.Tap(s.Path("btnSpin")).value("ok", false)) return false;
+    for (double t = 0; t < 60; t += 0.25) {
+      auto open = s.Dialogs();
+      if (!open.empty()) {
+        if (open.back()->DialogPath() == UIDialogADBank::Path) return true;
+        s.Advance(0.6);
+        s.CloseOneDialog();
+        continue;
+      }
+      if (s.game()->IsIdle()) return true;
+      s.Advance(0.25);
+    }
+    return false;
+  }
+  bool BankOpen(GameSession& s) {
+    auto open = s.Dialogs();
+    return !open.empty() && open.back()->DialogPath() == UIDialogADBank::Path;
+  }
+};
+
+TEST_F(PiggyBankTest, PaidSpinsFillTheBarToExactlyAHundred) {
+  GameSession& s = Start(Returning(87));
+  ASSERT_NE(bank(), nullptr);
+  EXPECT_EQ(bank()->addProgressValue, 5);
+  ASSERT_TRUE(Spin(s));
+  EXPECT_EQ(s.prefs().GetInt("BankProgress"), 92);
+  EXPECT_EQ(s.Text(s.Path("PiggyBank") + "/progress/Text"), "92%");
+  ASSERT_TRUE(Spin(s));
+  ASSERT_TRUE(Spin(s));
+  EXPECT_EQ(s.prefs().GetInt("BankProgress"), 100) << "97 + 5 stops at 100";
+  EXPECT_TRUE(s.world.FindNode("guide")->activeSelf()) << "a full bank blinks its guide";
+}
+
+TEST_F(PiggyBankTest, AFullBankOpensItselfAndPaysAfterTheAd) {
+  GameSession& s = Start(Returning(100));
+  s.prefs().SetKeepLedger(true);
+  // autoDlg [3, 5]: the third spin opens it.
+  ASSERT_TRUE(Spin(s));
+  ASSERT_TRUE(Spin(s));
+  EXPECT_FALSE(BankOpen(s));
+  ASSERT_TRUE(Spin(s));
+  ASSERT_TRUE(BankOpen(s));
+  EXPECT_TRUE(s.game()->isBankDiaShow);
+  const double before = s.Gold();
+  ASSERT_TRUE(s.TapInDialog("Btn_ADWatch"));
+  ASSERT_TRUE(s.RunToIdle());
+  double banked = 0;
+  for (const auto& e : s.prefs().Ledger())
+    if (e.source == "bank") banked += e.delta;
+  EXPECT_EQ(banked, 500000) << "\"bank_max\" as gold (\"bank_type\" 1)";
+  EXPECT_GE(s.Gold(), before + 500000 - 5 * 100000);
+  EXPECT_EQ(s.prefs().GetInt("BankProgress"), 0);
+  EXPECT_FALSE(s.game()->isBankDiaShow);
+}
+
+TEST_F(PiggyBankTest, ClosingKeepsItFullAndATapStopsTheSelfOpening) {
+  GameSession& s = Start(Returning(100));
+  // The player taps the full bank and closes it without claiming.
+  ASSERT_TRUE(s.Tap(s.Path("PiggyBank") + "/btn").value("ok", false));
+  s.Advance(1);
+  ASSERT_TRUE(BankOpen(s));
+  ASSERT_TRUE(s.TapInDialog("Btn_Close"));
+  s.Advance(1);
+  EXPECT_EQ(s.prefs().GetInt("BankProgress"), 100);
+  EXPECT_TRUE(bank()->firstClick);
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(Spin(s));
+    EXPECT_FALSE(BankOpen(s)) << "spin " << i;
+  }
+}
+
+TEST_F(PiggyBankTest, TheProgressDialogAddsItsBoostAfterAnAd) {
+  GameSession& s = Start(Returning(10));
+  ASSERT_TRUE(s.Tap(s.Path("PiggyBank") + "/btn").value("ok", false));
+  s.Advance(1);
+  ASSERT_FALSE(s.Dialogs().empty());
+  EXPECT_EQ(s.Dialogs().back()->DialogPath(), UIDialogADBankProgress::Path);
+  ASSERT_TRUE(s.TapInDialog("Btn_ADWatch"));
+  ASSERT_TRUE(s.RunToIdle());
+  EXPECT_EQ(s.prefs().GetInt("BankProgress"), 30) << "boost 0.2 = 20 %";
+}
+
+TEST_F(PiggyBankTest, ReviewModeHidesTheBank) {
+  GameSession s(dir / "events-review.jsonl", Returning(50),
+                R"({"ready_after":0.5,"preload":{"after":0.2},"audit_status":0,"attribution":{"after":2.0,"result":"fail"}})");
+  s.RunToIdle();
+  EXPECT_EQ(s.prefs().GetInt("isAudit", -1), 0);
+  engine::Node* btn = s.world.FindNode("PiggyBank");
+  ASSERT_NE(btn, nullptr);
+  EXPECT_FALSE(btn->Find("btn")->activeSelf());
+  ASSERT_TRUE(s.Tap(s.Path("btnSpin")).value("ok", false));
+  s.RunToIdle();
+  EXPECT_EQ(s.prefs().GetInt("BankProgress"), 50) << "no progress in review mode";
+}
+
+}  // namespace
