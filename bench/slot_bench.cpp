@@ -88,6 +88,35 @@ void BM_ReferenceCalcResultNoFeatures(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceCalcResultNoFeatures)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Old and new side by side in one run: each iteration times 1000 boards of
+// the reference generator and 1000 of the game's, interleaved, and reports
+// both per board and their ratio.
+void BM_GenerationOldVsNew(benchmark::State& state) {
+  SlotWorld w(false);
+  ReferenceGenerator ref(w.logic->tables);
+  double oldNs = 0, newNs = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) {
+      ref.CalcResult();
+      benchmark::DoNotOptimize(ref.board());
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) {
+      w.logic->generator.CalcResult();
+      benchmark::DoNotOptimize(w.logic->generator.board());
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    oldNs += std::chrono::duration<double, std::nano>(t1 - t0).count() / 1000;
+    newNs += std::chrono::duration<double, std::nano>(t2 - t1).count() / 1000;
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["old_ns"] = oldNs / n;
+  state.counters["new_ns"] = newNs / n;
+  state.counters["speedup"] = newNs > 0 ? oldNs / newNs : 0;
+}
+BENCHMARK(BM_GenerationOldVsNew)->Iterations(200);
+
 // Evaluation of all 45 patterns on a rotating set of generated boards.
 void BM_PaylineEvaluation45(benchmark::State& state) {
   SlotWorld w(true);
@@ -105,6 +134,23 @@ void BM_PaylineEvaluation45(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(w.logic->tables.Lines().size());
 }
 BENCHMARK(BM_PaylineEvaluation45)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The step-by-step evaluation (the former one) on the same boards.
+void BM_PaylineEvaluation45StepByStep(benchmark::State& state) {
+  SlotWorld w(true);
+  std::vector<SlotBoard> boards;
+  for (int i = 0; i < 256; ++i) {
+    w.logic->generator.CalcResult();
+    boards.push_back(w.logic->generator.board());
+    Settle(w);
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& paying = w.logic->evaluator.CalcPaylineResultStepByStep(boards[i++ & 255]);
+    benchmark::DoNotOptimize(paying.data());
+  }
+}
+BENCHMARK(BM_PaylineEvaluation45StepByStep)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

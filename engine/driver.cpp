@@ -1,5 +1,7 @@
 #include "engine/driver.h"
 
+#include "engine/ui/screen.h"
+
 #include <climits>
 #include <algorithm>
 #include <cmath>
@@ -222,6 +224,8 @@ Json Driver::Tap(const Json& cmd) {
   std::string handlerPath = handlerNode ? handlerNode->Path() : "";
   es.Click(at);
   Json ans{{"pos", Pos(at)}, {"hit", hit.node ? Json(hitPath) : Json(nullptr)}, {"reached", reached}};
+  // Whether a player could touch it: inside the output and below any notch.
+  ans["onScreen"] = Screen::IsPixelUsable(Screen::WorldToScreen(at));
   if (!handlerPath.empty()) ans["clicked"] = handlerPath;
   if (!reached) {
     ans["ok"] = false;

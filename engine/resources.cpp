@@ -97,6 +97,13 @@ void Resources::RegisterTemplate(const std::string& path, Factory factory) {
   Templates()[path] = std::move(factory);
 }
 
+std::vector<std::string> Resources::TemplatePaths() {
+  std::lock_guard lock(gMutex);
+  std::vector<std::string> out;
+  for (const auto& [path, f] : Templates()) out.push_back(path);
+  return out;
+}
+
 bool Resources::HasTemplate(const std::string& path) {
   std::lock_guard lock(gMutex);
   return Templates().count(path) > 0;

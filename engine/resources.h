@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -35,6 +36,8 @@ class Resources {
 
   static void RegisterTemplate(const std::string& path, Factory factory);
   static bool HasTemplate(const std::string& path);
+  // Every registered template path, sorted.
+  static std::vector<std::string> TemplatePaths();
   // Builds the template under `parent`; null (and an error log) when no
   // template is registered under `path`.
   static Node* Instantiate(World& world, const std::string& path, Node* parent);

@@ -602,12 +602,17 @@ class CashOutDevPanel : public FBehaviour {
         {"Dev_CashOutAds", "+20 ads", [](CashOutDevPanel* p) { p->AddCounter(SaveKeys::AdRewardPlayTimes, 20, 0); }},
         {"Dev_CashOutLevel", "Lv 100", [](CashOutDevPanel* p) { p->SetLevel(100); }},
         {"Dev_CashOutMoney", "+$500", [](CashOutDevPanel* p) {
-           if (ItemPresenter* bag = p->Bag()) bag->AddMoney(500);
+           if (ItemPresenter* bag = p->Bag()) {
+             auto source = bag->LedgerSource("dev");
+             bag->AddMoney(500);
+           }
          }},
         {"Dev_Fragments", "+10 pcs", [](CashOutDevPanel* p) {
-           if (ItemPresenter* bag = p->Bag())
+           if (ItemPresenter* bag = p->Bag()) {
+             auto source = bag->LedgerSource("dev");
              for (int k = RedeemRules::kFirstKind; k <= RedeemRules::kLastKind; ++k)
                if (bag->HasStoredAmount(k)) bag->AddItemDataByType(k, 10);
+           }
          }},
         {"Dev_Audit", "Audit", [](CashOutDevPanel* p) { p->ToggleAudit(); }},
     };

@@ -38,6 +38,7 @@ void DevKeys::FlyCoins() {
   engine::Node* spin = world()->FindNode("Btn_Spin");
   engine::Node* gold = world()->FindNode("GoldText");
   if (!bag || !spin || !gold) return;
+  auto source = bag->LedgerSource("dev");
   bag->AddGold(10000);
   EffectDisplayer::ParamFlyGold fly;
   fly.startPos = spin->rect().WorldCenter();

@@ -24,12 +24,15 @@
 #include "screens/bingo_view.h"
 #include "screens/cashout_screens.h"
 #include "screens/dev_keys.h"
+#include "screens/dev_mode.h"
 #include "screens/platform_services.h"
 #include "screens/reward_dialogs.h"
 #include "screens/progression_screens.h"
 #include "screens/slot_screen.h"
 #include "screens/tutorial_screen.h"
 #include "screens/scenes.h"
+#include "screens/screen_fit.h"
+#include "screens/setting_dialog.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
 #include "slot/main_reel.h"
@@ -249,6 +252,8 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   BuildControls(canvas);
   BuildTreasureChest(canvas, {-472, 196});
   AttachCashOutEntryPoints(world, canvas);
+  WireSettingButton(canvas);
+  FitMainScreen(root, canvas);
 
   Node* effects = MakeFull(root, "EffectLayer");
   effects->overrideSorting = true;
@@ -280,8 +285,10 @@ void RegisterScenes(engine::World& world) {
     platform::AddPlatformServices(w, core::AddCoreServices(w, root));
     Node* canvas = BuildMainGame(w, root);
     w.CreateNode("MainGameInterAD", root)->AddComponent<MainGameInterAD>();
-    platform::AddAdTestButton(w, canvas);
-    canvas->AddComponent<DevKeys>();
+    if (DevModeOn(w)) {
+      platform::AddAdTestButton(w, canvas);
+      canvas->AddComponent<DevKeys>();
+    }
   });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ad_load_dialog.h"
 #include "platform/ad_presenter.h"
 #include "platform/loading_scene.h"
+#include "platform/platform_util.h"
 #include "platform/sdk_gaming.h"
 #include "platform/test_presenter.h"
 
@@ -74,6 +75,10 @@ engine::Node* AddPlatformServices(engine::World& world, engine::Node* parent, bo
   n->AddComponent<ABPresenter>();
   if (withAds) n->AddComponent<ADPresenter>();
   n->AddComponent<AttributionConnector>();
+  // Vibration reaches the device through the platform interface.
+  FBehaviour::SetVibrator([](int ms) {
+    if (PlatformUtil* util = PlatformUtil::GetInstance()) util->StartVibrate(ms);
+  });
   return n;
 }
 

@@ -12,6 +12,7 @@
 #include "celebration/ui_dialog_ad_more_spin.h"
 #include "celebration/ui_dialog_app_score.h"
 #include "celebration/ui_dialog_big_win.h"
+#include "celebration/ui_dialog_congra_big_prize.h"
 #include "celebration/ui_dialog_congra_free.h"
 #include "celebration/ui_dialog_extra_reward.h"
 #include "celebration/ui_dialog_jackpot_win.h"
@@ -532,6 +533,32 @@ Node* BuildBankProgress(World& w, Node* parent) {
   return root;
 }
 
+// ---- epic big prize ----
+
+Node* BuildBigPrize(World& w, Node* parent) {
+  Node* root = Root(w, parent, "CongratulationBigPrize", 0.75f);
+  Node* fx = EffectOf(root);
+  Node* outside = MakeNode(fx, "Outside", {0, 0}, {960, 1100});
+  auto* back = outside->AddComponent<engine::Image>();
+  back->color = Color::Rgb(0x5A1E8C);
+  back->cornerRadius = 56;
+  back->outlineWidth = 12;
+  back->outlineColor = Palette::PanelEdge;
+  back->raycastTarget = true;
+  Rays(outside, {0, 300}, 900, Color::Rgb(0xFFD54A, 0.75f), 6);
+  Node* inside = MakeNode(outside, "Inside", {0, 0}, {900, 1000});
+  Title(inside, {0, 380}, L("dlg_big_prize"), 110, Palette::Gold);
+  const char* arts[] = {"shape/crown", "shape/diamond", "shape/coin"};
+  for (int i = 0; i < 3; ++i) {
+    std::string name = i == 0 ? "Award" : fmt::format("Award ({})", i);
+    MakeImage(inside, name, {(static_cast<float>(i) - 1) * 260, 120}, {220, 220}, Color::Rgb(0xFFFFFF), arts[i]);
+  }
+  MakeText(inside, "Body", {0, -110}, {820, 120}, L("dlg_big_prize_body"), 48, Palette::Cream, false, 3);
+  ClaimButton(inside, "Button", {0, -330}, L("dlg_start"), false);
+  root->AddComponent<UIDialogCongraBigPrize>();
+  return root;
+}
+
 // ---- skill offers ----
 
 template <class D>
@@ -592,6 +619,7 @@ void RegisterRewardDialogTemplates() {
     Resources::RegisterTemplate(UIDialogWinFragment::Path, [](World& w, Node* p) { return BuildWinFragment(w, p); });
     Resources::RegisterTemplate(DialogRewardExhibition::path, [](World& w, Node* p) { return BuildExhibition(w, p); });
     Resources::RegisterTemplate(UIDialogBigLevel::Path, [](World& w, Node* p) { return BuildBigLevel(w, p); });
+    Resources::RegisterTemplate(UIDialogCongraBigPrize::Path, [](World& w, Node* p) { return BuildBigPrize(w, p); });
     Resources::RegisterTemplate(UIDialogADMoreEggSkill::Path, [](World& w, Node* p) {
       return BuildSkillOffer<UIDialogADMoreEggSkill>(w, p, "UIDialogADMoreEggSkill", L("skill_more_egg"),
                                                      L("skill_more_egg_body"), "shape/egg", Color::Rgb(0xFFD54A));

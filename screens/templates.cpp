@@ -16,6 +16,7 @@
 #include "screens/game_art.h"
 #include "screens/reward_dialogs.h"
 #include "screens/scenes.h"
+#include "screens/setting_dialog.h"
 #include "screens/slot_screen.h"
 #include "screens/symbol_art.h"
 #include "screens/ui_kit.h"
@@ -115,6 +116,8 @@ Node* BuildTestDialog(World& w, Node* parent) {
 void RegisterTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {
+    RegisterFontFaces();
+    RegisterSettingDialog();
     RegisterGameArt();
     RegisterSymbolArt();
     RegisterRewardDialogTemplates();

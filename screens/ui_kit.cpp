@@ -5,6 +5,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "i18n/language.h"
+#include "i18n/text_language_ctrl.h"
 
 namespace screens {
 
@@ -45,8 +47,33 @@ engine::Text* MakeText(engine::Node* parent, const std::string& name, engine::Ve
   t->outlineColor = engine::Color::Rgb(0x1A0F33);
   t->bestFit = true;
   t->wrap = false;
+  t->font = bold ? LanguageFonts::TitanOne : "";
   t->SetText(text);
+  std::string tag = FindTagOfText(text);
+  if (!tag.empty()) {
+    auto* ctrl = n->AddComponent<TextLanguageCtrl>();
+    ctrl->LanguageTag = tag;
+    ctrl->yieldToScripts = true;
+    ctrl->AdoptText(text);
+  }
   return t;
+}
+
+engine::Text* MakeLangText(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
+                           const std::string& tag, int fontSize, engine::Color color, bool bold, float outline) {
+  engine::Text* t = MakeText(parent, name, pos, size, "", fontSize, color, bold, outline);
+  Localize(t, tag);
+  return t;
+}
+
+void Localize(engine::Text* text, const std::string& tag) {
+  if (!text) return;
+  auto* ctrl = text->node()->GetComponent<TextLanguageCtrl>();
+  if (!ctrl) ctrl = text->node()->AddComponent<TextLanguageCtrl>();
+  ctrl->yieldToScripts = false;
+  ctrl->LanguageTag = tag;
+  // Shown at once, so a template reads right before its first frame.
+  ctrl->Translate();
 }
 
 engine::Button* MakeButton(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
@@ -64,6 +91,22 @@ engine::Button* MakeButton(engine::Node* parent, const std::string& name, engine
   button->targetGraphic = img;
   if (!label.empty()) MakeText(n, "Text", {0, 0}, {size.x - 20, size.y - 10}, label, fontSize);
   return button;
+}
+
+engine::Button* MakeLangButton(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
+                               const std::string& tag, engine::Color color, int fontSize) {
+  engine::Button* b = MakeButton(parent, name, pos, size, " ", color, fontSize);
+  if (engine::Node* label = b->node()->Find("Text")) Localize(label->GetComponent<engine::Text>(), tag);
+  return b;
+}
+
+void RegisterFontFaces() {
+  // Titan One and Passion One are the Latin display faces of the design;
+  // their stand-ins are the heavy Noto faces. Lalezar, the Arabic display
+  // face, is stood in for by Noto Kufi Arabic Bold.
+  engine::RegisterFontFace(LanguageFonts::TitanOne, {"NotoSansDisplay-Bold.ttf", "NotoSansDisplay-Bold.ttf"});
+  engine::RegisterFontFace(LanguageFonts::PassionOne, {"NotoSans-Bold.ttf", "NotoSans-Bold.ttf"});
+  engine::RegisterFontFace(LanguageFonts::Lalezar, {"NotoKufiArabic-Bold.ttf", "NotoKufiArabic-Bold.ttf"});
 }
 
 engine::Node* MakeDialogFrame(engine::Node* root, engine::Vec2 panelSize, const std::string& title) {

@@ -36,12 +36,29 @@ engine::Node* MakeNode(engine::Node* parent, const std::string& name, engine::Ve
 engine::Node* MakeFull(engine::Node* parent, const std::string& name);
 engine::Image* MakeImage(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
                          engine::Color color, const std::string& sprite = "", float corner = 0);
+// A label. Bold labels use the display font. A label whose text is a text of
+// the language table (in the current language or English) gets a
+// TextLanguageCtrl with that tag, so it follows language changes; a script
+// that later sets a text of its own keeps it.
 engine::Text* MakeText(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
                        const std::string& text, int fontSize, engine::Color color = Palette::White,
                        bool bold = true, float outline = 3);
+// A label showing the translation of `tag` (TextLanguageCtrl, "?" for an
+// unknown tag).
+engine::Text* MakeLangText(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
+                           const std::string& tag, int fontSize, engine::Color color = Palette::White,
+                           bool bold = true, float outline = 3);
+// Puts the translation of `tag` on an existing text and keeps it there.
+void Localize(engine::Text* text, const std::string& tag);
 // A rounded button with a label child "Text".
 engine::Button* MakeButton(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
                            const std::string& label, engine::Color color, int fontSize = 44);
+// A button whose label "Text" is the translation of `tag`.
+engine::Button* MakeLangButton(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
+                               const std::string& tag, engine::Color color, int fontSize = 44);
+// Maps the game's font resources to the installed faces (idempotent).
+void RegisterFontFaces();
+
 // A dialog frame: a full-screen dimmer that blocks touches and a framed panel
 // "Panel" with a title "Title"; returns the panel.
 engine::Node* MakeDialogFrame(engine::Node* dialogRoot, engine::Vec2 panelSize, const std::string& title);

@@ -37,12 +37,14 @@
 #include "platform/sdk_gaming.h"
 #include "platform/test_presenter.h"
 #include "screens/ad_overlay.h"
+#include "screens/dev_mode.h"
 #include "screens/platform_services.h"
 #include "screens/save_warning.h"
 #include "screens/scenes.h"
+#include "economy/player.h"
+#include "engine/ui/screen.h"
 #include "sdk/simulated_sdk.h"
 #include "slot/table_check.h"
-#include "placeholder_scene.h"
 #include "ledger_print.h"
 #include "table_census.h"
 
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
   long long seed = -1;
   double seconds = 3.0;
   int width = 540, height = 960;
+  int notch = 0;
   app.add_flag("--headless", headless, "Run without a window (the headless demo, or the driver)");
   app.add_flag("--offscreen", offscreen, "Run without a window, drawing with the software renderer");
   app.add_flag("--driver", driverMode, "Read JSON commands on stdin and answer on stdout");
@@ -124,6 +127,8 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", screenshot, "Headless or offscreen: save a PNG of the last frame");
   app.add_option("--width", width, "Window or surface width in pixels")->check(CLI::Range(90, 4320));
   app.add_option("--height", height, "Window or surface height in pixels")->check(CLI::Range(160, 7680));
+  app.add_option("--notch", notch, "Simulate a display notch of this many pixels at the top")
+      ->check(CLI::Range(0, 400));
   CLI::Option* profileOption =
       app.add_option("--profile", profile, "Profile directory for saved state (default: XDG data home/eggline)");
   app.add_option("--data", dataDir, "Data directory with the shipped tables");
@@ -132,6 +137,9 @@ int main(int argc, char** argv) {
   app.add_option("--seconds", seconds, "Game time the headless demo runs")->check(CLI::Range(0.0, 3600.0));
   bool verbose = false;
   app.add_flag("--verbose", verbose, "Keep the log on in the window (headless runs always log)");
+  bool dev = false;
+  app.add_flag("--dev", dev, "Developer controls: test dialog and free-gold keys, test rewarded-ad button, "
+                             "cash-out developer panel");
   std::string recordFile, replayFile;
   app.add_option("--record", recordFile, "Record the session (seed, data version, every input with its frame) to FILE");
   app.add_option("--replay", replayFile, "Play a recording back into an empty profile, then exit")
@@ -245,8 +253,8 @@ int main(int argc, char** argv) {
     recordPrefs = engine::PrefsToJson(*prefs);
   }
   world.SetPrefs(std::move(prefs));
+  screens::SetDevMode(world, dev);
   screens::RegisterScenes(world);
-  if (!world.HasScene("MainGame")) app::RegisterPlaceholderScene(world);
   engine::Log::Info("Data directory: {}", engine::Resources::DataDir().string());
   app::LogTableCensus(world.resources());
   const double tScenes = ms();
@@ -262,6 +270,25 @@ int main(int argc, char** argv) {
     opt.width = width;
     opt.height = height;
     opt.software = !gpu;
+    // The window comes back where the player left it, unless a size was asked for.
+    engine::PreferencesStore& prefs = world.prefs();
+    bool sizeGiven = app.count("--width") > 0 || app.count("--height") > 0;
+    if (window && !sizeGiven && prefs.GetInt("window_w", 0) >= 90 && prefs.GetInt("window_h", 0) >= 160) {
+      opt.width = prefs.GetInt("window_w", width);
+      opt.height = prefs.GetInt("window_h", height);
+      opt.x = prefs.GetInt("window_x", -1);
+      opt.y = prefs.GetInt("window_y", -1);
+      opt.fullscreen = prefs.GetInt("window_fullscreen", 0) != 0;
+    }
+    host.onGeometry = [&prefs](const engine::sdl::WindowGeometry& g) {
+      if (g.width > 0 && g.height > 0) {
+        prefs.SetInt("window_x", g.x);
+        prefs.SetInt("window_y", g.y);
+        prefs.SetInt("window_w", g.width);
+        prefs.SetInt("window_h", g.height);
+      }
+      prefs.SetInt("window_fullscreen", g.fullscreen ? 1 : 0);
+    };
     if (!host.Open(opt, &error)) {
       std::fprintf(stderr, "eggline: %s\n", error.c_str());
       return 1;
@@ -289,6 +316,11 @@ int main(int argc, char** argv) {
 
   // A banner tells the player when progress cannot be saved (disk full).
   screens::AddSaveWarning(world);
+  // A simulated notch: the profile reads its height, the screen hides it.
+  if (notch > 0) {
+    DesktopPlayerDevice::simulatedNotch = notch;
+    engine::Screen::SetNotchPixels(notch);
+  }
   world.LoadSceneNow(world.HasScene("LoadingScene") ? "LoadingScene" : "MainGame");
   const double tLoad = ms();
 

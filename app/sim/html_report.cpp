@@ -131,9 +131,161 @@ std::string Table(const std::vector<Row>& rows) {
   return s + "</table>\n";
 }
 
+// Line chart: several series over the same x values (e.g. percentiles of
+// a balance over a journey).
+struct Series {
+  std::string name, colour;
+  std::vector<double> values;
+};
+
+std::string LineChart(const std::string& id, const std::string& title, const std::string& xUnit,
+                      const std::string& yUnit, const std::vector<double>& xs, const std::vector<Series>& series) {
+  const double W = 720, H = 320, left = 84, right = 110, top = 28, bottom = 48;
+  const double plotW = W - left - right, plotH = H - top - bottom;
+  double maxX = 0, maxY = 0, minY = 0;
+  for (double x : xs) maxX = std::max(maxX, x);
+  for (const auto& se : series)
+    for (double v : se.values) {
+      maxY = std::max(maxY, v);
+      minY = std::min(minY, v);
+    }
+  if (maxX <= 0) maxX = 1;
+  if (maxY <= minY) maxY = minY + 1;
+  maxY *= 1.05;
+  auto px = [&](double x) { return left + plotW * x / maxX; };
+  auto py = [&](double v) { return top + plotH * (1 - (v - minY) / (maxY - minY)); };
+  size_t points = 0;
+  for (const auto& se : series) points += se.values.size();
+  std::string s;
+  s += "<figure class=\"chart\" id=\"" + Escape(id) + "\" data-points=\"" + std::to_string(points) + "\">\n";
+  s += "<figcaption>" + Escape(title) + "</figcaption>\n";
+  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Num(W, 0) + " " + Num(H, 0) +
+       "\" role=\"img\" aria-label=\"" + Escape(title) + "\">\n";
+  for (int i = 0; i <= 4; ++i) {
+    double v = minY + (maxY - minY) * i / 4, yy = py(v);
+    s += "<line class=\"grid\" x1=\"" + Num(left, 1) + "\" x2=\"" + Num(W - right, 1) + "\" y1=\"" + Num(yy, 1) +
+         "\" y2=\"" + Num(yy, 1) + "\"/><text class=\"axis\" x=\"" + Num(left - 6, 1) + "\" y=\"" + Num(yy + 4, 1) +
+         "\" text-anchor=\"end\">" + Num(v, 0) + "</text>\n";
+    double x = maxX * i / 4;
+    s += "<text class=\"axis\" x=\"" + Num(px(x), 1) + "\" y=\"" + Num(top + plotH + 16, 1) +
+         "\" text-anchor=\"middle\">" + Num(x, 0) + "</text>\n";
+  }
+  s += "<text class=\"axis\" x=\"12\" y=\"" + Num(top - 10, 1) + "\">" + Escape(yUnit) + "</text>\n";
+  s += "<text class=\"axis\" x=\"" + Num(left + plotW / 2, 1) + "\" y=\"" + Num(H - 8, 1) +
+       "\" text-anchor=\"middle\">" + Escape(xUnit) + "</text>\n";
+  double legendY = top + 10;
+  for (const auto& se : series) {
+    std::string pts;
+    for (size_t i = 0; i < se.values.size() && i < xs.size(); ++i)
+      pts += Num(px(xs[i]), 1) + "," + Num(py(se.values[i]), 1) + " ";
+    s += "<polyline class=\"series\" fill=\"none\" stroke-width=\"2.5\" stroke=\"" + se.colour + "\" points=\"" + pts +
+         "\" data-series=\"" + Escape(se.name) + "\"><title>" + Escape(se.name) + "</title></polyline>\n";
+    s += "<line x1=\"" + Num(W - right + 10, 1) + "\" x2=\"" + Num(W - right + 34, 1) + "\" y1=\"" + Num(legendY, 1) +
+         "\" y2=\"" + Num(legendY, 1) + "\" stroke=\"" + se.colour + "\" stroke-width=\"3\"/><text class=\"label\" x=\"" +
+         Num(W - right + 40, 1) + "\" y=\"" + Num(legendY + 4, 1) + "\">" + Escape(se.name) + "</text>\n";
+    legendY += 18;
+  }
+  s += "<line class=\"axisline\" x1=\"" + Num(left, 1) + "\" x2=\"" + Num(W - right, 1) + "\" y1=\"" +
+       Num(top + plotH, 1) + "\" y2=\"" + Num(top + plotH, 1) + "\"/>\n</svg>\n</figure>\n";
+  return s;
+}
+
+const char* kStyle =
+    "<style>\n"
+    "body{font-family:'Noto Sans',system-ui,sans-serif;margin:24px auto;max-width:980px;color:#1d1530;background:#faf7ff}\n"
+    "h1{color:#4b2a86;margin-bottom:4px}h2{color:#4b2a86;border-bottom:2px solid #e4d8fb;padding-bottom:4px;margin-top:32px}\n"
+    ".run{color:#6a5a8a;font-size:13px}table.figures{border-collapse:collapse;width:100%}\n"
+    "table.figures td,table.figures th{padding:6px 10px;border-bottom:1px solid #e7e0f3;text-align:left}\n"
+    "td.num{font-variant-numeric:tabular-nums;white-space:nowrap}td.note{color:#6a5a8a;font-size:13px}\n"
+    "figure.chart{margin:20px 0;background:#fff;border:1px solid #e4d8fb;border-radius:10px;padding:8px}\n"
+    "figcaption{font-weight:600;margin:4px 8px}svg{width:100%;height:auto}\n"
+    ".grid{stroke:#eee8f7}.axisline{stroke:#8c7bb0}.axis,.label{font-size:11px;fill:#5a4a7a}\n"
+    "</style>\n";
+
+// The page of a whole-game bot run.
+std::string BuildGameHtml(const Json& j) {
+  const Json run = j.value("run", Json::object());
+  std::string runText;
+  for (const auto& [k, v] : run.items()) runText += Escape(k) + " = " + Escape(v.dump()) + " · ";
+  if (runText.size() >= 5) runText.resize(runText.size() - 5);
+  const double players = Get(j, "players");
+  std::vector<Row> rows;
+  rows.push_back({"Return per bet (all sources)", Num(Get(j, "return_per_bet")), "", "gold credited per gold staked"});
+  const Json top = j.value("first_top_up", Json::object());
+  auto share = RateInterval(top.value("players", 0.0), players, 1);
+  rows.push_back({"Players meeting the top-up dialog", Num(top.value("share_of_players", 0.0), 3),
+                  Num(share.first, 3) + " – " + Num(share.second, 3),
+                  "after " + Num(top.value("avg_spins", 0.0), 1) + " paid spins, " +
+                      Num(top.value("avg_minutes", 0.0), 1) + " min on average"});
+  rows.push_back({"Levels per hour", Num(Get(j, "levels_per_hour"), 2), "", ""});
+  rows.push_back({"Money per hour", "$" + Num(Get(j, "money_per_hour"), 2), "", ""});
+  rows.push_back({"Ads per hour", Num(Get(j, "ads_per_hour"), 2), "", ""});
+  rows.push_back({"Dialogs per hour", Num(Get(j, "dialogs_per_hour"), 2), "", ""});
+  rows.push_back({"Play time", Num(Get(j, "play_hours"), 2) + " h", "",
+                  Num(Get(j, "minutes_per_100_spins"), 1) + " min per 100 paid spins"});
+  const Json cash = j.value("cashout_cheapest_offer", Json::object());
+  for (const auto& st : cash.value("steps", Json::array())) {
+    auto sh = RateInterval(st.value("players", 0.0), players, 1);
+    rows.push_back({"Cash-out $" + Num(cash.value("amount", 0.0), 0) + " press " + std::to_string(st.value("press", 0)) +
+                        " (" + st.value("needs", std::string()) + ")",
+                    Num(st.value("share_of_players", 0.0), 3) + " of players", Num(sh.first, 3) + " – " + Num(sh.second, 3),
+                    "after " + Num(st.value("avg_spins", 0.0), 1) + " paid spins, " + Num(st.value("avg_hours", 0.0), 2) +
+                        " h"});
+  }
+  rows.push_back({"Speed", Num(Get(j, "spins_per_second_per_thread"), 0) + " paid spins/s per thread", "",
+                  Num(Get(j, "seconds"), 2) + " s on " + Num(Get(j, "threads"), 0) + " thread(s)"});
+
+  std::string s = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                  "<title>Eggline whole-game par sheet</title>\n";
+  s += kStyle;
+  s += "</head>\n<body>\n<h1>Eggline whole-game par sheet</h1>\n<p class=\"run\">" + runText + "</p>\n";
+  s += "<p>" + Num(players, 0) + " players, " + Num(Get(j, "paid_spins"), 0) +
+       " paid spins through the real game headless.</p>\n";
+  s += "<h2>Figures</h2>\n" + Table(rows);
+  s += "<h2>Charts</h2>\n";
+  const Json curve = j.value("gold_curve", Json::object());
+  std::vector<double> xs;
+  for (const auto& x : curve.value("spins", Json::array())) xs.push_back(x.get<double>());
+  std::vector<Series> series{{"P90", "#2f9e6e", {}}, {"P50", "#7b4fd0", {}}, {"P10", "#d04f7b", {}}};
+  for (auto& se : series) {
+    std::string key = se.name == "P90" ? "p90" : se.name == "P50" ? "p50" : "p10";
+    for (const auto& v : curve.value(key, Json::array())) se.values.push_back(v.get<double>());
+  }
+  s += LineChart("gold-curve", "Gold balance over a journey (P10 / P50 / P90 of players)", "paid spins", "gold", xs,
+                 series);
+  for (const auto& b : j.value("per_bet", Json::array())) {
+    std::vector<Bar> split;
+    const Json bySource = b.value("return_by_source", Json::object());
+    for (const auto& [src, v] : bySource.items()) split.push_back({src, v.get<double>()});
+    const std::string idx = std::to_string(b.value("bet_index", 0));
+    s += BarChart("return-split-" + idx,
+                  "Return per bet by source, bet index " + idx + " (bet " + Num(b.value("bet", 0.0), 0) + ", " +
+                      Num(b.value("return_per_bet", 0.0), 4) + " in all)",
+                  "per bet", split, false, "#e0a21b");
+  }
+  std::vector<Bar> ads;
+  const Json adsJson = j.value("ads_by_feature", Json::object());
+  for (const auto& [k, v] : adsJson.items()) ads.push_back({k, v.value("per_hour", 0.0)});
+  s += BarChart("ads-per-feature", "Ads watched per hour, by feature", "per hour", ads, false, "#3b82c4");
+  std::vector<Bar> dialogs;
+  const Json dialogsJson = j.value("dialogs_by_name", Json::object());
+  for (const auto& [k, v] : dialogsJson.items())
+    dialogs.push_back({k, v.value("per_hour", 0.0)});
+  s += BarChart("dialogs-per-hour", "Dialogs shown per hour", "per hour", dialogs, true, "#2f9e6e");
+  std::vector<Bar> steps;
+  for (const auto& st : cash.value("steps", Json::array()))
+    steps.push_back({"press " + std::to_string(st.value("press", 0)), st.value("avg_spins", 0.0),
+                     Num(st.value("avg_hours", 0.0), 2) + " h, " + Num(st.value("players", 0.0), 0) + " players"});
+  s += BarChart("cashout-steps", "Paid spins until each cash-out press of the cheapest offer", "paid spins", steps,
+                false, "#d04f7b");
+  s += "</body>\n</html>\n";
+  return s;
+}
+
 }  // namespace
 
 std::string BuildHtmlReport(const Json& j) {
+  if (j.value("mode", std::string()) == "game") return BuildGameHtml(j);
   const double spins = Get(j, "spins");
   const double bet = Get(j, "bet");
   const Json run = j.value("run", Json::object());

@@ -22,9 +22,12 @@
 #include "core/content_error.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "game_bot.h"
+#include "game_report.h"
 #include "html_report.h"
 #include "sim_player.h"
 #include "sim_stats_json.h"
+#include "sdk/sdk_config.h"
 #include "slot/table_check.h"
 
 namespace {
@@ -251,6 +254,9 @@ int Output(const SimStats& total, const SimOptions& o, double seconds, const nlo
   return 0;
 }
 
+int OutputGame(const GameStats& total, int threads, double seconds, const nlohmann::ordered_json& run,
+               const std::string& shardText, bool json, const std::string& reportFile);
+
 int Merge(const std::vector<std::string>& files, bool json, const std::string& reportFile) {
   if (files.empty()) {
     std::fprintf(stderr, "eggline-sim merge: name at least one result file\n");
@@ -258,6 +264,8 @@ int Merge(const std::vector<std::string>& files, bool json, const std::string& r
   }
   nlohmann::ordered_json run;
   SimStats total;
+  GameStats gameTotal;
+  int threads = 0;
   double seconds = 0;
   int n = 0;
   std::vector<bool> seen;
@@ -309,11 +317,21 @@ int Merge(const std::vector<std::string>& files, bool json, const std::string& r
       return 1;
     }
     seen[static_cast<size_t>(sh.k - 1)] = true;
-    try {
-      total.Merge(StatsFromJson(j["totals"]));
-    } catch (const StatsFormatError& e) {
-      std::fprintf(stderr, "eggline-sim merge: %s: %s\n", file.c_str(), e.what());
-      return 1;
+    if (run.value("mode", std::string()) == "game") {
+      try {
+        gameTotal.Merge(GameStatsFromJson(j["totals"]));
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "eggline-sim merge: %s: %s\n", file.c_str(), e.what());
+        return 1;
+      }
+      if (j.contains("threads") && j["threads"].is_number_integer()) threads += j["threads"].get<int>();
+    } else {
+      try {
+        total.Merge(StatsFromJson(j["totals"]));
+      } catch (const StatsFormatError& e) {
+        std::fprintf(stderr, "eggline-sim merge: %s: %s\n", file.c_str(), e.what());
+        return 1;
+      }
     }
     if (j.contains("seconds") && j["seconds"].is_number()) seconds = std::max(seconds, j["seconds"].get<double>());
   }
@@ -324,6 +342,8 @@ int Merge(const std::vector<std::string>& files, bool json, const std::string& r
     std::fprintf(stderr, "eggline-sim merge: shards missing: %s\n", missing.c_str());
     return 1;
   }
+  if (run.value("mode", std::string()) == "game")
+    return OutputGame(gameTotal, std::max(1, threads), seconds, run, "", json, reportFile);
   SimOptions o;
   try {
     o.seed = run.at("seed").get<uint64_t>();
@@ -337,6 +357,90 @@ int Merge(const std::vector<std::string>& files, bool json, const std::string& r
     return 1;
   }
   return Output(total, o, seconds, run, "", json, reportFile);
+}
+
+// What a game result depends on: two results merge only when all of it is equal.
+nlohmann::ordered_json GameRunFields(const GameBotOptions& g, const std::string& dataVersion) {
+  return {{"mode", "game"},
+          {"seed", g.seed},
+          {"players", g.players},
+          {"spins_per_player", g.spinsPerPlayer},
+          {"policy", g.policy == GameBotOptions::Policy::ClaimAll ? "claim-all" : "close-all"},
+          {"bet_index", g.betIndex},
+          {"bet_raise", g.betRaise},
+          {"auto_spin", g.autoSpin},
+          {"tick", g.tick},
+          {"frame", g.frame},
+          {"sdk", g.sdkJson},
+          {"data_version", dataVersion}};
+}
+
+int OutputGame(const GameStats& total, int threads, double seconds, const nlohmann::ordered_json& run,
+               const std::string& shardText, bool json, const std::string& reportFile) {
+  GameReport r = BuildGameReport(total, threads, seconds);
+  r.json["run"] = run;
+  if (!shardText.empty()) r.json["run"]["shard"] = shardText;
+  r.json["totals"] = GameStatsToJson(total);
+  if (!reportFile.empty()) {
+    std::string error;
+    if (!WriteHtmlReport(reportFile, r.json, error)) {
+      std::fprintf(stderr, "eggline-sim: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (json)
+    std::cout << r.json.dump(2) << "\n";
+  else
+    std::cout << r.text;
+  return 0;
+}
+
+// Plays the players of this shard (player p belongs to shard p % N + 1),
+// spread over the threads; every player is seeded from the run's seed and
+// its number, so the report does not depend on the threads or the shards.
+int RunGame(GameBotOptions g, const Shard& shard, const std::string& shardText, bool json, const std::string& reportFile,
+            bool bar) {
+  std::vector<uint64_t> mine;
+  for (uint64_t p = 0; p < g.players; ++p)
+    if (p % static_cast<uint64_t>(shard.n) == static_cast<uint64_t>(shard.k - 1)) mine.push_back(p);
+  const int threads = static_cast<int>(std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(g.threads), mine.size())));
+  std::vector<std::unique_ptr<GameBot>> bots;
+  for (int t = 0; t < threads; ++t) bots.push_back(std::make_unique<GameBot>(g));
+  std::atomic<uint64_t> progress{0};
+  std::atomic<size_t> next{0};
+  std::atomic<int> running{threads};
+  std::mutex errorMutex;
+  std::string error;
+  auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      try {
+        for (size_t i = next.fetch_add(1); i < mine.size(); i = next.fetch_add(1)) bots[t]->Run(mine[i], 1, progress);
+      } catch (const std::exception& e) {
+        std::lock_guard lock(errorMutex);
+        if (error.empty()) error = e.what();
+        next.store(mine.size());
+      }
+      running.fetch_sub(1);
+    });
+  const uint64_t planned = static_cast<uint64_t>(mine.size()) * g.spinsPerPlayer;
+  while (running.load() > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(bar ? 200 : 20));
+    if (bar && error.empty())
+      Progress(progress, planned, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  for (auto& w : workers) w.join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (bar) std::fprintf(stderr, "\n");
+  if (!error.empty()) {
+    std::fprintf(stderr, "eggline-sim: error: %s\n", error.c_str());
+    return 1;
+  }
+  GameStats total;
+  for (auto& b : bots) total.Merge(b->stats());
+  return OutputGame(total, threads, seconds, GameRunFields(g, engine::Resources::DataVersion()), shardText, json,
+                    reportFile);
 }
 
 }  // namespace
@@ -370,6 +474,31 @@ int main(int argc, char** argv) {
   app.add_flag("--no-progress", noProgress, "no progress bar on standard error");
   app.add_option("--data", dataDir, "data directory holding config/*.json")->check(CLI::ExistingDirectory);
 
+  // The whole-game bot.
+  GameBotOptions g;
+  bool game = false;
+  std::string policy = "claim-all", sdkFile;
+  app.add_flag("--game", game,
+               "play the real game headless (loading scene, main screen, dialogs, simulated SDK and ads) with a "
+               "policy for every choice; --players journeys of --spins-per-player paid spins");
+  app.add_option("--players", g.players, "--game: players (journeys) to play, each seeded from --seed and its number")
+      ->check(CLI::Range(uint64_t{1}, uint64_t{10000000}));
+  app.add_option("--policy", policy, "--game: answer every offer by watching its ad (claim-all) or close it (close-all)")
+      ->check(CLI::IsMember({"claim-all", "close-all"}));
+  app.add_option("--bet-raise", g.betRaise,
+                 "--game: before each spin play the highest bet up to --bet-index that leaves at least N bets of "
+                 "gold (0: always --bet-index)")
+      ->check(CLI::Range(0, 1000000));
+  app.add_flag("--auto-spin", g.autoSpin, "--game: spin with the game's auto spin (100/50/10) instead of a tap per spin");
+  app.add_option("--tick", g.tick, "--game: game seconds between two looks of the bot (0.05..2)")
+      ->check(CLI::Range(0.05, 2.0));
+  app.add_option("--frame", g.frame,
+                 "--game: frame length in game seconds; --tick must be a whole number of frames (default: one "
+                 "frame per tick)")
+      ->check(CLI::Range(0.001, 2.0));
+  app.add_option("--sdk", sdkFile, "--game: behaviour of the simulated SDK (JSON, as eggline --sdk)")
+      ->check(CLI::ExistingFile);
+
   std::vector<std::string> mergeFiles;
   bool mergeJson = false;
   std::string mergeReport;
@@ -382,6 +511,13 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   if (*merge) return Merge(mergeFiles, mergeJson, mergeReport);
+  if (!game) {
+    for (const char* only : {"--players", "--policy", "--bet-raise", "--auto-spin", "--tick", "--frame", "--sdk"})
+      if (app.count(only) > 0) {
+        std::fprintf(stderr, "eggline-sim: %s needs --game\n", only);
+        return 1;
+      }
+  }
 
   Shard shard;
   if (!shardText.empty()) {
@@ -390,6 +526,49 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "eggline-sim: %s\n", error.c_str());
       return 1;
     }
+  }
+  if (game) {
+    if (app.count("--spins") > 0) {
+      std::fprintf(stderr, "eggline-sim: --game plays --players x --spins-per-player; --spins is for the math run\n");
+      return 1;
+    }
+    g.spinsPerPlayer = o.spinsPerPlayer ? o.spinsPerPlayer : 1000;
+    g.seed = o.seed;
+    g.threads = o.threads;
+    g.betIndex = o.betIndex;
+    g.policy = policy == "close-all" ? GameBotOptions::Policy::CloseAll : GameBotOptions::Policy::ClaimAll;
+    if (app.count("--frame") == 0) g.frame = g.tick;
+    const double frames = g.tick / g.frame;
+    if (g.frame > g.tick + 1e-9 || std::fabs(frames - std::round(frames)) > 1e-6) {
+      std::fprintf(stderr, "eggline-sim: --tick %g is not a whole number of --frame %g frames\n", g.tick, g.frame);
+      return 1;
+    }
+    if (shard.n > 1 && static_cast<uint64_t>(shard.n) > g.players) {
+      std::fprintf(stderr, "eggline-sim: --shard %s needs at least %d players, the run has %llu\n", shardText.c_str(),
+                   shard.n, (unsigned long long)g.players);
+      return 1;
+    }
+    if (!sdkFile.empty()) {
+      try {
+        std::ifstream in(sdkFile, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        g.sdkJson = nlohmann::json::parse(ss.str()).dump();
+        (void)SdkConfig::FromText(g.sdkJson, std::filesystem::path(sdkFile).parent_path());
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "eggline-sim: --sdk %s: %s\n", sdkFile.c_str(), e.what());
+        return 1;
+      }
+    }
+    if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
+    engine::Log::SetLevel(engine::LogLevel::Error);
+    try {
+      TableCheck::CheckAll(ConfigMgr::Current());
+    } catch (const ContentError& e) {
+      std::fprintf(stderr, "eggline-sim: content error: %s\n", e.what());
+      return 2;
+    }
+    return RunGame(g, shard, shardText, json, reportFile, !noProgress && isatty(STDERR_FILENO));
   }
   if (static_cast<uint64_t>(o.threads) > o.spins) o.threads = static_cast<int>(o.spins);
   if (shard.n > o.threads) {

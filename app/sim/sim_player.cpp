@@ -41,6 +41,7 @@ struct SimPlayer::Journey {
   int newRewards = 0;
   int freeSpinExtra = 0;
   uint64_t spinIndex = 0;  // paid spins of this journey
+  int totalSpins = 0;      // "TotalSpinNum"
   bool busted = false;
   std::vector<CarringInfo> picks;
 
@@ -55,6 +56,7 @@ SimPlayer::SimPlayer(const SimOptions& options, uint64_t seed, bool first)
 SimPlayer::~SimPlayer() = default;
 
 void SimPlayer::NewJourney() {
+  if (mJourney) mStats.guardFills += static_cast<uint64_t>(mJourney->logic->generator.GuardFills());
   mJourney.reset();  // the old world goes first: one current world per thread
   mJourney = std::make_unique<Journey>();
   Journey& j = *mJourney;
@@ -84,8 +86,17 @@ void SimPlayer::NewJourney() {
   j.bag->AddGold(j.newRewards);
   j.save->Save(SaveKeys::IsFirstEnterGame, false);
   j.SetModel(PlayingModelType::Base);
-  j.logic->generator.CalcResult();
+  j.logic->generator.CalcResult(j.totalSpins);
   ++mStats.journeys;
+}
+
+SimStats::EggPrize& SimPlayer::EggPrizeTally(int type) {
+  // The prize kinds of the game count in a small array, merged into the
+  // statistics when the run ends; any other kind goes to the map directly.
+  static constexpr int kKinds[] = {1, 2, 3, 4, 1001, 1002, 1003, 1004};
+  for (size_t i = 0; i < std::size(kKinds); ++i)
+    if (kKinds[i] == type) return mEggFast[i];
+  return mStats.eggPrizes[type];
 }
 
 void SimPlayer::Run(uint64_t spins, std::atomic<uint64_t>& progress) {
@@ -103,6 +114,13 @@ void SimPlayer::Run(uint64_t spins, std::atomic<uint64_t>& progress) {
   }
   progress.fetch_add(spins & 1023, std::memory_order_relaxed);
   mStats.guardFills += static_cast<uint64_t>(mJourney->logic->generator.GuardFills());
+  static constexpr int kKinds[] = {1, 2, 3, 4, 1001, 1002, 1003, 1004};
+  for (size_t i = 0; i < std::size(kKinds); ++i)
+    if (mEggFast[i].count > 0) {
+      mStats.eggPrizes[kKinds[i]].count += mEggFast[i].count;
+      mStats.eggPrizes[kKinds[i]].amountMicro += mEggFast[i].amountMicro;
+    }
+  mEggFast = {};
   mJourney.reset();
 }
 
@@ -148,7 +166,7 @@ float SimPlayer::Settle(bool isFreeSpin) {
   for (const SymbolInfo& cell : board.cells()) {
     if (cell.type != Symbol::Egg || !cell.carring) continue;
     j.logic->billboard.InsertData(cell.x, cell.y, *cell.carring);
-    auto& e = s.eggPrizes[cell.carring->carring_type];
+    auto& e = EggPrizeTally(cell.carring->carring_type);
     ++e.count;
     e.amountMicro += Micro(cell.carring->amount);
     ++s.eggs;
@@ -193,7 +211,9 @@ void SimPlayer::PaidSpin() {
     j.bag->AddGold(j.newRewards);
   }
   j.bag->AddGold(-j.bet);
-  j.save->Save(SaveKeys::TotalSpinNum, j.save->LoadInt(SaveKeys::TotalSpinNum, 0) + 1);
+  // The spin count lives in a plain counter; the store gets it as the game
+  // saves it, once per paid spin (the item hook and the billboard read it).
+  j.save->Save(SaveKeys::TotalSpinNum, ++j.totalSpins);
   ++j.spinIndex;
   ++s.paidSpins;
   s.totalBet += j.betGold;
@@ -230,7 +250,7 @@ void SimPlayer::PaidSpin() {
   int freeSpinCounter = triggered ? PaylineEvaluator::GetFreeCount(config, scatters) : 0;
 
   // End of settlement: the next board, still in the current play model.
-  j.logic->generator.CalcResult();
+  j.logic->generator.CalcResult(j.totalSpins);
 
   int64_t freeGold = 0;
   if (triggered) {
@@ -247,7 +267,7 @@ void SimPlayer::PaidSpin() {
         offerDue = false;
         freeSpinCounter += j.freeSpinExtra;
       }
-      j.logic->generator.CalcResult();
+      j.logic->generator.CalcResult(j.totalSpins);
     }
     freeGold = static_cast<int64_t>(accumulated);
     if (accumulated > 0) j.bag->AddGold(accumulated);

@@ -6,6 +6,7 @@
 // billboard and its payout, and the bonus game with the extra-picks offer
 // accepted. Saved counters ("TotalSpinNum", the billboard's spin steps,
 // "EnterBingoTimes") move exactly as in the game.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -47,5 +48,7 @@ class alignas(64) SimPlayer {
   uint64_t mSeed;
   int mShowBoards = 0;
   SimStats mStats;
+  std::array<SimStats::EggPrize, 8> mEggFast{};
+  SimStats::EggPrize& EggPrizeTally(int type);
   std::unique_ptr<Journey> mJourney;
 };

@@ -1,5 +1,7 @@
 #include "engine/sdl/host.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "engine/sdl/sdl_internal.h"
 #include "engine/ui/event_system.h"
@@ -60,8 +62,11 @@ bool Host::Open(const HostOptions& options, std::string* error) {
     return false;
   }
   m.videoInit = true;
-  m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  int wx = options.x >= 0 ? options.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  int wy = options.y >= 0 ? options.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  m.window = SDL_CreateWindow(options.title.c_str(), wx, wy, options.width, options.height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                  (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!m.window) {
     if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -77,6 +82,7 @@ bool Host::Open(const HostOptions& options, std::string* error) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(r, &info) == 0) Log::Info("Renderer: {}", info.name);
   m.renderer = std::make_unique<SdlDraw>(r, nullptr, true);
+  EnsureOnScreen();
   m.UpdateSize();
   SDL_StartTextInput();
   return true;
@@ -124,6 +130,9 @@ bool Host::PumpEvents(World& world) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) m.UpdateSize();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
           if (auto* d = dynamic_cast<SdlDraw*>(m.renderer.get())) d->ForceFullRedraw();
+        if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          ReportGeometry();
+        if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) EnsureOnScreen();
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetPaused(true);
         if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetPaused(false);
         break;
@@ -137,7 +146,9 @@ bool Host::PumpEvents(World& world) {
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         {
-          Vec2 w = Screen::ScreenToWorld(m.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          Vec2 px = m.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+          if (e.type == SDL_MOUSEBUTTONDOWN && !Screen::IsPixelUsable(px)) break;  // under the notch
+          Vec2 w = Screen::ScreenToWorld(px);
           if (e.type == SDL_MOUSEBUTTONDOWN)
             es.PointerDown(w, 0);
           else
@@ -155,7 +166,9 @@ bool Host::PumpEvents(World& world) {
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
-        Vec2 w = Screen::ScreenToWorld({e.tfinger.x * m.outW, e.tfinger.y * m.outH});
+        Vec2 px{e.tfinger.x * m.outW, e.tfinger.y * m.outH};
+        if (e.type == SDL_FINGERDOWN && !Screen::IsPixelUsable(px)) break;  // under the notch
+        Vec2 w = Screen::ScreenToWorld(px);
         int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
         if (e.type == SDL_FINGERDOWN)
           es.PointerDown(w, id);
@@ -166,6 +179,13 @@ bool Host::PumpEvents(World& world) {
         break;
       }
       case SDL_KEYDOWN: {
+        // F11 and Alt+Enter switch fullscreen, as desktop games do.
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                              ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                               (e.key.keysym.mod & KMOD_ALT)))) {
+          ToggleFullscreen();
+          break;
+        }
         Key k = MapKey(e.key.keysym.sym);
         if (e.key.repeat && k == Key::Unknown) break;
         if (k == Key::Escape) {
@@ -188,6 +208,62 @@ bool Host::PumpEvents(World& world) {
     }
   }
   return keepRunning;
+}
+
+void Host::ReportGeometry() {
+  Impl& m = *impl_;
+  if (!m.window || !onGeometry) return;
+  WindowGeometry g;
+  g.fullscreen = (SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (g.fullscreen) {
+    g = last_;  // the windowed place stays what it was
+    g.fullscreen = true;
+  } else {
+    SDL_GetWindowPosition(m.window, &g.x, &g.y);
+    SDL_GetWindowSize(m.window, &g.width, &g.height);
+    last_ = g;
+  }
+  onGeometry(g);
+}
+
+void Host::ToggleFullscreen() {
+  Impl& m = *impl_;
+  if (!m.window) return;
+  bool full = (SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) {
+    SDL_GetWindowPosition(m.window, &last_.x, &last_.y);
+    SDL_GetWindowSize(m.window, &last_.width, &last_.height);
+  }
+  SDL_SetWindowFullscreen(m.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  m.UpdateSize();
+  if (auto* d = dynamic_cast<SdlDraw*>(m.renderer.get())) d->ForceFullRedraw();
+  ReportGeometry();
+}
+
+bool Host::EnsureOnScreen() {
+  Impl& m = *impl_;
+  if (!m.window || (SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return false;
+  int x, y, w, h;
+  SDL_GetWindowPosition(m.window, &x, &y);
+  SDL_GetWindowSize(m.window, &w, &h);
+  SDL_Rect win{x, y, w, h};
+  int displays = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < displays; ++i) {
+    SDL_Rect b, seen;
+    // Enough of it shows to grab and move it: it stays where it is.
+    if (SDL_GetDisplayUsableBounds(i, &b) == 0 && SDL_IntersectRect(&win, &b, &seen) && seen.w >= 100 &&
+        seen.h >= 100)
+      return false;
+  }
+  SDL_Rect b{0, 0, w, h};
+  if (displays <= 0 || SDL_GetDisplayUsableBounds(0, &b) != 0) return false;
+  int nw = std::min(w, b.w), nh = std::min(h, b.h);
+  SDL_SetWindowSize(m.window, nw, nh);
+  SDL_SetWindowPosition(m.window, b.x + (b.w - nw) / 2, b.y + (b.h - nh) / 2);
+  Log::Info("The window was off screen: moved back to {},{}", b.x + (b.w - nw) / 2, b.y + (b.h - nh) / 2);
+  m.UpdateSize();
+  ReportGeometry();
+  return true;
 }
 
 bool OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }

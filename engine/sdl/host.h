@@ -32,6 +32,16 @@ struct HostOptions {
   // on a software GL (virtual displays, machines without a GPU).
   bool software = true;
   bool vsync = true;
+  // The window's place as last left (x, y < 0 = centred) and whether it was
+  // fullscreen. A place off every screen is brought back on one.
+  int x = -1, y = -1;
+  bool fullscreen = false;
+};
+
+// Where the window is: position and size in screen coordinates, fullscreen.
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool fullscreen = false;
 };
 
 // Loads the game font (Noto Sans from the system's font directory) and installs
@@ -85,10 +95,19 @@ class Host {
   // Called with true when the window is minimised (or the app goes to the
   // background) and with false when it comes back.
   std::function<void(bool)> onPause;
+  // Called whenever the window moves, is resized or enters or leaves
+  // fullscreen (F11 or Alt+Enter), so the place can be remembered.
+  std::function<void(const WindowGeometry&)> onGeometry;
+  void ToggleFullscreen();
+  // Moves the window back onto a screen when it lies (mostly) off all of
+  // them, shrinking it to fit; true when it moved.
+  bool EnsureOnScreen();
 
  private:
   void SetPaused(bool paused);
+  void ReportGeometry();
   bool paused_ = false;
+  WindowGeometry last_;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -378,11 +378,15 @@ void SdlDraw::DrawImage(const DrawItem& item, const Image& img) {
   }
 }
 
-SDL_Texture* SdlDraw::TextTexture(const std::string& s, int px, bool bold, int outline, int& w, int& h) {
-  std::string key = s;
+SDL_Texture* SdlDraw::TextTexture(const ShapedPiece& piece, TextScript script, bool rtl, int px, int outline,
+                                   int& w, int& h) {
+  std::string key = piece.text;
   key += '\x1f';
   key += std::to_string(px);
-  key += bold ? 'b' : 'r';
+  key += ':';
+  key += std::to_string(piece.face);
+  key += rtl ? 'R' : 'L';
+  key += static_cast<char>('A' + static_cast<int>(script));
   key += std::to_string(outline);
   auto it = texts_.find(key);
   if (it != texts_.end()) {
@@ -393,8 +397,9 @@ SDL_Texture* SdlDraw::TextTexture(const std::string& s, int px, bool bold, int o
   }
   CachedText ct;
   ct.lastFrame = frame_;
-  if (TTF_Font* f = GetFont(px, bold, outline)) {
-    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+  if (TTF_Font* f = GetFace(piece.face, px, outline)) {
+    ApplyShaping(f, script, rtl);
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, piece.text.c_str(), SDL_Color{255, 255, 255, 255});
     if (surf) {
       ct.tex = SDL_CreateTextureFromSurface(r_, surf);
       ct.w = surf->w;
@@ -443,7 +448,7 @@ void SdlDraw::DrawText(const DrawItem& item, const Text& text) {
   // Texture pixels map to (fontSize / px) design units at the node's scale.
   float designPerPx = lay.fontSize * std::fabs(xf.scale.y) / px;
   int outlinePx = text.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * map_.scale * std::fabs(xf.scale.y)))) : 0;
-  int col = static_cast<int>(text.alignment) % 3;
+  int col = text.AlignColumn();
   int row = static_cast<int>(text.alignment) / 3;
   float top = row == 0 ? size.y : row == 1 ? (size.y + lay.height) / 2 : lay.height;
   double angle = -xf.rotation;
@@ -464,35 +469,38 @@ void SdlDraw::DrawText(const DrawItem& item, const Text& text) {
         pen += run.width;
         continue;
       }
-      int w, h;
-      SDL_Texture* tex = TextTexture(run.text, px, text.bold, 0, w, h);
-      if (!tex) {
-        pen += run.width;
-        continue;
-      }
-      float hDesign = h * lay.fontSize / px;
-      Vec2 local{lo.x + x0 + pen, lo.y + lineTop - (lay.lineHeight - hDesign) / 2};
-      pen += w * lay.fontSize / px;
-      SDL_FPoint at = ToScreen(xf.ToWorld(local));
-      float sx = designPerPx * map_.scale * (xf.scale.x / std::max(0.0001f, std::fabs(xf.scale.y)));
-      float sy = designPerPx * map_.scale;
-      SDL_FPoint centre{0, 0};
-      if (outlinePx > 0) {
-        int ow, oh;
-        if (SDL_Texture* otex = TextTexture(run.text, px, text.bold, outlinePx, ow, oh)) {
-          SDL_Color oc = ToSdl(outlineC);
-          SDL_SetTextureColorMod(otex, oc.r, oc.g, oc.b);
-          SDL_SetTextureAlphaMod(otex, oc.a);
-          SDL_FRect d{at.x - outlinePx * sx, at.y - outlinePx * sy, ow * sx, oh * sy};
-          SDL_FPoint oc2{outlinePx * sx, outlinePx * sy};
-          SDL_RenderCopyExF(r_, otex, nullptr, &d, angle, &oc2, SDL_FLIP_NONE);
+      SplitRun(DecodeUtf8(run.text), run.script, text.font, text.bold, pieces_);
+      // A right-to-left run's pieces are in logical order: draw them from the right.
+      if (run.rtl) std::reverse(pieces_.begin(), pieces_.end());
+      for (const ShapedPiece& piece : pieces_) {
+        int w, h;
+        SDL_Texture* tex = TextTexture(piece, run.script, run.rtl, px, 0, w, h);
+        if (!tex) continue;
+        float hDesign = h * lay.fontSize / px;
+        Vec2 local{lo.x + x0 + pen, lo.y + lineTop - (lay.lineHeight - hDesign) / 2};
+        pen += w * lay.fontSize / px;
+        SDL_FPoint at = ToScreen(xf.ToWorld(local));
+        float sx = designPerPx * map_.scale * (xf.scale.x / std::max(0.0001f, std::fabs(xf.scale.y)));
+        float sy = designPerPx * map_.scale;
+        SDL_FPoint centre{0, 0};
+        if (outlinePx > 0) {
+          int ow, oh;
+          if (SDL_Texture* otex = TextTexture(piece, run.script, run.rtl, px, outlinePx, ow, oh)) {
+            SDL_Color oc = ToSdl(outlineC);
+            SDL_SetTextureColorMod(otex, oc.r, oc.g, oc.b);
+            SDL_SetTextureAlphaMod(otex, oc.a);
+            SDL_FRect d{at.x - outlinePx * sx, at.y - outlinePx * sy, ow * sx, oh * sy};
+            SDL_FPoint oc2{outlinePx * sx, outlinePx * sy};
+            SDL_RenderCopyExF(r_, otex, nullptr, &d, angle, &oc2, SDL_FLIP_NONE);
+          }
         }
+        SDL_Color c =
+            ToSdl(run.hasColor ? Times(run.color, Color{text.tint.r, text.tint.g, text.tint.b, base.a}) : base);
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_FRect dst{at.x, at.y, w * sx, h * sy};
+        SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
       }
-      SDL_Color c = ToSdl(run.hasColor ? Times(run.color, Color{text.tint.r, text.tint.g, text.tint.b, base.a}) : base);
-      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(tex, c.a);
-      SDL_FRect dst{at.x, at.y, w * sx, h * sy};
-      SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
     }
   }
   if (text.caret) {
@@ -593,6 +601,7 @@ SdlDraw::ItemSig SdlDraw::Signature(const DrawItem& item) const {
     pad += img->outlineWidth * std::max(std::fabs(xf.scale.x), std::fabs(xf.scale.y));
   } else if (auto* txt = dynamic_cast<const Text*>(item.graphic)) {
     h = Mix(h, txt->revision());
+    h = Mix(h, std::hash<std::string>{}(txt->font));
     h = Mix(h, static_cast<uint64_t>(txt->fontSize) | (static_cast<uint64_t>(txt->alignment) << 16) |
                    (static_cast<uint64_t>(txt->bold) << 24) | (static_cast<uint64_t>(txt->wrap) << 25) |
                    (static_cast<uint64_t>(txt->bestFit) << 26) | (static_cast<uint64_t>(txt->caret) << 27) |
@@ -665,9 +674,9 @@ bool SdlDraw::Draw(World& world) {
   map_.scale = std::min(w / Screen::kDesignWidth, h / Screen::kDesignHeight);
   map_.ox = (w - Screen::kDesignWidth * map_.scale) / 2;
   map_.oy = (h - Screen::kDesignHeight * map_.scale) / 2;
-  SDL_Rect design{static_cast<int>(std::floor(map_.ox)), static_cast<int>(std::floor(map_.oy)),
-                  static_cast<int>(std::ceil(Screen::kDesignWidth * map_.scale)),
-                  static_cast<int>(std::ceil(Screen::kDesignHeight * map_.scale))};
+  // The whole output is drawn: a window of another shape than the design
+  // shows more of the (stretched) backgrounds, never black bars.
+  SDL_Rect design{0, 0, w, h};
   // EGGLINE_FRAME_STATS=items logs the costliest nodes (each one flushed on its own).
   static const bool profileItems = [] {
     const char* v = std::getenv("EGGLINE_FRAME_STATS");
@@ -715,6 +724,14 @@ bool SdlDraw::Draw(World& world) {
       ++redraws_.partial;
       for (auto& r : dirty) DrawItems(r, false);
     }
+  }
+  // A notch hides the top rows of the output.
+  if (int notch = std::min(Screen::NotchPixels(), h); notch > 0 && drew) {
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_Rect band{0, 0, w, notch};
+    SDL_RenderFillRect(r_, &band);
   }
   std::swap(prev_, cur_);
   if (profileItems && frame_ % 300 == 0) {

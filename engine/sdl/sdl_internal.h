@@ -10,6 +10,7 @@
 
 #include "engine/render.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 
 namespace engine {
 class Text;
@@ -21,7 +22,19 @@ namespace engine::sdl {
 // A font at a pixel size, bold or not, with an outline width in pixels
 // (0 = none). Cached; null when no font is loaded.
 TTF_Font* GetFont(int pixelSize, bool bold, int outline);
+// A face of the fallback chains (see SplitRun) at a pixel size and outline.
+TTF_Font* GetFace(int face, int pixelSize, int outline);
 bool FontsLoaded();
+// A text run cut into pieces that one face each draws (the first face of the
+// run's fallback chain that has the glyphs), in logical order.
+struct ShapedPiece {
+  int face;
+  std::string text;  // UTF-8
+};
+void SplitRun(std::u32string_view run, TextScript script, const std::string& font, bool bold,
+              std::vector<ShapedPiece>& out);
+// Sets the HarfBuzz script and direction a font shapes the next text with.
+void ApplyShaping(TTF_Font* font, TextScript script, bool rtl);
 
 // Draws the world's draw list with one SDL_Renderer.
 class SdlDraw : public Renderer {
@@ -55,7 +68,7 @@ class SdlDraw : public Renderer {
   void DrawImage(const DrawItem& item, const Image& img);
   void DrawText(const DrawItem& item, const Text& text);
   void AddTriangle(const SDL_FPoint p[3], const SDL_Color c[3]);
-  SDL_Texture* TextTexture(const std::string& s, int px, bool bold, int outline, int& w, int& h);
+  SDL_Texture* TextTexture(const ShapedPiece& piece, TextScript script, bool rtl, int px, int outline, int& w, int& h);
   void Evict();
   // A cached picture of a sprite at a pixel size, or null (draw it as triangles).
   SDL_Texture* SpriteTexture(const std::string& id, const ProceduralSprite& sprite, int w, int h, bool& opaque);
@@ -93,6 +106,7 @@ class SdlDraw : public Renderer {
     uint64_t lastFrame = 0;
   };
   std::unordered_map<std::string, CachedText> texts_;
+  std::vector<ShapedPiece> pieces_;
   struct CachedSprite {
     SDL_Texture* tex = nullptr;
     bool opaque = false;

@@ -6,6 +6,7 @@ namespace engine {
 namespace {
 int gWidth = static_cast<int>(Screen::kDesignWidth);
 int gHeight = static_cast<int>(Screen::kDesignHeight);
+int gNotch = 0;
 }  // namespace
 
 int Screen::width() { return gWidth; }
@@ -21,6 +22,16 @@ Vec2 Screen::Offset() {
   float s = Scale();
   return {(gWidth - kDesignWidth * s) / 2, (gHeight - kDesignHeight * s) / 2};
 }
+
+Vec2 Screen::VisibleSize() {
+  float s = Scale();
+  return {std::max(kDesignWidth, gWidth / s), std::max(kDesignHeight, gHeight / s)};
+}
+
+int Screen::NotchPixels() { return gNotch; }
+void Screen::SetNotchPixels(int pixels) { gNotch = std::max(0, pixels); }
+
+bool Screen::IsPixelUsable(Vec2 p) { return p.x >= 0 && p.x < gWidth && p.y >= gNotch && p.y < gHeight; }
 
 Vec2 Screen::ScreenToWorld(Vec2 pixel) {
   float s = Scale();

@@ -25,6 +25,17 @@ class Screen {
   static Vec2 Offset();  // pixel position of the design area's top-left corner
   static Vec2 ScreenToWorld(Vec2 pixel);
   static Vec2 WorldToScreen(Vec2 world);
+
+  // The world area the output shows: the design area, extended along the
+  // long side of an output taller or wider than the design. The extra area
+  // shows the backgrounds: the scene roots are sized to it.
+  static Vec2 VisibleSize();
+  // A display notch: the top `pixels` rows of the output can neither be seen
+  // nor touched (a phone's cut-out, or --notch on the desktop).
+  static int NotchPixels();
+  static void SetNotchPixels(int pixels);
+  // True for an output pixel that can be seen and touched.
+  static bool IsPixelUsable(Vec2 pixel);
 };
 
 }  // namespace engine

@@ -267,6 +267,7 @@ void UIDialogCashOut::OnCashOutStepChange(UIBtnCashOut* card) {
   if (from == 0) {
     ItemPresenter* bag = Bag();
     if (!bag) return;
+    auto source = bag->LedgerSource("cashout_price");
     if (r.conf.type == ItemType::GOLD)
       bag->AddGold(-static_cast<double>(r.conf.amount));
     else

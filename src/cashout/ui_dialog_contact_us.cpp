@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "i18n/text_language_ctrl.h"
 #include "platform/platform_host.h"
 
 namespace {
@@ -56,7 +57,7 @@ void UIDialogContactUs::OnCreated() {
   const std::string address = SupportAddress();
   for (const char* name : {"WithdrawAddress", "RedeemAddress"})
     if (auto* t = TransformHelper::FindChildByName<engine::Text>(node(), name))
-      t->SetText(CashOutTexts::Fill("contact_support_address", address));
+      TextLanguageCtrl::ShowTag(t, "contact_support_address", {{"{0}", address}});
   engine::Ref<UIDialogContactUs> self(this);
   if (auto* b = TransformHelper::FindChildByName<engine::Button>(node(), "Btn_ContactUs"))
     b->onClick.AddListener([self] {
@@ -86,5 +87,5 @@ void UIGetPlayerID::Start() {
   if (!t) return;
   std::string id = PlayerId();
   t->richText = false;
-  t->SetText(CashOutTexts::Fill("player_id", id.empty() ? "-" : id));
+  TextLanguageCtrl::ShowTag(t, "player_id", {{"{0}", id.empty() ? "-" : id}});
 }

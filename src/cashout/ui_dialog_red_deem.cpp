@@ -25,6 +25,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "i18n/text_language_ctrl.h"
 
 namespace {
 void SetActive(engine::Node* n, bool on) {
@@ -95,7 +96,7 @@ void UIBtnRedeem::Init(int kind, const std::string& picture, const std::string& 
   });
   ChangeState();
   if (mImg) mImg->sprite = picture;
-  if (mReward) mReward->SetText(name);
+  if (mReward) TextLanguageCtrl::ShowLocalized(mReward, name);
   mCashOutLv = CashOutLevel();
   UpdateValue();
 }

@@ -27,14 +27,6 @@ namespace {
 void Sfx(SoundName s) {
   if (AudioHelper* a = AudioHelper::Instance()) a->SoundPlay(s);
 }
-DialogEffect::Param Timed(float t, std::function<void()> end) {
-  DialogEffect::Param p;
-  p.time = t;
-  p.endFunc = [end](const std::any&) {
-    if (end) end();
-  };
-  return p;
-}
 // Runs the param's callfunc once.
 void RunOnce(UIDialogWin::Param& p) {
   auto cb = std::move(p.callfunc);
@@ -95,12 +87,12 @@ void UIDialogCongraFree::OnShow(const std::any& param) {
   auto inside = [self, seq, ready] {
     if (!self || self->mShowSeq != seq) return;
     if (self->Inside)
-      DialogEffect::ScaleShow(self->Inside, Timed(0.5f, ready));
+      DialogEffect::ScaleShow(self->Inside, DialogEffectParam::Timed(0.5f, ready));
     else
       ready();
   };
   if (Outside)
-    DialogEffect::ScaleShow(Outside, Timed(0.5f, inside));
+    DialogEffect::ScaleShow(Outside, DialogEffectParam::Timed(0.5f, inside));
   else
     inside();
 }
@@ -124,12 +116,12 @@ void UIDialogCongraFree::OnCollect() {
   auto outside = [self, seq, close] {
     if (!self || self->mShowSeq != seq) return;
     if (self->Outside)
-      DialogEffect::ScaleHide(self->Outside, Timed(0.3f, close));
+      DialogEffect::ScaleHide(self->Outside, DialogEffectParam::Timed(0.3f, close));
     else
       close();
   };
   if (Inside)
-    DialogEffect::ScaleHide(Inside, Timed(0.5f, outside));
+    DialogEffect::ScaleHide(Inside, DialogEffectParam::Timed(0.5f, outside));
   else
     ExtendUtils::DoDelayCallBack(this, 0.f, outside);
 }
@@ -180,7 +172,7 @@ void UIDialogExtraReward::OnShow(const std::any& param) {
     if (self && self->mShowSeq == seq) self->OnShowScaleAnim(self->OpenScaleGain, 0.3f);
   };
   if (Effect)
-    DialogEffect::ScaleShow(Effect, Timed(0.5f, pulse));
+    DialogEffect::ScaleShow(Effect, DialogEffectParam::Timed(0.5f, pulse));
   else
     pulse();
 }
@@ -208,7 +200,7 @@ void UIDialogExtraReward::OnCollect() {
       self->CloseDialog();
     };
     if (self->Effect)
-      DialogEffect::ScaleHide(self->Effect, Timed(0.3f, close));
+      DialogEffect::ScaleHide(self->Effect, DialogEffectParam::Timed(0.3f, close));
     else
       close();
   });
@@ -251,7 +243,7 @@ void UIDialogAppScore::OnShow(const std::any& param) {
   if (const auto* p = std::any_cast<ParamAppScore>(&param)) mParam = *p;
   for (engine::Node* h : highlightStars)
     if (h) h->SetActive(false);
-  if (Effect) DialogEffect::ScaleShow(Effect, Timed(0.4f, nullptr));
+  if (Effect) DialogEffect::ScaleShow(Effect, DialogEffectParam::Timed(0.4f, nullptr));
 }
 
 void UIDialogAppScore::OnStar(int n) {

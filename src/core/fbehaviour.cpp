@@ -1,5 +1,7 @@
 #include "core/fbehaviour.h"
 
+#include <set>
+
 #include "core/config_mgr.h"
 #include "core/language_conf.h"
 #include "core/main_camera_locator.h"
@@ -13,6 +15,7 @@
 namespace {
 thread_local FBehaviour::DialogOpener tOpener;
 thread_local FBehaviour::LanguageSource tLanguage;
+thread_local FBehaviour::LanguageSink tLanguageSink;
 thread_local FBehaviour::Vibrator tVibrator;
 }  // namespace
 
@@ -42,16 +45,40 @@ void FBehaviour::OpenDialog(const std::string& path, const std::any& param, bool
 
 void FBehaviour::SetDialogOpener(DialogOpener opener) { tOpener = std::move(opener); }
 void FBehaviour::SetLanguageSource(LanguageSource source) { tLanguage = std::move(source); }
+void FBehaviour::SetLanguageSink(LanguageSink sink) { tLanguageSink = std::move(sink); }
+std::string FBehaviour::CurrentLanguage() { return tLanguage ? tLanguage() : std::string("en"); }
+void FBehaviour::ChangeLanguage(const std::string& code) {
+  if (tLanguageSink) tLanguageSink(code);
+}
 void FBehaviour::SetVibrator(Vibrator v) { tVibrator = std::move(v); }
 
+namespace {
+// A missing text is logged once per tag and language, not on every frame.
+void LogMissingText(std::string_view tag, const std::string& code, const char* what) {
+  thread_local std::set<std::string> logged;
+  std::string key = code + '\x1f' + std::string(tag);
+  if (logged.insert(key).second) engine::Log::Warn("No text for '{}' in '{}': {}", tag, code, what);
+}
+}  // namespace
+
 std::string FBehaviour::GetLanguageStr(std::string_view tag) {
+  std::string code = CurrentLanguage();
   const auto* table = ConfigMgr::GetConfig_S<KeyedTable<LanguageConf>>("language");
-  if (!table) return "?";
+  if (!table) {
+    LogMissingText(tag, code, "no language table");
+    return "?";
+  }
   const LanguageConf* rec = table->Find(tag);
-  if (!rec) return "?";
-  std::string code = tLanguage ? tLanguage() : std::string("en");
+  if (!rec) {
+    LogMissingText(tag, code, "no such tag");
+    return "?";
+  }
   const std::string* text = rec->Column(code);
-  return text ? *text : "?";
+  if (!text || text->empty()) {
+    LogMissingText(tag, code, "no such column");
+    return "?";
+  }
+  return *text;
 }
 
 void FBehaviour::Vibrate() {

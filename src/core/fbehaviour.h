@@ -54,11 +54,17 @@ class FBehaviour : public engine::Component {
   static void SetDialogOpener(DialogOpener opener);
 
   // The text of `tag` in the player's language; "?" when the tag or the
-  // language column is missing.
+  // language column is missing (or empty), logged once per tag and language.
   static std::string GetLanguageStr(std::string_view tag);
   // The language code used by GetLanguageStr (the player's, "en" without one).
   using LanguageSource = std::function<std::string()>;
   static void SetLanguageSource(LanguageSource source);
+  static std::string CurrentLanguage();
+  // Makes `code` the current language (the player profile registers where it
+  // is kept); announcing and saving the change is the chooser's part.
+  using LanguageSink = std::function<void(const std::string&)>;
+  static void SetLanguageSink(LanguageSink sink);
+  static void ChangeLanguage(const std::string& code);
 
   // Vibrates for 50 ms when "shake_setting" is on.
   static void Vibrate();

@@ -36,6 +36,33 @@ constexpr int PopCount32(uint32_t m) {
   return static_cast<int>((m * 0x01010101u) >> 24);
 }
 
+namespace detail {
+// kSelect8[b][k]: the position of the k-th set bit of the byte b.
+inline constexpr auto kSelect8 = [] {
+  struct Table {
+    uint8_t v[256][8];
+  } t{};
+  for (int b = 0; b < 256; ++b) {
+    int k = 0;
+    for (int i = 0; i < 8; ++i)
+      if (b >> i & 1) t.v[b][k++] = static_cast<uint8_t>(i);
+  }
+  return t;
+}();
+}  // namespace detail
+
+// The position of the k-th set bit of m (k < popcount(m)), lowest first: the
+// k-th element of a position list kept in ascending cell order. Finds the
+// byte by prefix counts, then looks the bit up; no data-dependent branch.
+inline int SelectBit(uint32_t m, uint32_t k) {
+  const uint32_t c0 = static_cast<uint32_t>(PopCount32(m & 0xFFu));
+  const uint32_t c1 = static_cast<uint32_t>(PopCount32(m & 0xFFFFu));
+  const uint32_t c2 = static_cast<uint32_t>(PopCount32(m & 0xFFFFFFu));
+  const uint32_t byte = (k >= c0) + (k >= c1) + (k >= c2);
+  const uint32_t before[4] = {0, c0, c1, c2};
+  return static_cast<int>(byte * 8 + detail::kSelect8.v[(m >> (byte * 8)) & 0xFFu][k - before[byte]]);
+}
+
 class Xoshiro256ss {
  public:
   using result_type = uint64_t;

@@ -18,6 +18,16 @@ struct DialogEffectParam {
   std::function<void(const std::any&)> endFunc;
   std::any endFuncData;
   float scaleGain = 0;
+
+  // A step of `time` seconds that runs `end` (no argument) when it is over.
+  static DialogEffectParam Timed(float time, std::function<void()> end) {
+    DialogEffectParam p;
+    p.time = time;
+    p.endFunc = [end = std::move(end)](const std::any&) {
+      if (end) end();
+    };
+    return p;
+  }
 };
 
 class DialogEffect {

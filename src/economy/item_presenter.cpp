@@ -1,6 +1,7 @@
 #include "economy/item_presenter.h"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -15,6 +16,16 @@
 namespace {
 
 std::string ItemKey(int type) { return std::string(DirectKeys::ItemPrefix) + std::to_string(type); }
+
+// The key of an item amount, built once per type and thread (every gold
+// change stores one).
+const std::string& CachedItemKey(int type) {
+  thread_local std::deque<std::pair<int, std::string>> keys;  // references stay valid as it grows
+  for (const auto& [t, k] : keys)
+    if (t == type) return k;
+  keys.emplace_back(type, ItemKey(type));
+  return keys.back().second;
+}
 
 // Parses "n" or "min,max" into [lo, hi] (both ends included); ContentError
 // when the text is neither.
@@ -150,7 +161,7 @@ double ItemPresenter::GetGold() const { return Stored(ItemType::GOLD, "GetGold")
 double ItemPresenter::GetMoney() const { return Stored(ItemType::MONEY, "GetMoney"); }
 
 void ItemPresenter::StoreAmount(int type) {
-  SaveSystem::Store().SetDouble(ItemKey(type), m_items[type]);
+  SaveSystem::Store().SetDouble(CachedItemKey(type), m_items[type]);
 }
 
 void ItemPresenter::Record(int type, double before) {
@@ -318,6 +329,7 @@ void ItemPresenter::SyncPlans() const {
   // built: they may point into replaced tables.
   mWeightPlans.clear();
   mRewardPlans.clear();
+  mRecentPlans.fill({nullptr, nullptr});
   mPlanStamp = stamp;
 }
 
@@ -338,6 +350,19 @@ const ItemPresenter::WeightPlan& ItemPresenter::PlanOf(const std::string& weight
 }
 
 const ItemPresenter::RewardPlan& ItemPresenter::RewardPlanOf(const std::string& rewardId) const {
+  // Callers on the spin path pass the same few id strings again and again:
+  // a small cache by the string's address (and text) skips the hashing.
+  for (const auto& [key, plan] : mRecentPlans)
+    if (key == &rewardId && plan->key == rewardId) return *plan->plan;
+  const RewardPlan& plan = FindRewardPlan(rewardId);
+  auto& slot = mRecentPlans[mRecentNext++ % mRecentPlans.size()];
+  slot = {&rewardId, &mRecentStore[&slot - mRecentPlans.data()]};
+  slot.second->key = rewardId;
+  slot.second->plan = &plan;
+  return plan;
+}
+
+const ItemPresenter::RewardPlan& ItemPresenter::FindRewardPlan(const std::string& rewardId) const {
   if (auto it = mRewardPlans.find(rewardId); it != mRewardPlans.end()) return it->second;
   RewardPlan plan;
   plan.conf = &DataPresenterConfExtent::getRewardConfById(rewardId);

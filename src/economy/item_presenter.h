@@ -9,6 +9,7 @@
 // One instance per world (core::Service, reached through FBehaviour::Bag()).
 // Balances are kept in double precision in memory so that whole gold amounts
 // stay exact up to the cap; the stored keys are floats.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -175,6 +176,7 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   void SyncPlans() const;
   const WeightPlan& PlanOf(const std::string& weightId) const;
   const RewardPlan& RewardPlanOf(const std::string& rewardId) const;
+  const RewardPlan& FindRewardPlan(const std::string& rewardId) const;
   int PlanWeight(const WeightPlan& p, double distributeAmount) const;
   float PlanAttenuation(const WeightPlan& p, double distributeAmount) const;
   // calcRewardItemAmount's amount for an item of `itemType` drawn from `p`.
@@ -200,6 +202,14 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   mutable uint64_t mPlanStamp = UINT64_MAX;  // ConfigMgr load stamp the plans belong to
   mutable std::unordered_map<std::string, WeightPlan> mWeightPlans;
   mutable std::unordered_map<std::string, RewardPlan> mRewardPlans;
+  // The last few reward plans looked up, by the address of the id string.
+  struct RecentPlan {
+    std::string key;
+    const RewardPlan* plan = nullptr;
+  };
+  mutable std::array<std::pair<const std::string*, RecentPlan*>, 8> mRecentPlans{};
+  mutable std::array<RecentPlan, 8> mRecentStore;
+  mutable size_t mRecentNext = 0;
   // reused by the draws (never across a nested draw)
   mutable std::vector<int> mDrawWeights, mDrawCandidates, mDrawn;
   mutable std::vector<std::pair<int, double>> mDrawGiven;

@@ -13,13 +13,12 @@
 #include "engine/log.h"
 #include "engine/scheduler.h"
 #include "engine/world.h"
+#include "i18n/language.h"
 #include "platform/platform_host.h"
 
 namespace {
 thread_local std::unique_ptr<PlayerDevice> tDevice;
 
-constexpr std::array<const char*, 12> kLanguages = {"en", "idn", "es", "pt", "ms", "hi",
-                                                    "vi", "ar",  "ru", "de", "fr", "th"};
 
 std::string Md5UpperHexNoPad(const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -57,11 +56,7 @@ Player::~Player() {
   if (core::ServiceSlot<Player>::ptr == this) core::ServiceSlot<Player>::ptr = nullptr;
 }
 
-bool Player::IsSupportedLanguage(const std::string& code) {
-  for (const char* l : kLanguages)
-    if (code == l) return true;
-  return false;
-}
+bool Player::IsSupportedLanguage(const std::string& code) { return IsLanguageCode(code); }
 
 std::string Player::GetSystemLanguage() {
   std::string locale = Device().LocaleLanguage();
@@ -74,7 +69,7 @@ std::string Player::GetSystemLanguage() {
 }
 
 void Player::OnCreated() {
-  Player*& slot = core::ServiceSlot<Player>::ptr;
+  Player*& slot = core::ServiceSlotIn<Player>(world());
   if (slot && slot != this) {
     duplicate_ = true;
     world()->Destroy(node());
@@ -83,6 +78,12 @@ void Player::OnCreated() {
   slot = this;
   world()->DontDestroyOnLoad(node());
   std::string custom = SaveSystem::Store().GetString(DirectKeys::self_custom_language, "");
+  // A saved code that is not one of ours (an older build, a damaged store)
+  // is ignored: the device's language decides, as on a first start.
+  if (!custom.empty() && !IsSupportedLanguage(custom)) {
+    engine::Log::Warn("Saved language '{}' is not supported; using the device language", custom);
+    custom.clear();
+  }
   Language = custom.empty() ? GetSystemLanguage() : custom;
   if (std::optional<int> notch = Device().NotchHeight()) {
     NotchHeight = static_cast<float>(*notch);
@@ -93,6 +94,9 @@ void Player::OnCreated() {
   FBehaviour::SetLanguageSource([] {
     Player* p = Player::instance();
     return p ? p->Language : std::string("en");
+  });
+  FBehaviour::SetLanguageSink([](const std::string& code) {
+    if (Player* p = Player::instance(); p && IsSupportedLanguage(code)) p->Language = code;
   });
 }
 

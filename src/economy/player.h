@@ -23,8 +23,10 @@ class PlayerDevice {
 
 class DesktopPlayerDevice : public PlayerDevice {
  public:
+  // A notch the desktop simulates (`--notch PIXELS`); none by default.
+  static inline std::optional<int> simulatedNotch;
   std::string LocaleLanguage() const override;
-  std::optional<int> NotchHeight() const override { return std::nullopt; }
+  std::optional<int> NotchHeight() const override { return simulatedNotch; }
 };
 
 class Player : public FBehaviour {

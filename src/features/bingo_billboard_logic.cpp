@@ -1,6 +1,7 @@
 #include "features/bingo_billboard_logic.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <fmt/format.h>
 #include <stdexcept>
@@ -99,11 +100,19 @@ void BingoBillboardLogic::Init() {
   for (const auto& [id, l] : *mLines)
     if (!ValidLine(l)) throw ContentError("bingo_line", id, "a cell lies off the 5 x 5 board");
   mLineCells.clear();
+  mLineMask.clear();
+  mLineDistinct.clear();
   mLineTexts.clear();
   for (const auto& [id, l] : *mLines) {
     std::array<int, 5> cells{};
-    for (int i = 0; i < 5; ++i) cells[static_cast<size_t>(i)] = l.Pos(i).x * kSize + l.Pos(i).y;
+    uint32_t mask = 0;
+    for (int i = 0; i < 5; ++i) {
+      cells[static_cast<size_t>(i)] = l.Pos(i).x * kSize + l.Pos(i).y;
+      mask |= 1u << cells[static_cast<size_t>(i)];
+    }
     mLineCells.push_back(cells);
+    mLineMask.push_back(mask);
+    mLineDistinct.push_back(Utils::PopCount32(mask) == 5 ? 1 : 0);
     mLineTexts.push_back(LineText(l));
   }
   mLineCounts = ConfigMgr::GetConfig_S<BingoLineCountTable>("bing_line_count");
@@ -126,6 +135,7 @@ void BingoBillboardLogic::Load() {
   SaveSystem& s = SaveStore();
   for (auto& col : mCells)
     for (auto& c : col) c.clear();
+  mFilled = 0;
   mTargetBingline.clear();
   mTargetTexts.clear();
   mBanList.clear();
@@ -182,6 +192,7 @@ void BingoBillboardLogic::AddCarring(int x, int y, const CarringInfo& info) {
   // The entries are kept sorted by type, one per type: a new type goes in
   // at its place.
   Cell& cell = mCells[x][y];
+  mFilled |= 1u << (x * kSize + y);
   auto it = std::find_if(cell.begin(), cell.end(), [&](const CarringInfo& c) { return c.carring_type == info.carring_type; });
   if (it == cell.end()) {
     auto at = std::find_if(cell.begin(), cell.end(), [&](const CarringInfo& c) { return c.carring_type > info.carring_type; });
@@ -258,40 +269,39 @@ void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n) {
   mAvailbleList.clear();
   if (n < 1) return;
 
-  // Cells holding a prize or chosen for this spin, one bit per x * 5 + y.
-  uint32_t taken = 0;
-  mCandidates.clear();
-  for (int x = 0; x < kSize; ++x)
-    for (int y = 0; y < kSize; ++y) {
-      BoardPos p{x, y};
-      if (hasData(x, y)) taken |= 1u << (x * kSize + y);
-      if (p.IsCentre() || OnBanList(p)) continue;
-      mCandidates.push_back(p);
-    }
+  // Cells holding a prize or chosen for this spin, and the candidates: every
+  // cell but the centre and the banned ones (one bit per x * 5 + y; a uniform
+  // pick among the candidates in x-then-y order is the k-th set bit).
+  uint32_t taken = mFilled;
+  uint32_t candidates = ((1u << (kSize * kSize)) - 1) & ~(1u << (kCentre.x * kSize + kCentre.y));
+  for (BoardPos p : mBanList)
+    if (OnBoard(p.x, p.y)) candidates &= ~(1u << (p.x * kSize + p.y));
+  Utils::Xoshiro256ss& rng = Utils::Rng();
 
   for (int k = 0; k < n; ++k) {
     // Hold back the last open cell of any line that is one cell short, so
     // that ordinary eggs never complete a line.
-    for (const std::array<int, 5>& cells : mLineCells) {
+    for (size_t li = 0; li < mLineMask.size(); ++li) {
+      if (mLineDistinct[li]) {
+        const uint32_t open = mLineMask[li] & ~taken;
+        if (Utils::PopCount32(open) == 1) candidates &= ~open;
+        continue;
+      }
       int count = 0;
-      int open = -1;
-      for (int c : cells) {
+      int last = -1;
+      for (int c : mLineCells[li]) {
         if (taken & (1u << c))
           ++count;
         else
-          open = c;
+          last = c;
       }
-      if (count >= 4 && open >= 0) {
-        auto it = std::find(mCandidates.begin(), mCandidates.end(), BoardPos{open / kSize, open % kSize});
-        if (it != mCandidates.end()) mCandidates.erase(it);
-      }
+      if (count >= 4 && last >= 0) candidates &= ~(1u << last);
     }
-    if (mCandidates.empty()) break;
-    int i = Utils::RandomRange(0, static_cast<int>(mCandidates.size()) - 1);
-    BoardPos chosen = mCandidates[static_cast<size_t>(i)];
-    mAvailbleList.push_back(chosen);
-    taken |= 1u << (chosen.x * kSize + chosen.y);
-    mCandidates.erase(mCandidates.begin() + i);
+    if (!candidates) break;
+    const int chosen = Utils::SelectBit(candidates, rng.Bounded(static_cast<uint32_t>(Utils::PopCount32(candidates))));
+    mAvailbleList.push_back(BoardPos{chosen / kSize, chosen % kSize});
+    taken |= 1u << chosen;
+    candidates &= ~(1u << chosen);
   }
 }
 
@@ -364,17 +374,22 @@ const BingoCheckResult& BingoBillboardLogic::CheckBingo() {
   mCheck.almost.clear();
   mCheck.isHitBingoAndBonus = false;
   // Cells that count as filled (holding a prize, or the centre), one bit per x * 5 + y.
-  uint32_t filled = 1u << (kCentre.x * kSize + kCentre.y);
-  for (int x = 0; x < kSize; ++x)
-    for (int y = 0; y < kSize; ++y)
-      if (hasData(x, y)) filled |= 1u << (x * kSize + y);
+  const uint32_t filled = mFilled | 1u << (kCentre.x * kSize + kCentre.y);
   for (size_t li = 0; li < mLineCells.size(); ++li) {
     int missing = 0;
     int last = 0;
-    for (int c : mLineCells[li]) {
-      if (filled & (1u << c)) continue;
-      ++missing;
-      last = c;
+    if (mLineDistinct[li]) {
+      const uint32_t open = mLineMask[li] & ~filled;
+      if (Utils::PopCount32(open) > 1) [[likely]]
+        continue;
+      missing = Utils::PopCount32(open);
+      last = open ? std::countr_zero(open) : 0;
+    } else {
+      for (int c : mLineCells[li]) {
+        if (filled & (1u << c)) continue;
+        ++missing;
+        last = c;
+      }
     }
     if (missing == 1) {
       mCheck.almost.push_back(BoardPos{last / kSize, last % kSize});
@@ -394,6 +409,7 @@ BingoPayout BingoBillboardLogic::CalcPayout(const std::vector<const BingoLineCon
 void BingoBillboardLogic::ClearAfterBingo() {
   for (auto& col : mCells)
     for (auto& c : col) c.clear();
+  mFilled = 0;
   mBanList.clear();
   mTargetBingline.clear();
   mTargetTexts.clear();
@@ -476,6 +492,7 @@ std::vector<Item> BuildRewardList(const BingoPayout& payout, const ItemPresenter
 }
 
 void Credit(const std::vector<Item>& list, ItemPresenter& bag) {
+  auto source = bag.LedgerSource("bingo");
   for (const Item& i : list) bag.AddItemDataByType(i.type, i.amount);
 }
 

@@ -102,7 +102,10 @@ class BingoBillboardLogic {
   void AddCarring(int x, int y, const CarringInfo& info);
   bool hasData(int x, int y) const { return !mCells[x][y].empty(); }
   const Cell& GetData(int x, int y) const { return mCells[x][y]; }
-  void ClearData(int x, int y) { mCells[x][y].clear(); }
+  void ClearData(int x, int y) {
+    mCells[x][y].clear();
+    mFilled &= ~(1u << (x * kSize + y));
+  }
   static bool OnBoard(int x, int y) { return x >= 0 && x < kSize && y >= 0 && y < kSize; }
 
   // Landing of an egg's prize: adds it and, while the split skill has
@@ -169,13 +172,17 @@ class BingoBillboardLogic {
   std::vector<BingoLineConf> mTargetBingline;
   std::array<int, 2> mBingoNeedSpinCountRange{6, 8};
   BingoCheckResult mCheck;
-  std::vector<BoardPos> mCandidates;  // reused by the placement
   std::vector<int> mWeights;          // reused by the draws
   const BingoLineTable* mLines = nullptr;
   const BingoLineCountTable* mLineCounts = nullptr;
   // Built at Init: the cells (x * 5 + y) of each table line in position
   // order, and each line's saved text.
   std::vector<std::array<int, 5>> mLineCells;
+  // The same as cell masks (bit x * 5 + y); a line whose five cells are not
+  // distinct is checked cell by cell instead (mLineDistinct false).
+  std::vector<uint32_t> mLineMask;
+  std::vector<uint8_t> mLineDistinct;
+  uint32_t mFilled = 0;  // cells holding prizes
   std::vector<std::string> mLineTexts;
   std::vector<std::string> mTargetTexts;  // saved text of each target line
 };

@@ -172,9 +172,10 @@ void BonusGameModule::OnSettlement() {
   engine::Ref<BonusGameModule> self(this);
   FeatureDialogs::OpenRewardExhibition(mRewardList, 2, [self] {
     if (!self || !self->mPlaying) return;
-    ItemPresenter* b = Bag();
-    for (const Item& i : self->mRewardList)
-      if (b) b->AddItemDataByType(i.type, i.amount);
+    if (ItemPresenter* b = Bag()) {
+      auto source = b->LedgerSource("bonus");
+      for (const Item& i : self->mRewardList) b->AddItemDataByType(i.type, i.amount);
+    }
     self->mPlaying = false;
     if (auto credited = std::move(self->OnCredited)) {
       self->OnCredited = nullptr;

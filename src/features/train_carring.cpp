@@ -140,24 +140,49 @@ const std::string* CarringCalculator::RewardId(int carringType, PlayingModelType
 
 CarringInfo CarringCalculator::CalcCarring(PlayingModelType model) { return CalcCarring(model, IsAuditNow()); }
 
-CarringInfo CarringCalculator::CalcCarring(PlayingModelType model, bool isAudit) {
+CarringInfo CarringCalculator::CalcCarring(PlayingModelType model, bool isAudit) { return Draw(model, isAudit, 0); }
+
+CarringInfo CarringCalculator::CalcCarringForBoard(PlayingModelType model, bool isAudit, uint64_t board) {
+  return Draw(model, isAudit, board);
+}
+
+CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64_t board) {
   Prepare();
+  // The row weights depend on item balances, which do not change while one
+  // board is generated: the eggs of one board share one set of weights.
+  const bool reuse = board != 0 && board == mBoard && model == mBoardModel && isAudit == mBoardAudit &&
+                     mStamp == mBoardStamp;
+  if (!reuse) {
+    const std::vector<int>& prizeRows = mPrizeRows[isAudit ? 1 : 0];
+    mWeights.clear();
+    for (int i : prizeRows) mWeights.push_back(Weight(mRows[static_cast<size_t>(i)], model));
+    mJackpotReady = false;
+    mBoard = board;
+    mBoardModel = model;
+    mBoardAudit = isAudit;
+    mBoardStamp = mStamp;
+  }
   const std::vector<int>& prizeRows = mPrizeRows[isAudit ? 1 : 0];
-  mWeights.clear();
-  for (int i : prizeRows) mWeights.push_back(Weight(mRows[static_cast<size_t>(i)], model));
   int pick = ItemPresenter::randomByWeight(mWeights);
-  if (pick < 0)
+  if (pick < 0) {
+    mBoard = 0;
     throw ContentError("train_carring", "all rows", std::string("zero total weight in the prize draw (") + ModelName(model) +
                                                 (isAudit ? ", review mode)" : ", normal mode)"));
+  }
   const Row* chosen = &mRows[static_cast<size_t>(prizeRows[static_cast<size_t>(pick)])];
 
   if (chosen->type == CarringInfo::Jackpot) {
-    mWeights.clear();
-    for (int i : mJackpotRows) mWeights.push_back(Weight(mRows[static_cast<size_t>(i)], model));
-    pick = ItemPresenter::randomByWeight(mWeights);
-    if (pick < 0)
+    if (!mJackpotReady) {
+      mJackpotWeights.clear();
+      for (int i : mJackpotRows) mJackpotWeights.push_back(Weight(mRows[static_cast<size_t>(i)], model));
+      mJackpotReady = true;
+    }
+    pick = ItemPresenter::randomByWeight(mJackpotWeights);
+    if (pick < 0) {
+      mBoard = 0;
       throw ContentError("train_carring", chosen->conf->id,
                          std::string("zero total weight among the jackpot kinds (") + ModelName(model) + ")");
+    }
     chosen = &mRows[static_cast<size_t>(mJackpotRows[static_cast<size_t>(pick)])];
   }
 

@@ -37,6 +37,10 @@ class CarringCalculator {
   // world's audit-status holder (review mode when there is none).
   CarringInfo CalcCarring(PlayingModelType model);
   CarringInfo CalcCarring(PlayingModelType model, bool isAudit);
+  // The same for an egg of the board being generated: `board` numbers the
+  // generation (not 0), and the eggs of one board reuse the row weights,
+  // since no balance changes while a board is generated.
+  CarringInfo CalcCarringForBoard(PlayingModelType model, bool isAudit, uint64_t board);
 
   // Value of a jackpot kind (Grand..Mini), uniform in its configured range;
   // 0 for any other type. The value does not depend on the play model.
@@ -74,5 +78,12 @@ class CarringCalculator {
   std::vector<int> mJackpotRows;
   // Reward ids read from "const_value": {setting id, its value}.
   std::vector<std::pair<const char*, const std::string*>> mRewardIds;
-  std::vector<int> mWeights;  // reused by every draw
+  CarringInfo Draw(PlayingModelType model, bool isAudit, uint64_t board);
+  std::vector<int> mWeights;         // the first draw's weights
+  std::vector<int> mJackpotWeights;  // the jackpot kinds' weights, computed when first needed
+  bool mJackpotReady = false;
+  uint64_t mBoard = 0;               // the board those weights were computed for (0: none)
+  PlayingModelType mBoardModel = PlayingModelType::Base;
+  bool mBoardAudit = false;
+  uint64_t mBoardStamp = UINT64_MAX;
 };

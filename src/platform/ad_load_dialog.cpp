@@ -6,6 +6,7 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "i18n/text_language_ctrl.h"
 
 void AdLoadDialog::OnCreated() {
   engine::Node* spinner = node()->Find("adLoad");
@@ -43,6 +44,7 @@ engine::Node* AdLoadDialog::Build(engine::World& world, engine::Node* parent) {
   label->rect().sizeDelta = {800, 100};
   label->rect().anchoredPosition = {0, -160};
   label->AddComponent<Text>()->SetText("Loading...");
+  label->AddComponent<TextLanguageCtrl>()->SetLanguageTag("loading");
 
   root->AddComponent<AdLoadDialog>();
   return root;

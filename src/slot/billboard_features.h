@@ -17,14 +17,19 @@ class BillboardFeatures : public ResultGenerator::Features {
   // is read here once for the whole board.
   void CalcAvaiblePos(int eggCount) override {
     mAudit = CarringCalculator::IsAuditNow();
+    mBoard = ++sBoards;
     mBillboard.CalcAvaiblePos(eggCount);
   }
   const std::vector<BoardPos>* GetFillPos() override { return mBillboard.GetFillPos(); }
   std::vector<BoardPos>& GetAvaiblePos() override { return mBillboard.GetAvaiblePosMutable(); }
-  CarringInfo CalcCarring(PlayingModelType model) override { return mCarring.CalcCarring(model, mAudit); }
+  CarringInfo CalcCarring(PlayingModelType model) override {
+    return mCarring.CalcCarringForBoard(model, mAudit, mBoard);
+  }
 
  private:
   BingoBillboardLogic& mBillboard;
   CarringCalculator& mCarring;
   bool mAudit = true;
+  uint64_t mBoard = 0;  // number of the generation running (unique in the thread)
+  static inline thread_local uint64_t sBoards = 0;
 };

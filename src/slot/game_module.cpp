@@ -202,7 +202,10 @@ void GameModule::FirstRunGift() {
     if (!self) return;
     // The gift and the flag go in the same frame: a restart neither repeats
     // nor loses the gift.
-    if (ItemPresenter* bag = Bag(); bag && giftInt > 0) bag->AddGold(giftInt);
+    if (ItemPresenter* bag = Bag(); bag && giftInt > 0) {
+      auto source = bag->LedgerSource("new_player_gift");
+      bag->AddGold(giftInt);
+    }
     if (SaveSystem* s = Save()) s->Save(SaveKeys::IsFirstEnterGame, false);
     finish();
   };
@@ -342,6 +345,7 @@ bool GameModule::CostBet() {
     OpenDialogOr(SlotDialogPath::Treasure, std::any{}, nullptr);
     return false;
   }
+  auto source = bag->LedgerSource("bet");
   bag->costGold(bet);
   return true;
 }
@@ -849,7 +853,10 @@ void GameModule::CreditLineWin(float total, const std::any& result, bool viaDial
   } else {
     // The credit and "LastWinGold" in the same frame.
     if (s) s->Save(SaveKeys::LastWinGold, total);
-    if (ItemPresenter* bag = Bag()) bag->AddGold(total);
+    if (ItemPresenter* bag = Bag()) {
+      auto source = bag->LedgerSource("line_win");
+      bag->AddGold(total);
+    }
   }
   if (viaDialog)
     pushEv(EventName::EV_LAST_GOLD_CHANGE, false);
@@ -1058,7 +1065,10 @@ void GameModule::EndFreeSequence() {
     float won = self->mFreeSpinWinList[0];
     if (won > 0) {
       // Credited once, before the summary shows.
-      if (ItemPresenter* bag = Bag()) bag->AddGold(won);
+      if (ItemPresenter* bag = Bag()) {
+        auto source = bag->LedgerSource("free_spins");
+        bag->AddGold(won);
+      }
       auto finished = std::make_shared<bool>(false);
       auto finish = [self, finished] {
         if (!self || *finished) return;

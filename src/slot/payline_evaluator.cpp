@@ -1,5 +1,6 @@
 #include "slot/payline_evaluator.h"
 
+#include <bit>
 #include <string>
 
 #include "slot/config_mgr_for_game_loader_extent.h"
@@ -18,10 +19,77 @@ PaylineEvaluator::PaylineEvaluator(const SlotTables& tables) : mTables(tables) {
     mLineCells.push_back(cells);
   }
   mPaylineResultList.reserve(tables.Lines().size());
+
+  // Codes: the Wild 0, each type with reward rows 1..254, the rest 255.
+  mCode.fill(kOtherCode);
+  mRewardByCode.assign(256, {});
+  int next = 1;
+  for (const auto& [id, r] : tables.rewardTable()) {
+    if (r.type == Symbol::Wild) continue;
+    if (r.type < 0 || r.type >= static_cast<int>(mCode.size()) || next >= kOtherCode) {
+      mFast = false;
+      continue;
+    }
+    uint8_t& c = mCode[static_cast<size_t>(r.type)];
+    if (c != kOtherCode) continue;
+    c = static_cast<uint8_t>(next++);
+    for (int n = 1; n <= GameConst::ColCount; ++n) mRewardByCode[c][static_cast<size_t>(n)] = tables.GetSymbolReward(r.type, n);
+  }
+  mCode[Symbol::Wild] = kWildCode;
 }
 
 const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBoard& board) {
   mPaylineResultList.clear();
+  const auto& cells = board.cells();
+  // The byte board. A cell whose count row names another type than the cell
+  // (not made by the generator) pays by its row's type: the general path.
+  std::array<uint8_t, GameConst::CellCount> code;
+  if (!mFast || board.HasConfOfOtherType()) {
+    Generic(board);
+    return mPaylineResultList;
+  }
+  for (int i = 0; i < GameConst::CellCount; ++i) {
+    const unsigned t = static_cast<unsigned>(cells[static_cast<size_t>(i)].type);
+    code[static_cast<size_t>(i)] = t < mCode.size() ? mCode[t] : kOtherCode;
+  }
+  const size_t lineCount = mLineCells.size();
+  for (size_t li = 0; li < lineCount; ++li) {
+    const auto& idx = mLineCells[li];
+    // The run rule unrolled, ending at the first cell that breaks the run
+    // (most lines break at the second cell, a well-predicted branch).
+    uint8_t t = code[idx[0]];
+    int n = 1;
+    for (int x = 1; x < GameConst::ColCount; ++x) {
+      const uint8_t a = code[idx[static_cast<size_t>(x)]];
+      if (a == t || a == kWildCode) {
+        ++n;
+      } else if (t == kWildCode) {
+        t = a;
+        ++n;
+      } else {
+        break;
+      }
+    }
+    // Five Wilds (t is the Wild) and types without reward rows pay nothing.
+    const SymbolRewardConf* reward = mRewardByCode[t][static_cast<size_t>(n)];
+    if (reward) [[unlikely]]
+      Add(board, li, n, reward);
+  }
+  return mPaylineResultList;
+}
+
+void PaylineEvaluator::Add(const SlotBoard& board, size_t line, int run, const SymbolRewardConf* reward) {
+  const auto& cells = board.cells();
+  const auto& idx = mLineCells[line];
+  PaylineInfo& info = mPaylineResultList.emplace_back();
+  for (int x = 0; x < GameConst::ColCount; ++x) info.symbolList[static_cast<size_t>(x)] = &cells[idx[static_cast<size_t>(x)]];
+  for (int x = 0; x < run; ++x) info.rewardSymbolList[static_cast<size_t>(x)] = info.symbolList[static_cast<size_t>(x)];
+  info.rewardCount = run;
+  info.rewardConf = reward;
+  info.lineConf = mTables.Lines()[line];
+}
+
+void PaylineEvaluator::Generic(const SlotBoard& board) {
   const auto& cells = board.cells();
   const auto& lines = mTables.Lines();
   // The run check reads only the types: one compact copy for all patterns.
@@ -68,7 +136,6 @@ const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBo
     info.rewardConf = reward;
     info.lineConf = lines[li];
   }
-  return mPaylineResultList;
 }
 
 float PaylineEvaluator::CalcWinTotal(std::span<const PaylineInfo> lines, float bet, int lineCount, bool isFreeSpin) {

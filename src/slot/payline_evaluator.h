@@ -29,6 +29,14 @@ class PaylineEvaluator {
   // Evaluates every pattern; the paying lines point into `board`.
   const std::vector<PaylineInfo>& CalcPaylineResult(const SlotBoard& board);
   const std::vector<PaylineInfo>& GetPayLineInfo() const { return mPaylineResultList; }
+  // The same evaluation written out step by step on the symbol types; used
+  // for boards whose count rows name another type than their cell, and to
+  // check the byte-board evaluation against.
+  const std::vector<PaylineInfo>& CalcPaylineResultStepByStep(const SlotBoard& board) {
+    mPaylineResultList.clear();
+    Generic(board);
+    return mPaylineResultList;
+  }
 
   // Sum over the paying lines whose reward row pays gold of
   // bet / lineCount * rate * b, with b = 2 during a free-spin sequence when
@@ -50,7 +58,19 @@ class PaylineEvaluator {
   static int GetFreeCount(ConfigMgr& config, int count);
 
  private:
+  // The run rule on a byte board: every type with reward rows has a code
+  // 1..254, the Wild is 0 and every other type 255 (it can neither pay nor
+  // continue a run of a paying type). The line type is the first code that is
+  // not the Wild, the run the leading cells of that code or the Wild.
+  static constexpr uint8_t kWildCode = 0;
+  static constexpr uint8_t kOtherCode = 255;
+  void Generic(const SlotBoard& board);
+  void Add(const SlotBoard& board, size_t line, int run, const SymbolRewardConf* reward);
+
   const SlotTables& mTables;
   std::vector<std::array<uint8_t, GameConst::ColCount>> mLineCells;  // board index per column
   std::vector<PaylineInfo> mPaylineResultList;
+  std::array<uint8_t, 4096> mCode{};                                  // type -> code
+  std::vector<std::array<const SymbolRewardConf*, 6>> mRewardByCode;  // code -> run -> paying row
+  bool mFast = true;  // false when a paying type lies beyond the code table
 };

@@ -30,28 +30,7 @@ constexpr uint32_t kRestCols = kAllCells & ~(kCol0 | kCol1);
 constexpr uint8_t kNoCell = 0xFF;
 constexpr uint8_t kScratch = GameConst::CellCount;  // a cell index past the board, written to and never read
 
-// kSelect8[b][k]: the position of the k-th set bit of the byte b.
-constexpr auto kSelect8 = [] {
-  std::array<std::array<uint8_t, 8>, 256> t{};
-  for (int b = 0; b < 256; ++b) {
-    int k = 0;
-    for (int i = 0; i < 8; ++i)
-      if (b >> i & 1) t[static_cast<size_t>(b)][static_cast<size_t>(k++)] = static_cast<uint8_t>(i);
-  }
-  return t;
-}();
-
-// The position of the k-th set bit of m (k < popcount(m)), lowest first: the
-// k-th element of a position list kept in column-major order. Finds the byte
-// by prefix counts, then looks the bit up; no data-dependent branch.
-inline int SelectBit(uint32_t m, uint32_t k) {
-  const uint32_t c0 = static_cast<uint32_t>(Utils::PopCount32(m & 0xFFu));
-  const uint32_t c1 = static_cast<uint32_t>(Utils::PopCount32(m & 0xFFFFu));
-  const uint32_t c2 = static_cast<uint32_t>(Utils::PopCount32(m & 0xFFFFFFu));
-  const uint32_t byte = (k >= c0) + (k >= c1) + (k >= c2);
-  const uint32_t before[4] = {0, c0, c1, c2};
-  return static_cast<int>(byte * 8 + kSelect8[(m >> (byte * 8)) & 0xFFu][k - before[byte]]);
-}
+using Utils::SelectBit;
 
 // The effective weight of `weight` times `factor` (the float product
 // truncated toward zero); weights outside [0, 2^31) are refused.

@@ -3,6 +3,7 @@
 // column-major (index x * 5 + y, the order every position list uses). A cell
 // is empty only while a board is being generated.
 #include <array>
+#include <cstdint>
 
 #include "core/board_pos.h"
 #include "slot/slot_records.h"
@@ -19,6 +20,7 @@ class SlotBoard {
   const SymbolInfo* Find(int x, int y) const { return mFilled[Index(x, y)] ? &mCells[Index(x, y)] : nullptr; }
 
   void Set(int x, int y, int type, const SymbolCountConf* conf) {
+    Mark(Index(x, y), type, conf);
     SymbolInfo& c = mCells[Index(x, y)];
     c.type = type;
     c.x = x;
@@ -28,11 +30,13 @@ class SlotBoard {
     mFilled[Index(x, y)] = true;
   }
   void Set(const SymbolInfo& info) {
+    Mark(Index(info.x, info.y), info.type, info.conf);
     mCells[Index(info.x, info.y)] = info;
     mFilled[Index(info.x, info.y)] = true;
   }
   void Clear(int x, int y) {
     mFilled[Index(x, y)] = false;
+    mConfOther &= ~(1u << Index(x, y));
     // Field by field: assigning a whole temporary costs several times more
     // here, and ClearAll runs at every generation.
     SymbolInfo& c = mCells[Index(x, y)];
@@ -58,8 +62,18 @@ class SlotBoard {
     return n;
   }
   const std::array<SymbolInfo, GameConst::CellCount>& cells() const { return mCells; }
+  // True when some cell's count row names another type than the cell holds
+  // (boards the generator makes never have one).
+  bool HasConfOfOtherType() const { return mConfOther != 0; }
 
  private:
+  void Mark(int i, int type, const SymbolCountConf* conf) {
+    if (conf && conf->type != type)
+      mConfOther |= 1u << i;
+    else
+      mConfOther &= ~(1u << i);
+  }
+  uint32_t mConfOther = 0;
   std::array<SymbolInfo, GameConst::CellCount> mCells{};
   std::array<bool, GameConst::CellCount> mFilled{};
 };

@@ -1,5 +1,6 @@
 // The reward exhibition, the free-game notice, the newcomer gift and the gold
 // top-up dialog, opened as the game opens them and driven by taps.
+#include "celebration/ui_dialog_congra_big_prize.h"
 #include "celebration/ui_dialog_congra_free.h"
 #include "celebration/ui_dialog_extra_reward.h"
 #include "economy/dialog_reward_exhibition.h"
@@ -192,3 +193,23 @@ TEST_F(RewardDialogTest, TopUpFreeClaimPaysWithoutAnAd) {
 }
 
 }  // namespace
+
+TEST_F(RewardDialogTest, TheBigPrizeNoticePulsesOnceAndClosesByItselfOrOnATap) {
+  int closed = 0;
+  UIDialogCongraBigPrize::ParamEpic p;
+  p.callfunc = [&closed] { ++closed; };
+  auto* d = Open<UIDialogCongraBigPrize>(UIDialogCongraBigPrize::Path, p);
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->isCanClick) << "no clicks while it pops in";
+  Seconds(20);
+  EXPECT_FALSE(IsOpen(UIDialogCongraBigPrize::Path)) << "it closes after its pulse";
+  EXPECT_EQ(closed, 1);
+  // Shown again, the start button closes it at once.
+  d = Open<UIDialogCongraBigPrize>(UIDialogCongraBigPrize::Path, p);
+  Seconds(1.2);
+  ASSERT_TRUE(d->isCanClick);
+  Tap(d, "Effect/Outside/Inside/Button");
+  Seconds(1.5);
+  EXPECT_FALSE(IsOpen(UIDialogCongraBigPrize::Path));
+  EXPECT_EQ(closed, 2);
+}

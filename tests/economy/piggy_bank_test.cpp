@@ -17,12 +17,16 @@ class PiggyBankTest : public SlotGameTest {
   // One paid spin to idle; a bank dialog that opens on the way is left open.
   bool Spin(GameSession& s) {
     if (!s.Tap(s.Path("btnSpin")).value("ok", false)) return false;
-    for (double t = 0; t < 60; t += 0.25) {
+    for (double t = 0; t < 120; t += 0.25) {
       auto open = s.Dialogs();
       if (!open.empty()) {
         if (open.back()->DialogPath() == UIDialogADBank::Path) return true;
         s.Advance(0.6);
         s.CloseOneDialog();
+        continue;
+      }
+      if (s.PickBonusEgg()) {  // a bonus game on the way is played as a player does
+        s.Advance(0.1);
         continue;
       }
       if (s.game()->IsIdle()) return true;

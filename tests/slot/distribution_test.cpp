@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,16 @@
 #include "support/world_fixture.h"
 
 namespace {
+
+// EGGLINE_DISTRIBUTION_BOARDS sets another board count for a long run by
+// hand (e.g. 20000000).
+int Boards(int standard) {
+  if (const char* env = std::getenv("EGGLINE_DISTRIBUTION_BOARDS")) {
+    long v = std::strtol(env, nullptr, 10);
+    if (v >= 1000 && v <= 1000000000) return static_cast<int>(v);
+  }
+  return standard;
+}
 
 #ifdef NDEBUG
 constexpr int kBoards = 1000000;
@@ -265,8 +276,10 @@ TEST_F(DistributionTest, TheGameGeneratorDrawsTheReferenceDistribution) {
   SlotTables tables(config());
   ReferenceGenerator reference(tables);
   ResultGenerator game(tables);
-  Tally a = Collect(reference, tables, kBoards, 11);
-  Tally b = Collect(game, tables, kBoards, 12);
+  const int boards = Boards(kBoards);
+  Tally a = Collect(reference, tables, boards, 11);
+  Tally b = Collect(game, tables, boards, 12);
+  RecordProperty("boards", boards);
   EXPECT_EQ(a.centreNotWild, 0u);
   EXPECT_EQ(b.centreNotWild, 0u);
   std::vector<TestResult> results = Compare(a, b);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/utils.h"
+#include "slot/slot_logic.h"
 #include "slot_fixture.h"
 
 namespace {
@@ -152,4 +154,30 @@ TEST_F(PaylineTest, FreeCount) {
   } catch (const ContentError& e) {
     EXPECT_NE(std::string(e.what()).find("'const_value', id 'free_spin'"), std::string::npos) << e.what();
   }
+}
+
+// The byte-board evaluation and the step-by-step one agree line for line on
+// generated boards of the shipped game, every play model.
+TEST(PaylineByteBoard, AgreesWithTheStepByStepRuleOnShippedBoards) {
+  engine::World world;
+  Utils::SetSeed(5);
+  world.RegisterScene("Slot", [](engine::World& w, engine::Node* root) { AddSlotLogicServices(w, root); });
+  world.LoadSceneNow("Slot");
+  SlotLogic logic(*core::ServiceSlot<ConfigMgr>::ptr, false);
+  int paying = 0;
+  for (auto model : {PlayingModelType::Base, PlayingModelType::Free, PlayingModelType::BonusGame})
+    for (int i = 0; i < 3000; ++i) {
+      logic.generator.PlayingModel = model;
+      logic.generator.CalcResult();
+      std::vector<PaylineInfo> fast = logic.evaluator.CalcPaylineResult(logic.generator.board());
+      const std::vector<PaylineInfo>& slow = logic.evaluator.CalcPaylineResultStepByStep(logic.generator.board());
+      ASSERT_EQ(fast.size(), slow.size());
+      for (size_t k = 0; k < fast.size(); ++k) {
+        EXPECT_EQ(fast[k].lineConf, slow[k].lineConf);
+        EXPECT_EQ(fast[k].rewardConf, slow[k].rewardConf);
+        EXPECT_EQ(fast[k].rewardCount, slow[k].rewardCount);
+      }
+      paying += static_cast<int>(fast.size());
+    }
+  EXPECT_GT(paying, 1000);
 }

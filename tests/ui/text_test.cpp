@@ -82,3 +82,67 @@ TEST_F(TextTest, Utf8RoundTripsAndBadBytesDoNotBreakLayout) {
   EXPECT_EQ(t->Layout().lines.size(), 1u);
   EXPECT_EQ(DecodeUtf8("\xff")[0], U'\uFFFD');
 }
+
+// Right-to-left text: runs by script and direction in visual order, the
+// paragraph direction from the first strong letter, and alignment mirrored.
+TEST_F(TextTest, BidiRunsComeInVisualOrderAndRtlParagraphsAlignRight) {
+  auto* t = Label("Text", "اجمع $12.00 الآن", {900, 100}, nullptr);
+  t->wrap = false;
+  t->alignment = TextAnchor::MiddleLeft;
+  const TextLayout& lay = t->Layout();
+  ASSERT_EQ(lay.lines.size(), 1u);
+  EXPECT_TRUE(lay.rtl);
+  EXPECT_EQ(t->AlignColumn(), 2) << "left becomes right in an RTL paragraph";
+  const auto& runs = lay.lines[0].runs;
+  int money = -1, first = -1, last = -1;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].text == "$12.00") money = static_cast<int>(i);
+    if (runs[i].text.find("اجمع") != std::string::npos) first = static_cast<int>(i);
+    if (runs[i].text.find("الآن") != std::string::npos) last = static_cast<int>(i);
+  }
+  ASSERT_GE(money, 0) << "the amount is one left-to-right run";
+  EXPECT_FALSE(runs[money].rtl);
+  EXPECT_EQ(runs[money].script, TextScript::Arabic) << "digits take the script around them";
+  ASSERT_GE(first, 0);
+  ASSERT_GE(last, 0);
+  EXPECT_TRUE(runs[first].rtl);
+  // The first word read sits rightmost, the last leftmost.
+  EXPECT_LT(last, money);
+  EXPECT_LT(money, first);
+  float x = 0;
+  for (const TextRun& r : runs) {
+    EXPECT_FLOAT_EQ(r.x, x);
+    x += r.width;
+  }
+
+  t->SetText("Win بينغو now");
+  EXPECT_FALSE(t->Layout().rtl);
+  EXPECT_EQ(t->AlignColumn(), 0);
+  const auto& mixed = t->Layout().lines[0].runs;
+  ASSERT_GE(mixed.size(), 3u);
+  EXPECT_EQ(mixed.front().text, "Win ");
+  EXPECT_EQ(mixed.back().text, "now");
+  EXPECT_EQ(mixed[1].text, "بينغو");
+  EXPECT_EQ(mixed[1].script, TextScript::Arabic);
+  EXPECT_TRUE(mixed[1].rtl);
+}
+
+TEST_F(TextTest, MarksStayWithTheirLettersAndScriptsAreFound) {
+  EXPECT_EQ(ScriptOf(U'ก'), TextScript::Thai);
+  EXPECT_EQ(ScriptOf(U'क'), TextScript::Devanagari);
+  EXPECT_EQ(ScriptOf(U'ж'), TextScript::Cyrillic);
+  EXPECT_EQ(ScriptOf(U'ệ'), TextScript::Latin);
+  EXPECT_EQ(ScriptOf(U'5'), TextScript::Common);
+  EXPECT_TRUE(IsCombiningMark(0x0E34));  // Thai sara i
+  EXPECT_TRUE(IsCombiningMark(0x094D));  // Devanagari virama
+  EXPECT_FALSE(IsCombiningMark(U'a'));
+  // A Thai line too long for its rect breaks between letters, never before a mark.
+  auto* t = Label("Text", "ที่นี่มีไข่ทองคำให้สะสมมากมาย", {120, 400}, nullptr);
+  t->fontSize = 40;
+  for (const TextLine& line : t->Layout().lines) {
+    ASSERT_FALSE(line.text.empty());
+    EXPECT_FALSE(IsCombiningMark(DecodeUtf8(line.text)[0])) << line.text;
+  }
+  EXPECT_GT(t->Layout().lines.size(), 1u);
+  EXPECT_EQ(t->Layout().lines[0].runs[0].script, TextScript::Thai);
+}

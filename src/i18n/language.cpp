@@ -1,0 +1,49 @@
+#include "i18n/language.h"
+
+#include <unordered_map>
+
+#include "core/config_mgr.h"
+#include "core/fbehaviour.h"
+#include "core/language_conf.h"
+
+std::string FindTagOfText(std::string_view text) {
+  if (text.empty()) return "";
+  const auto* table = ConfigMgr::GetConfig_S<KeyedTable<LanguageConf>>("language");
+  if (!table) return "";
+  // One index per loaded table and language: text -> first tag with it.
+  thread_local const void* indexed = nullptr;
+  thread_local std::unordered_map<std::string, std::unordered_map<std::string, std::string>> index;
+  if (indexed != table) {
+    index.clear();
+    indexed = table;
+  }
+  auto lookup = [&](const std::string& code) -> std::string {
+    auto it = index.find(code);
+    if (it == index.end()) {
+      auto& m = index[code];
+      for (const auto& [tag, row] : *table)
+        if (const std::string* col = row.Column(code); col && !col->empty()) m.emplace(*col, tag);
+      it = index.find(code);
+    }
+    auto hit = it->second.find(std::string(text));
+    return hit == it->second.end() ? "" : hit->second;
+  };
+  std::string tag = lookup(FBehaviour::CurrentLanguage());
+  return tag.empty() ? lookup("en") : tag;
+}
+
+std::string_view LanguageNativeName(std::string_view code) {
+  if (code == "en") return "English";
+  if (code == "ar") return "العربية";
+  if (code == "idn") return "Bahasa Indonesia";
+  if (code == "es") return "Español";
+  if (code == "pt") return "Português";
+  if (code == "ms") return "Bahasa Melayu";
+  if (code == "hi") return "हिन्दी";
+  if (code == "vi") return "Tiếng Việt";
+  if (code == "ru") return "Русский";
+  if (code == "de") return "Deutsch";
+  if (code == "fr") return "Français";
+  if (code == "th") return "ไทย";
+  return code;
+}
