@@ -49,7 +49,7 @@ BENCHMARK(BM_CalcAvaiblePosAndCheck);
 void BM_RewardWithAmount(benchmark::State& state) {
   FeatureWorld w;
   const std::string id = ConstLookup::Str("gift_reward_id");
-  auto* bag = core::ServiceSlot<ItemPresenter>::ptr;
+  ItemPresenter* bag = core::ServiceSlot<ItemPresenter>::ptr;
   for (auto _ : state) benchmark::DoNotOptimize(bag->calcRewardItemWithAmount(id));
 }
 BENCHMARK(BM_RewardWithAmount);

@@ -156,6 +156,7 @@ class Node : public Object {
     size_t mark = AfterConstruction::Mark();
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
+    owned->node_ = this;  // the work below may ask for the component's world
     AfterConstruction::RunFrom(mark);
     return Attach(std::move(owned)) ? raw : nullptr;
   }

@@ -18,6 +18,21 @@
 namespace engine {
 namespace {
 thread_local World* tCurrent = nullptr;
+thread_local std::vector<World*> tWorlds;  // the thread's live worlds, oldest first
+
+// Makes `w` the current world while a frame, a scene load or the teardown
+// runs, so the game's look-ups find this world's services even when another
+// world of the thread was made later.
+class CurrentScope {
+ public:
+  explicit CurrentScope(World* w) : saved_(tCurrent) { tCurrent = w; }
+  ~CurrentScope() { tCurrent = saved_; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+
+ private:
+  World* saved_;
+};
 constexpr Vec2 kDesignSize{product::kDesignWidth, product::kDesignHeight};
 }  // namespace
 
@@ -27,7 +42,7 @@ World::World()
       resources_(std::make_unique<Resources>()),
       prefs_(std::make_unique<MemoryPreferences>()),
       clock_(std::make_unique<SystemClock>()) {
-  previous_ = tCurrent;
+  tWorlds.push_back(this);
   tCurrent = this;
   sceneRoot_ = std::make_unique<Node>(this, "Scene");
   sceneRoot_->rect().sizeDelta = kDesignSize;
@@ -38,6 +53,8 @@ World::World()
 
 World::~World() {
   // Tear the trees down with their hooks, so services unregister themselves.
+  {
+  CurrentScope current(this);
   dying_ = true;
   pendingScene_.clear();
   if (sceneRoot_) DestroyNow(sceneRoot_.get());
@@ -48,7 +65,9 @@ World::~World() {
   pool_.reset();
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
   services_.clear();
-  if (tCurrent == this) tCurrent = previous_;
+  }
+  std::erase(tWorlds, this);
+  if (tCurrent == this) tCurrent = tWorlds.empty() ? nullptr : tWorlds.back();
 }
 
 World* World::Current() { return tCurrent; }
@@ -78,6 +97,7 @@ void World::Shutdown() {
 // ---------------------------------------------------------------- frames
 
 void World::Step(float dt) {
+  CurrentScope current(this);
   if (dt < 0) dt = 0;
   inFrame_ = true;
   // The roots cover what the output shows (more than the design on a window
@@ -322,6 +342,7 @@ void World::LoadSceneInPlace(const std::string& name) {
   if (it == scenes_.end()) throw std::runtime_error("no scene named '" + name + "'");
   // Teardown and build are one walk: a load or destroy asked for by either
   // waits until the new scene stands.
+  CurrentScope current(this);
   WalkGuard walk(this);
   DestroyNow(sceneRoot_.get());
   sceneRoot_ = std::make_unique<Node>(this, name);

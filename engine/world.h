@@ -59,7 +59,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The current world of this thread (the last one created and not yet gone).
+  // The current world of this thread: the one running a frame, a scene load
+  // or its teardown; otherwise the last one created and not yet gone.
   static World* Current();
 
   // --- frames ---
@@ -209,7 +210,6 @@ class World {
   std::unique_ptr<Clock> clock_;
   std::vector<std::shared_ptr<void>> services_;  // by ServiceSlot
   std::vector<size_t> serviceOrder_;             // creation order
-  World* previous_ = nullptr;
   bool inFrame_ = false;
   bool settling_ = false;  // FlushDestroys or a waiting scene load runs
   bool dying_ = false;

@@ -23,6 +23,7 @@
 #include "screens/bingo_view.h"
 #include "screens/cashout_screens.h"
 #include "screens/dev_keys.h"
+#include "screens/dev_mode.h"
 #include "screens/platform_services.h"
 #include "screens/reward_dialogs.h"
 #include "screens/progression_screens.h"
@@ -279,8 +280,10 @@ void RegisterScenes(engine::World& world) {
     platform::AddPlatformServices(w, core::AddCoreServices(w, root));
     Node* canvas = BuildMainGame(w, root);
     w.CreateNode("MainGameInterAD", root)->AddComponent<MainGameInterAD>();
-    platform::AddAdTestButton(w, canvas);
-    canvas->AddComponent<DevKeys>();
+    if (DevModeOn(w)) {
+      platform::AddAdTestButton(w, canvas);
+      canvas->AddComponent<DevKeys>();
+    }
   });
 }
 

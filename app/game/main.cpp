@@ -37,13 +37,13 @@
 #include "platform/sdk_gaming.h"
 #include "platform/test_presenter.h"
 #include "screens/ad_overlay.h"
+#include "screens/dev_mode.h"
 #include "screens/platform_services.h"
 #include "screens/scenes.h"
 #include "economy/player.h"
 #include "engine/ui/screen.h"
 #include "sdk/simulated_sdk.h"
 #include "slot/table_check.h"
-#include "placeholder_scene.h"
 #include "ledger_print.h"
 #include "table_census.h"
 
@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
   app.add_option("--seconds", seconds, "Game time the headless demo runs")->check(CLI::Range(0.0, 3600.0));
   bool verbose = false;
   app.add_flag("--verbose", verbose, "Keep the log on in the window (headless runs always log)");
+  bool dev = false;
+  app.add_flag("--dev", dev, "Developer controls: test dialog and free-gold keys, test rewarded-ad button, "
+                             "cash-out developer panel");
   std::string recordFile, replayFile;
   app.add_option("--record", recordFile, "Record the session (seed, data version, every input with its frame) to FILE");
   app.add_option("--replay", replayFile, "Play a recording back into an empty profile, then exit")
@@ -249,8 +252,8 @@ int main(int argc, char** argv) {
     recordPrefs = engine::PrefsToJson(*prefs);
   }
   world.SetPrefs(std::move(prefs));
+  screens::SetDevMode(world, dev);
   screens::RegisterScenes(world);
-  if (!world.HasScene("MainGame")) app::RegisterPlaceholderScene(world);
   engine::Log::Info("Data directory: {}", engine::Resources::DataDir().string());
   app::LogTableCensus(world.resources());
   const double tScenes = ms();

@@ -70,7 +70,9 @@ class SaveSystem : public engine::Component, public core::Service<SaveSystem> {
   std::unordered_map<std::string, int64_t> longs_;
 };
 
-// Save keys of the game.
+// Save keys of the game. Each key text is declared once, here: the language
+// choice is DirectKeys::self_custom_language, the sound switches are
+// FrameConstants::SaveKey, the ad-free test mode is Constants::SaveKey::KEY_NO_AD.
 namespace Constants::SaveKey {
 inline constexpr const char* KEY_ADDRESS_INFO = "userAddressInfo";
 inline constexpr const char* KEY_DRAW_GAME_AMOUNT = "drawGameAmount";
@@ -78,7 +80,6 @@ inline constexpr const char* KEY_FIRST_PLAY_DRAW_GAME = "firstPlayDrawGame";
 inline constexpr const char* KEY_ALREADY_GET_NEWCOMER_REWARD = "alreadyGetNewcomerReward";
 inline constexpr const char* KEY_FIRST_USE_SAVING_POT = "firstUseSavingPot";
 inline constexpr const char* KEY_VIBRATION = "Vibration";
-inline constexpr const char* KEY_LANGUAGE = "self_custom_language";
 inline constexpr const char* KEY_RESIDUE_FREE_SPIN = "freeSpinCount";
 inline constexpr const char* KEY_RECORD = "recordKey";
 inline constexpr const char* KEY_ACCOUNT = "userAccount";
@@ -104,9 +105,6 @@ inline constexpr const char* LastWinMoney = "LastWinMoney";
 inline constexpr const char* MoneyProcessValue = "MoneyProcessValue";
 inline constexpr const char* isAudit = "isAudit";
 inline constexpr const char* shake_setting = "shake_setting";
-inline constexpr const char* musicStatus = "musicStatus";
-inline constexpr const char* soundStatus = "soundStatus";
-inline constexpr const char* testModelNoAd = "testModelNoAd";
 inline constexpr const char* Level = "Level";
 inline constexpr const char* experience = "experience";
 inline constexpr const char* SkillXPTime = "SkillXPTime";

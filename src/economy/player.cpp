@@ -69,7 +69,7 @@ std::string Player::GetSystemLanguage() {
 }
 
 void Player::OnCreated() {
-  Player*& slot = core::ServiceSlot<Player>::ptr;
+  Player*& slot = core::ServiceSlotIn<Player>(world());
   if (slot && slot != this) {
     duplicate_ = true;
     world()->Destroy(node());

@@ -7,6 +7,7 @@ namespace {
 
 class CashOutPlay : public SlotGameTest {
  protected:
+  CashOutPlay() { devControls = true; }  // the test rewarded-ad button
   nlohmann::json Record() {
     return nlohmann::json::parse(session->prefs().GetString("CashOutDatas_1"))["Platform_0"][0];
   }

@@ -22,6 +22,7 @@
 #include "screens/platform_services.h"
 #include "platform/platform_util.h"
 #include "screens/cashout_screens.h"
+#include "screens/dev_mode.h"
 #include "screens/scenes.h"
 
 class CashOutWorld : public ::testing::Test {
@@ -33,6 +34,7 @@ class CashOutWorld : public ::testing::Test {
     auto clock = std::make_unique<engine::FakeClock>();
     fakeClock = clock.get();
     world.SetClock(std::move(clock));
+    screens::SetDevMode(world, true);  // the cash-out developer panel
     screens::RegisterScenes(world);
     platform::RegisterPlatformScreens(world);
   }

@@ -26,6 +26,7 @@
 #include "features/bonus_game_module.h"
 #include "screens/platform_services.h"
 #include "platform/platform_util.h"
+#include "screens/dev_mode.h"
 #include "screens/scenes.h"
 #include "sdk/simulated_sdk.h"
 #include "slot/game_module.h"
@@ -40,7 +41,8 @@ class GameSession {
   // Starts the game on `prefs` (a fresh profile when empty).
   explicit GameSession(const std::filesystem::path& eventsFile,
                        std::unordered_map<std::string, engine::PreferencesStore::Value> prefs = {},
-                       const std::string& sdkJson = R"({"ready_after":0.5,"preload":{"after":0.2}})")
+                       const std::string& sdkJson = R"({"ready_after":0.5,"preload":{"after":0.2}})",
+                       bool devControls = false)
       : driver(world) {
     auto clock = std::make_unique<engine::FakeClock>();
     world.SetClock(std::move(clock));
@@ -56,6 +58,7 @@ class GameSession {
         store->SetString(k, std::get<std::string>(v));
     }
     world.SetPrefs(std::move(store));
+    screens::SetDevMode(world, devControls);
     screens::RegisterScenes(world);
     platform::RegisterPlatformScreens(world);
     sdk = std::make_shared<SimulatedSdk>(SdkConfig::FromText(sdkJson), eventsFile);
@@ -174,9 +177,13 @@ class SlotGameTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
 
+  // A session with the developer controls (eggline --dev).
+  bool devControls = false;
+
   GameSession& Start(std::unordered_map<std::string, engine::PreferencesStore::Value> prefs = {}) {
     session.reset();
-    session = std::make_unique<GameSession>(dir / ("events" + std::to_string(++starts) + ".jsonl"), std::move(prefs));
+    session = std::make_unique<GameSession>(dir / ("events" + std::to_string(++starts) + ".jsonl"), std::move(prefs),
+                                            R"({"ready_after":0.5,"preload":{"after":0.2}})", devControls);
     return *session;
   }
   std::vector<nlohmann::json> Events(int start = 0) const {
