@@ -80,7 +80,7 @@ void LanguageDropDownCtrl::Choose(engine::Node* button) {
     }
   ChangeLanguage(code);
   pushEv(EventName::EV_languageChange, code);
-  if (SaveSystem* save = Save()) save->Save(Constants::SaveKey::KEY_LANGUAGE, code);
+  if (SaveSystem* save = Save()) save->Save(DirectKeys::self_custom_language, code);
   if (engine::Node* c = content())
     for (size_t i = 0; i < c->childCount(); ++i)
       if (engine::Node* check = c->child(i)->Find("check")) check->SetActive(c->child(i)->name() == code);
