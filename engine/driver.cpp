@@ -3,7 +3,9 @@
 #include "engine/ui/screen.h"
 
 #include <climits>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <istream>
 #include <ostream>
@@ -182,7 +184,9 @@ Json Driver::Tree(const Json& cmd) {
   int depth = -1;
   if (auto d = cmd.find("depth"); d != cmd.end()) {
     if (!d->is_number_integer()) throw BadArgument{"\"depth\" must be a whole number"};
-    depth = d->get<int>();
+    int64_t wanted = d->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(d->get<uint64_t>(), 1000))
+                                             : d->get<int64_t>();
+    depth = static_cast<int>(std::clamp<int64_t>(wanted, -1, 1000));
   }
   Node* n = world_.FindPath(path);
   if (!n) return Fail("no such node: " + path);

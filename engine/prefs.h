@@ -50,6 +50,9 @@ class PreferencesStore {
   virtual void CommitFrame() {}
   // Commit on quit.
   virtual void Flush() { CommitFrame(); }
+  // Why the last commit failed ("" while commits succeed); a durable store
+  // keeps the changes and retries at every commit.
+  virtual std::string commitError() const { return {}; }
 
   virtual const Value* Find(const std::string& key) const = 0;
   // All keys (for dumps and tests).

@@ -54,6 +54,14 @@ void SqlitePreferences::OpenDb() {
     throw PrefsError(msg);
   }
   sqlite3_extended_result_codes(db_, 1);
+  // SQLite falls back to read-only when the file cannot be written: every
+  // commit would then fail and the player's progress would be lost at exit.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    Close();
+    throw PrefsError("preferences " + file_.string() +
+                     ": the file is read-only, so progress could not be saved; make it writable "
+                     "or choose another profile with --profile");
+  }
 
   // Fails on the first statement that reads the file header; a file that is
   // not a database (or a foreign table layout) is reported as corrupt.
@@ -271,14 +279,16 @@ void SqlitePreferences::CommitFrame() {
   if (rc != SQLITE_OK) {
     // Nothing of this frame reached the file; keep it pending and retry.
     if (sqlite3_get_autocommit(db_) == 0) run(rollback_);
+    commitError_ = sqlite3_errstr(rc);
     if (!failedLogged_)
       Log::Error("Preferences {}: commit failed ({}); changes kept in memory, retrying", file_.string(),
-                 sqlite3_errstr(rc));
+                 commitError_);
     failedLogged_ = true;
     return;
   }
   if (failedLogged_) Log::Info("Preferences {}: commit succeeded again", file_.string());
   failedLogged_ = false;
+  commitError_.clear();
 
   for (Slot* slot : dirty_) {
     slot->second.dirty = false;

@@ -53,6 +53,7 @@ class SqlitePreferences : public PreferencesStore {
   // logged and the changes stay pending, to be retried at the next commit.
   void CommitFrame() override;
   void Flush() override { CommitFrame(); }
+  std::string commitError() const override { return commitError_; }
 
   const Value* Find(const std::string& key) const override;
   std::unordered_map<std::string, Value> Snapshot() const override;
@@ -106,6 +107,7 @@ class SqlitePreferences : public PreferencesStore {
   std::vector<Slot*> dirty_;
   bool clearAll_ = false;
   bool failedLogged_ = false;
+  std::string commitError_;
   std::shared_ptr<void> guard_;
 };
 

@@ -10,6 +10,7 @@
 #include "core/services.h"
 #include "dialogs/ui_presenter.h"
 #include "economy/item_presenter.h"
+#include "engine/ui/animation.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -69,6 +70,10 @@ Node* BuildSymbol(Node* strip, int index, const SymbolIconMap& icons, const Symb
   coinModule->giftText = MakeText(coin, "Gift", {0, 0}, {124, 46}, "", 32, Color::Rgb(0xFF9DF5));
   coinModule->major_tex = JackpotBadges();
   coinModule->fadeGroup = coin;
+  // The prize's own settlement bounce ("jiesuan") when its egg pays.
+  auto* coinAnim = coin->AddComponent<engine::Animator>();
+  coinAnim->AddState({"normal", 0.5f, true, "", engine::AnimState::Visual::None, 0});
+  coinAnim->AddState({"jiesuan", 0.8f, false, "normal", engine::AnimState::Visual::Bounce, 0.12f});
   coin->SetActive(false);
 
   auto* displayer = n->AddComponent<SymbolDisplayer>();

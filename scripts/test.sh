@@ -9,17 +9,32 @@ if [ "${CI:-}" = "true" ]; then extra+=(-DEGGLINE_WERROR=ON); fi
 cmake --preset release "${extra[@]}" >/dev/null
 cmake --build --preset release
 
-# Fuzz the SDK message split, the A/B record parse and the saved cash-out
-# pages for a short time when clang is present (a separate clang build
-# directory).
+# Every fuzzer for 10 s when clang is present (a separate clang build
+# directory), all at once so the run adds about 10 s; a finding fails the
+# run. New inputs go to build/fuzz/corpus, the seeds in fuzz/corpus stay.
 if command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEGGLINE_FUZZ=ON >/dev/null
-  cmake --build build/fuzz --target fuzz_sdk_message fuzz_ab_record fuzz_cashout_records
-  mkdir -p build/fuzz/corpus/sdk_message build/fuzz/corpus/ab_record build/fuzz/corpus/cashout_records
-  build/fuzz/fuzz/fuzz_sdk_message -max_total_time=10 -print_final_stats=0 build/fuzz/corpus/sdk_message 2>&1 | tail -1
-  build/fuzz/fuzz/fuzz_ab_record -max_total_time=10 -print_final_stats=0 build/fuzz/corpus/ab_record data/AbCtrl 2>&1 | tail -1
-  build/fuzz/fuzz/fuzz_cashout_records -max_total_time=10 -print_final_stats=0 build/fuzz/corpus/cashout_records \
-    fuzz/seeds/cashout_records 2>&1 | tail -1
+  cmake --build build/fuzz --target fuzz_all
+  pids=()
+  names=()
+  for f in fuzz/corpus/*/; do
+    t=$(basename "$f")
+    mkdir -p "build/fuzz/corpus/$t" "build/fuzz/findings/$t"
+    build/fuzz/fuzz/fuzz_$t -max_total_time=10 -timeout=10 -print_final_stats=0 \
+      -artifact_prefix="build/fuzz/findings/$t/" "build/fuzz/corpus/$t" "$f" >"build/fuzz/findings/$t.log" 2>&1 &
+    pids+=($!)
+    names+=("$t")
+  done
+  failed=0
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+      echo "fuzz_${names[$i]}: $(grep -o 'Done [0-9]* runs' "build/fuzz/findings/${names[$i]}.log" | tail -1)"
+    else
+      echo "fuzz_${names[$i]}: FINDING, see build/fuzz/findings/${names[$i]}.log"
+      failed=1
+    fi
+  done
+  if [ "$failed" != 0 ]; then exit 1; fi
 fi
 
 # The Debian package: built, unpacked into a scratch root and started from there.

@@ -126,7 +126,7 @@ SdkConfig SdkConfig::FromText(const std::string& text, const std::filesystem::pa
   json j;
   try {
     j = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     throw SdkConfigError(std::string("sdk config: not valid JSON: ") + e.what());
   }
   return FromJson(j, baseDir);
@@ -144,4 +144,20 @@ SdkConfig SdkConfig::FromFile(const std::filesystem::path& file) {
   } catch (const SdkConfigError& e) {
     throw SdkConfigError(file.string() + ": " + e.what());
   }
+}
+
+nlohmann::json SdkConfig::ToJson() const {
+  auto when = [](const std::optional<double>& t) { return t ? json(*t) : json(nullptr); };
+  auto answer = [&](const Answer& a) { return json{{"after", when(a.after)}, {"result", a.result}}; };
+  auto ad = [](const AdBehaviour& a) { return json{{"fill", a.fill}, {"events", a.events}, {"seconds", a.seconds}}; };
+  json j{{"ready_after", when(ready_after)}, {"audit_status", audit_status}, {"attribution", answer(attribution)},
+         {"preload", answer(preload)},       {"reward_ad", ad(reward_ad)},     {"inter_ad", ad(inter_ad)},
+         {"report_answer", report_answer}};
+  if (ab_config.empty()) {
+    j["ab_config"] = "";
+  } else {
+    json record = json::parse(ab_config, nullptr, /*allow_exceptions=*/false);
+    if (record.is_object()) j["ab_config"] = record;
+  }
+  return j;
 }

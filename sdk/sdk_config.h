@@ -29,11 +29,13 @@ struct SdkConfig {
   struct Answer {
     std::optional<double> after;
     std::string result;
+    bool operator==(const Answer&) const = default;
   };
   struct AdBehaviour {
     bool fill = true;
     std::vector<std::string> events;
     double seconds = 0;
+    bool operator==(const AdBehaviour&) const = default;
   };
 
   std::optional<double> ready_after = 1.0;
@@ -53,4 +55,9 @@ struct SdkConfig {
   static SdkConfig FromJson(const nlohmann::json& j, const std::filesystem::path& baseDir = {});
   static SdkConfig FromText(const std::string& text, const std::filesystem::path& baseDir = {});
   static SdkConfig FromFile(const std::filesystem::path& file);
+  // The configuration as the JSON FromJson reads. An "ab_config" record is
+  // written as the object it holds (a text that is no JSON object, read from
+  // a file, cannot be written back and is left out).
+  nlohmann::json ToJson() const;
+  bool operator==(const SdkConfig&) const = default;
 };

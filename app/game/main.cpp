@@ -39,6 +39,7 @@
 #include "screens/ad_overlay.h"
 #include "screens/dev_mode.h"
 #include "screens/platform_services.h"
+#include "screens/save_warning.h"
 #include "screens/scenes.h"
 #include "economy/player.h"
 #include "engine/ui/screen.h"
@@ -313,6 +314,8 @@ int main(int argc, char** argv) {
   platform::RegisterPlatformScreens(world);
   sdk->Attach(world);
 
+  // A banner tells the player when progress cannot be saved (disk full).
+  screens::AddSaveWarning(world);
   // A simulated notch: the profile reads its height, the screen hides it.
   if (notch > 0) {
     DesktopPlayerDevice::simulatedNotch = notch;
@@ -419,6 +422,11 @@ int main(int argc, char** argv) {
   recorder.reset();
   sdk->Detach();
   world.Shutdown();
+  // The last commit (on quit) failed: say so rather than end as a success.
+  if (std::string why = world.prefs().commitError(); !why.empty()) {
+    std::fprintf(stderr, "eggline: progress since the last successful save was lost: %s\n", why.c_str());
+    if (rc == 0) rc = 1;
+  }
   PlatformUtil::SetInstance(nullptr);
   engine::sdl::CloseAudio();
   return rc;

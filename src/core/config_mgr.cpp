@@ -10,6 +10,9 @@ ojson ParseText(const std::string& table, const std::string& text) {
     return ojson::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw ContentError("table '" + table + "': malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double, and the like.
+    throw ContentError("table '" + table + "': malformed JSON: " + e.what());
   }
 }
 

@@ -97,6 +97,8 @@ std::shared_ptr<const T> Build(const std::string& table, const ojson& doc) {
         out->Add(it.key(), it.value().template get<R>());
       } catch (const nlohmann::json::exception& e) {
         throw ContentError(table, it.key(), e.what());
+      } catch (const JsonValueError& e) {
+        throw ContentError(table, it.key(), e.what());
       }
     }
   } else {
@@ -106,6 +108,8 @@ std::shared_ptr<const T> Build(const std::string& table, const ojson& doc) {
       try {
         out->rows.push_back(v.template get<R>());
       } catch (const nlohmann::json::exception& e) {
+        throw ContentError(table, "#" + std::to_string(i), e.what());
+      } catch (const JsonValueError& e) {
         throw ContentError(table, "#" + std::to_string(i), e.what());
       }
       ++i;

@@ -53,6 +53,13 @@ std::optional<std::map<std::string, int64_t>> TransSeconds2DHMS(int64_t seconds)
                                         {"s", seconds % 60}};
 }
 
+engine::Vec3 CalcVerticalVector(engine::Vec3 v, engine::Vec3 c) {
+  engine::Vec3 n{v.y * c.z - v.z * c.y, v.z * c.x - v.x * c.z, v.x * c.y - v.y * c.x};
+  float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (!(len > 0)) return {};
+  return {n.x / len, n.y / len, n.z / len};
+}
+
 }  // namespace Utils
 
 namespace TransformHelper {

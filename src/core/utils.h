@@ -5,6 +5,9 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
+#include <type_traits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "core/random.h"
 #include "core/sections.h"
 #include "engine/log.h"
+#include "engine/math.h"
 
 namespace engine {
 class Node;
@@ -65,6 +69,29 @@ T CalcSection(R refer, const std::vector<std::vector<T>>& sections, core::Sectio
   if (std::optional<T> v = core::LastSection(sections, static_cast<double>(refer), src)) return *v;
   engine::Log::Error("Func Utils.CalcSection cannot figure out a result");
   return static_cast<T>(-1);
+}
+
+// The normalised cross product of `v` and `crossV` (forward by default): a
+// direction perpendicular to both; zero when they are parallel.
+engine::Vec3 CalcVerticalVector(engine::Vec3 v, engine::Vec3 crossV = engine::Vec3{0, 0, 1});
+
+// A deep copy made by writing the value as JSON and reading it back, as
+// saved records are: nested records and lists are copied, nothing is shared.
+template <class T>
+T DeepCopy(const T& value) {
+  nlohmann::ordered_json j = value;
+  return j.template get<T>();
+}
+// Deep copies of a value, of a list (each element deep-copied) and of an
+// object behind a pointer (null stays null).
+template <class T>
+  requires(!std::is_pointer_v<T>)
+T DeepCopyFull(const T& value) {
+  return DeepCopy(value);
+}
+template <class T>
+std::unique_ptr<T> DeepCopyFull(const T* obj) {
+  return obj ? std::make_unique<T>(DeepCopy(*obj)) : nullptr;
 }
 
 }  // namespace Utils

@@ -11,12 +11,20 @@ void UIDialogWin::OnCreated() {
 }
 
 void UIDialogWin::OnShow(const std::any& param) {
-  if (const auto* p = std::any_cast<Param>(&param)) mData = *p;
+  // A cached dialog opened again without a param must not keep the last
+  // open's amounts and callback.
+  if (const auto* p = std::any_cast<Param>(&param))
+    mData = *p;
+  else
+    mData = Param{};
 }
 
 void UIDialogWin::OnRecycle() {
   FDialog::OnRecycle();
-  if (mData.callfunc) mData.callfunc(std::any{});
+  // The callback belongs to this open: it runs once.
+  std::function<void(const std::any&)> done = std::move(mData.callfunc);
+  mData.callfunc = nullptr;
+  if (done) done(std::any{});
 }
 
 void UIDialogWin::OnPointerClick(engine::PointerEventData& /*e*/) {

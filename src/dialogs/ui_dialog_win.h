@@ -41,7 +41,8 @@ class UIDialogWin : public FDialog, public engine::IPointerClickHandler {
   engine::Node* Outside = nullptr;
 
   void OnCreated() override;
-  // Keeps the param when it is a UIDialogWin::Param.
+  // Keeps the param when it is a UIDialogWin::Param; any other param (or
+  // none) clears the last open's.
   void OnShow(const std::any& param) override;
   void OnRecycle() override;
   void CloseDialog() override { FDialog::CloseDialog(); }

@@ -92,7 +92,7 @@ void ItemPresenter::OnCreated() {
   auto& store = SaveSystem::Store();
   for (const auto& [id, r] : DataPresenterConfExtent::Items()) {
     if (r.countable <= 0 || m_items.count(r.type)) continue;
-    m_items[r.type] = store.GetDouble(ItemKey(r.type), 0.0);
+    m_items[r.type] = SaneStoredAmount(r.type, store.GetDouble(ItemKey(r.type), 0.0));
   }
   if (store.KeepsLedger()) {
     // A profile from before the ledger starts it with its balances; later
@@ -110,12 +110,36 @@ void ItemPresenter::OnCreated() {
   m_report_money_range.clear();
   std::string text = store.GetString(DirectKeys::reportGameMoneyRange, "[]");
   try {
-    auto j = nlohmann::json::parse(text);
-    m_report_money_range = j.get<std::vector<int>>();
+    m_report_money_range = ParseMoneyRange(text);
   } catch (const std::exception& e) {
     engine::Log::Error("reportGameMoneyRange is damaged, starting empty: {}", e.what());
     m_report_money_range.clear();
   }
+}
+
+std::vector<int> ItemPresenter::ParseMoneyRange(const std::string& text) {
+  std::vector<int> bands;
+  eggline_json::ReadValue(nlohmann::json::parse(text), bands);
+  return bands;
+}
+
+std::string ItemPresenter::MoneyRangeText(const std::vector<int>& bands) { return nlohmann::json(bands).dump(); }
+
+double ItemPresenter::SaneStoredAmount(int type, double stored) {
+  // Gold and fragments lie in [0, cap]; money has no floor of its own but
+  // stays within the same bound. A damaged amount (inf, NaN, 1e308) would
+  // otherwise stay for good: winning can never repair -inf.
+  const double lo = type == ItemType::MONEY ? -kMaxGold : 0.0;
+  double sane = stored;
+  if (!std::isfinite(stored))
+    sane = 0;
+  else if (stored > kMaxGold)
+    sane = kMaxGold;
+  else if (stored < lo)
+    sane = type == ItemType::MONEY ? lo : 0.0;
+  if (sane != stored)
+    engine::Log::Error("saved '{}' holds {}, which no balance can be; reading it as {}", ItemKey(type), stored, sane);
+  return sane;
 }
 
 double& ItemPresenter::Stored(int type, const char* what) {
@@ -196,7 +220,7 @@ void ItemPresenter::AddMoney(double money) {
   int band = MoneyBand(bal);
   if (band > 0 && std::find(m_report_money_range.begin(), m_report_money_range.end(), band) == m_report_money_range.end()) {
     m_report_money_range.push_back(band);
-    SaveSystem::Store().SetString(DirectKeys::reportGameMoneyRange, nlohmann::json(m_report_money_range).dump());
+    SaveSystem::Store().SetString(DirectKeys::reportGameMoneyRange, MoneyRangeText(m_report_money_range));
   }
 }
 

@@ -139,6 +139,13 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   // Multiplier of a rate record at `amount`; 1 when the rate id is unknown.
   // ContentError when the record gives a zero total weight at that amount.
   double calcRate(double amount, const std::string& rateId) const;
+  // A stored amount read at start: a non-finite one reads as 0 and one
+  // beyond the bounds as the bound, logged with the key.
+  static double SaneStoredAmount(int type, double stored);
+  // The saved money-band record "reportGameMoneyRange": a JSON list of
+  // whole numbers (the parse throws on anything else) and its text.
+  static std::vector<int> ParseMoneyRange(const std::string& text);
+  static std::string MoneyRangeText(const std::vector<int>& bands);
   static int getRateWeight(const std::vector<std::vector<double>>& damping, double amount, int64_t max,
                            std::string_view rateId = "");
 

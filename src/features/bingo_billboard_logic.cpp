@@ -68,7 +68,7 @@ bool ValidLine(const BingoLineConf& l) {
 template <class T>
 bool ParseSaved(const std::string& key, const std::string& text, T& out) {
   try {
-    out = nlohmann::json::parse(text).get<T>();
+    eggline_json::ReadValue(nlohmann::json::parse(text), out);
     return true;
   } catch (const std::exception& e) {
     engine::Log::Error("saved '{}' is damaged, reading it as empty: {}", key, e.what());
@@ -120,7 +120,8 @@ void BingoBillboardLogic::Init() {
 
   const std::string& text = ConstLookup::Str("bingo_time");
   try {
-    auto range = nlohmann::json::parse(text).get<std::vector<int>>();
+    std::vector<int> range;
+    eggline_json::ReadValue(nlohmann::json::parse(text), range);
     if (range.size() != 2 || range[0] > range[1] || range[0] < 0) throw std::invalid_argument("need [min, max]");
     mBingoNeedSpinCountRange = {range[0], range[1]};
   } catch (const std::exception& e) {

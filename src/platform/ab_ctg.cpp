@@ -1,5 +1,7 @@
 #include "platform/ab_ctg.h"
 
+#include "core/json_record.h"
+
 namespace {
 using nlohmann::json;
 
@@ -8,14 +10,17 @@ template <class T>
 void Read(const json& j, const char* key, T& out) {
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return;
-  out = it->template get<T>();
+  // Whole numbers beyond the field's range are refused, not wrapped.
+  eggline_json::ReadValue(*it, out);
 }
 
 template <class T>
 void ReadOpt(const json& j, const char* key, std::optional<T>& out) {
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return;
-  out = it->template get<T>();
+  T v{};
+  eggline_json::ReadValue(*it, v);
+  out = std::move(v);
 }
 
 template <class T>

@@ -575,14 +575,20 @@ Symbol* GameModule::GetSymbol(int x, int y) {
 
 // ------------------------------------------------------------ saved board
 
+std::string GameModule::SavedBoardText(const SlotBoard& b) {
+  nlohmann::ordered_json arr = nlohmann::ordered_json::array();
+  // Only filled cells: an empty one has no content to restore, and its
+  // record would carry no meaningful position.
+  for (int x = 0; x < GameConst::ColCount; ++x)
+    for (int y = 0; y < GameConst::RowCount; ++y)
+      if (const SymbolInfo* c = b.Find(x, y)) arr.push_back(*c);
+  return arr.dump();
+}
+
 void GameModule::SaveResult() {
   SaveSystem* s = Save();
   if (!s || !mLogic) return;
-  nlohmann::ordered_json arr = nlohmann::ordered_json::array();
-  const SlotBoard& b = mLogic->generator.board();
-  for (int x = 0; x < GameConst::ColCount; ++x)
-    for (int y = 0; y < GameConst::RowCount; ++y) arr.push_back(b.At(x, y));
-  s->Save(SaveKeys::RollingResult, arr.dump());
+  s->Save(SaveKeys::RollingResult, SavedBoardText(mLogic->generator.board()));
 }
 
 namespace {
@@ -598,26 +604,30 @@ const SymbolCountConf* FindConf(const SlotTables& t, const nlohmann::json& conf)
 }
 }  // namespace
 
+void GameModule::ParseSavedBoard(const std::string& text, const SlotTables& tables, SlotBoard& board) {
+  nlohmann::json arr = nlohmann::json::parse(text);
+  if (!arr.is_array()) throw std::runtime_error("not a list of cells");
+  for (const auto& c : arr) {
+    if (!c.is_object()) throw std::runtime_error("a cell is not an object");
+    SymbolInfo info;
+    info.type = eggline_json::Int(c.at("type"));
+    info.x = eggline_json::Int(c.at("x"));
+    info.y = eggline_json::Int(c.at("y"));
+    if (info.x < 0 || info.x >= GameConst::ColCount || info.y < 0 || info.y >= GameConst::RowCount)
+      throw std::runtime_error(fmt::format("cell ({}, {}) is off the board", info.x, info.y));
+    if (c.contains("conf")) info.conf = FindConf(tables, c["conf"]);
+    if (c.contains("carring") && !c["carring"].is_null()) info.carring = c["carring"].get<CarringInfo>();
+    board.Set(info);
+  }
+}
+
 void GameModule::LoadResult() {
   mLanded.ClearAll();
   SaveSystem* save = Save();
   std::string text = save ? save->LoadStr(SaveKeys::RollingResult, "") : "";
   if (!text.empty() && mLogic) {
     try {
-      nlohmann::json arr = nlohmann::json::parse(text);
-      if (!arr.is_array()) throw std::runtime_error("not a list of cells");
-      for (const auto& c : arr) {
-        if (!c.is_object()) throw std::runtime_error("a cell is not an object");
-        SymbolInfo info;
-        info.type = c.at("type").get<int>();
-        info.x = c.at("x").get<int>();
-        info.y = c.at("y").get<int>();
-        if (info.x < 0 || info.x >= GameConst::ColCount || info.y < 0 || info.y >= GameConst::RowCount)
-          throw std::runtime_error(fmt::format("cell ({}, {}) is off the board", info.x, info.y));
-        if (c.contains("conf")) info.conf = FindConf(mLogic->tables, c["conf"]);
-        if (c.contains("carring") && !c["carring"].is_null()) info.carring = c["carring"].get<CarringInfo>();
-        mLanded.Set(info);
-      }
+      ParseSavedBoard(text, mLogic->tables, mLanded);
     } catch (const std::exception& e) {
       engine::Log::Error("GameModule: the saved board \"RollingResult\" cannot be read ({}); starting empty", e.what());
       mLanded.ClearAll();

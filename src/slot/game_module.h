@@ -149,6 +149,11 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
   void OnReelRollEnd(Reel* reel);
   void SaveResult();
   void LoadResult();
+  // The saved "RollingResult" text of a board, and its reading: the cells
+  // the text names are set on `board` (count rows found in `tables`);
+  // throws std::exception on a text that cannot be read.
+  static std::string SavedBoardText(const SlotBoard& board);
+  static void ParseSavedBoard(const std::string& text, const SlotTables& tables, SlotBoard& board);
   const SlotBoard& Board() const;
   SlotLogic* Logic() const { return mLogic.get(); }
   void ClearSymbolHightLine();

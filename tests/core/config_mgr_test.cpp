@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include "core/config_mgr.h"
 
 #include <gtest/gtest.h>
@@ -161,13 +163,49 @@ TEST_F(ConfigMgrTest, ExcelReaderFindsTheFirstMatchingRecordOrNull) {
   EXPECT_EQ(ExcelReader::GetExchagneObjectByTypeId(nullptr, 1001), nullptr);
 }
 
+// Each shipped cash-out row, as loaded, writes back to the row in the file:
+// every member has a field of the same name and type (a misspelt or missing
+// member would keep the field's default and differ here), and the look-ups
+// find the first row of a name or type.
 TEST_F(ConfigMgrTest, ShippedCashOutTablesFitTheirRecords) {
+  auto fileRows = [](const char* table) {
+    std::ifstream in(std::string(EGGLINE_TEST_DATA_DIR) + "/config/" + table + ".json");
+    return nlohmann::ordered_json::parse(in);
+  };
+  auto sameRow = [](const nlohmann::ordered_json& loaded, const nlohmann::ordered_json& file, size_t i) {
+    ASSERT_TRUE(file.is_object()) << i;
+    EXPECT_EQ(loaded.size(), file.size()) << "row " << i << ": " << file.dump() << " vs " << loaded.dump();
+    for (auto it = file.begin(); it != file.end(); ++it) {
+      ASSERT_TRUE(loaded.contains(it.key())) << "row " << i << " member '" << it.key() << "' has no field";
+      const auto& v = loaded[it.key()];
+      if (it.value().is_number()) {
+        ASSERT_TRUE(v.is_number()) << it.key();
+        EXPECT_NEAR(v.get<double>(), it.value().get<double>(), 1e-6 * std::max(1.0, std::abs(it.value().get<double>())))
+            << "row " << i << " member '" << it.key() << "'";
+      } else {
+        EXPECT_EQ(v, it.value()) << "row " << i << " member '" << it.key() << "'";
+      }
+    }
+  };
   const ExchangeToolsTable& tools = ExcelReader::ExchangeToolsConfig();
-  ASSERT_GT(tools.size(), 0u);
-  for (const ExchangeTools& t : tools) EXPECT_EQ(ExcelReader::GetExchagneToolsByTypeId(&tools, t.name)->name, t.name);
+  nlohmann::ordered_json toolRows = fileRows("exchangeTools");
+  ASSERT_EQ(tools.size(), toolRows.size());
+  for (size_t i = 0; i < tools.size(); ++i) {
+    sameRow(nlohmann::ordered_json(tools[i]), toolRows[i], i);
+    size_t first = 0;
+    while (tools[first].name != tools[i].name) ++first;
+    EXPECT_EQ(ExcelReader::GetExchagneToolsByTypeId(&tools, tools[i].name), &tools[first]) << i;
+  }
+  EXPECT_EQ(ExcelReader::GetExchagneToolsByTypeId(&tools, "no such name"), nullptr);
   const GameExchangeTable& prizes = ExcelReader::GameExchangeConfig();
-  ASSERT_GT(prizes.size(), 0u);
-  for (const GameExchange& g : prizes) EXPECT_EQ(ExcelReader::GetExchagneObjectByTypeId(&prizes, g.type)->type, g.type);
+  nlohmann::ordered_json prizeRows = fileRows("game_exchange");
+  ASSERT_EQ(prizes.size(), prizeRows.size());
+  for (size_t i = 0; i < prizes.size(); ++i) {
+    sameRow(nlohmann::ordered_json(prizes[i]), prizeRows[i], i);
+    size_t first = 0;
+    while (prizes[first].type != prizes[i].type) ++first;
+    EXPECT_EQ(ExcelReader::GetExchagneObjectByTypeId(&prizes, prizes[i].type), &prizes[first]) << i;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/const_number.h"
+#include "core/json_record.h"
 #include "core/sections.h"
 
 TEST(ConstNumber, TakesOnlyAWholeFiniteNumberWithinTheRange) {
@@ -66,4 +67,25 @@ TEST(Sections, LastPairAtOrBelowTheReferenceAndMalformedRowsNamed) {
       EXPECT_NE(std::string(e.what()).find("table 'line_count', id 'lc_0'"), std::string::npos) << e.what();
     }
   }
+}
+
+// Whole-number and float fields read from JSON refuse numbers they cannot
+// hold instead of converting them (undefined behaviour in the library).
+TEST(JsonRecordNumbers, OutOfRangeNumbersAreRefused) {
+  using nlohmann::json;
+  auto intOf = [](const char* text) { return eggline_json::Int(json::parse(text)); };
+  EXPECT_EQ(intOf("7"), 7);
+  EXPECT_EQ(intOf("7.0"), 7);
+  EXPECT_EQ(intOf("-2147483648"), INT32_MIN);
+  for (const char* bad : {"1e100", "-1e100", "2147483648", "-2147483649", "7.5", "18446744073709551615"})
+    EXPECT_THROW(intOf(bad), JsonValueError) << bad;
+  std::vector<int> list;
+  EXPECT_THROW(eggline_json::ReadValue(json::parse("[1, 1e100]"), list), JsonValueError);
+  std::array<int, 2> pair{};
+  EXPECT_THROW(eggline_json::ReadValue(json::parse("[1, 2.5]"), pair), JsonValueError);
+  float f = 0;
+  EXPECT_THROW(eggline_json::ReadValue(json::parse("1e300"), f), JsonValueError);
+  std::vector<std::vector<int>> nested;
+  eggline_json::ReadValue(json::parse("[[1, 2], [3, 4]]"), nested);
+  EXPECT_EQ(nested, (std::vector<std::vector<int>>{{1, 2}, {3, 4}}));
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/fbehaviour.h"
+#include "core/json_record.h"
 #include "engine/log.h"
 #include "support/world_fixture.h"
 
@@ -112,3 +113,45 @@ TEST_F(UtilsTest, FindChildByNamePrefersADirectChildThenSearchesDepthFirst) {
 }
 
 }  // namespace
+
+TEST(UtilsVectors, CalcVerticalVectorIsTheNormalisedCrossProduct) {
+  engine::Vec3 up = Utils::CalcVerticalVector({2, 0, 0});  // x cross forward
+  EXPECT_FLOAT_EQ(up.x, 0);
+  EXPECT_FLOAT_EQ(up.y, -1);
+  EXPECT_FLOAT_EQ(up.z, 0);
+  engine::Vec3 z = Utils::CalcVerticalVector({3, 0, 0}, {0, 5, 0});
+  EXPECT_EQ(z, (engine::Vec3{0, 0, 1}));
+  EXPECT_EQ(Utils::CalcVerticalVector({1, 1, 0}, {2, 2, 0}), (engine::Vec3{0, 0, 0})) << "parallel";
+}
+
+namespace {
+struct CopyInner {
+  std::vector<int> values;
+};
+EGGLINE_RECORD(CopyInner, values)
+struct CopyOuter {
+  std::string name;
+  CopyInner inner;
+  std::vector<CopyInner> list;
+};
+EGGLINE_RECORD(CopyOuter, name, inner, list)
+}  // namespace
+
+TEST(UtilsCopies, DeepCopyFullSharesNothing) {
+  CopyOuter a{"a", {{1, 2}}, {{{3}}, {{4, 5}}}};
+  CopyOuter b = Utils::DeepCopyFull(a);
+  b.inner.values.push_back(9);
+  b.list[1].values[0] = 7;
+  EXPECT_EQ(a.inner.values, (std::vector<int>{1, 2}));
+  EXPECT_EQ(a.list[1].values, (std::vector<int>{4, 5}));
+  EXPECT_EQ(b.name, "a");
+  std::vector<CopyOuter> many = Utils::DeepCopyFull(std::vector<CopyOuter>{a, a});
+  EXPECT_EQ(many.size(), 2u);
+  EXPECT_EQ(many[1].list[0].values, (std::vector<int>{3}));
+  const CopyOuter* none = nullptr;
+  EXPECT_EQ(Utils::DeepCopyFull(none), nullptr);
+  auto copy = Utils::DeepCopyFull(&a);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy.get(), &a);
+  EXPECT_EQ(copy->list[1].values, a.list[1].values);
+}

@@ -189,6 +189,25 @@ TEST_F(ShippedTables, BoardFeatureTablesAreComplete) {
   expected.insert(d1);
   expected.insert(d2);
   EXPECT_EQ(shapes, expected);
+  // Every line's effect lies along the line on screen (row 0 at the top):
+  // the diagonal from the top left at 55 degrees, the one from the bottom
+  // left at -55, so the cell order of a diagonal matters, not only its cells.
+  std::set<float> diagonalAngles;
+  for (const auto& [id, l] : *lines) {
+    float angle = BingoPayoutRules::CalcLineEffAngle(l.Pos(2), l.Pos(4));
+    bool row = l.Pos(0).y == l.Pos(4).y, column = l.Pos(0).x == l.Pos(4).x;
+    if (row) {
+      EXPECT_EQ(angle, 90.f) << id;
+    }
+    if (column) {
+      EXPECT_EQ(angle, 0.f) << id;
+    }
+    if (row || column) continue;
+    bool backslash = (l.Pos(4).x - l.Pos(0).x) * (l.Pos(4).y - l.Pos(0).y) > 0;
+    EXPECT_EQ(angle, backslash ? 55.f : -55.f) << id;
+    diagonalAngles.insert(angle);
+  }
+  EXPECT_EQ(diagonalAngles, (std::set<float>{-55.f, 55.f}));
   for (const auto& [id, c] : *counts) {
     ASSERT_FALSE(c.weight_factor.empty()) << id;
     EXPECT_EQ(c.weight_factor.front().at(0), 0) << id;

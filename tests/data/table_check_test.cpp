@@ -74,6 +74,10 @@ TEST(TableCheck, RefusesStructurallyWrongTables) {
       {"const_value", [](ojson& j) { j["free_spin"]["value"] = "[[3]]"; }, "id 'free_spin'"},
       {"const_value", [](ojson& j) { j["bingo_time"]["value"] = "[7,4]"; }, "id 'bingo_time'"},
       {"item", [](ojson& j) { j["1"] = 5; }, "table 'item', id '1': the record is not a JSON object"},
+      // Numbers the record's whole-number fields cannot hold (found by fuzzing).
+      {"line", [](ojson& j) { j["3"]["normal_weight"] = 1e100; }, "table 'line', id '3': number 1e+100 is not a whole"},
+      {"line", [](ojson& j) { j["3"]["free_weight"] = 4294967296LL; }, "table 'line', id '3': number 4294967296 is out"},
+      {"symbol_reward", [](ojson& j) { j["sr_1001_3"]["rate"] = 1e300; }, "id 'sr_1001_3': member 'rate' is outside"},
   };
   for (const Case& c : cases) {
     std::string text = Edited(c.table, c.edit).dump();

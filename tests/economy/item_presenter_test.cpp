@@ -1,3 +1,4 @@
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -110,6 +111,28 @@ TEST_F(ItemPresenterTest, AmountStoreReadsCountableTypesFromTheStore) {
   EXPECT_FALSE(b.HasStoredAmount(ItemType::Gift));
   EXPECT_FALSE(b.HasStoredAmount(ItemType::SpinTime));
   EXPECT_THROW(b.AddItemDataByType(ItemType::Gift, 1), ContentError);
+}
+
+// A damaged stored balance reads as the default or the bound, logged with
+// its key, so that play can repair it.
+TEST_F(ItemPresenterTest, NonFiniteOrOutOfRangeStoredAmountsAreRepaired) {
+  const double inf = std::numeric_limits<double>::infinity();
+  prefs().SetDouble("item:1", -inf);
+  prefs().SetDouble("item:2", 1e308);
+  prefs().SetDouble("item:1001", inf);
+  engine::LogCapture logs;
+  ItemPresenter& b = Bag();
+  EXPECT_EQ(b.GetGold(), 0);
+  EXPECT_EQ(b.GetMoney(), ItemPresenter::kMaxGold);
+  EXPECT_EQ(b.getItemAmount(1001), 0);
+  EXPECT_TRUE(logs.Contains("saved 'item:1' holds -inf"));
+  EXPECT_TRUE(logs.Contains("saved 'item:2' holds"));
+  b.AddGold(100);
+  EXPECT_EQ(b.GetGold(), 100) << "winning repairs the balance";
+  EXPECT_EQ(ItemPresenter::SaneStoredAmount(1, 2e9), ItemPresenter::kMaxGold);
+  EXPECT_EQ(ItemPresenter::SaneStoredAmount(1, -5), 0);
+  EXPECT_EQ(ItemPresenter::SaneStoredAmount(2, -5), -5);
+  EXPECT_EQ(ItemPresenter::SaneStoredAmount(1, 12345), 12345);
 }
 
 TEST_F(ItemPresenterTest, AddGoldTruncatesCapsStoresPushesAndReports) {

@@ -43,6 +43,9 @@ class PlatformWorld : public ::testing::Test {
   ~PlatformWorld() override {
     if (sdk) sdk->Detach();
     PlatformUtil::SetInstance(nullptr);
+    sdk.reset();  // closes its events file before the folder goes
+    std::error_code ec;
+    for (const auto& dir : tempDirs_) std::filesystem::remove_all(dir, ec);
   }
 
   // Installs the simulated SDK (its clock starts now).
@@ -87,6 +90,7 @@ class PlatformWorld : public ::testing::Test {
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    tempDirs_.push_back(dir);
     return dir / name;
   }
 
@@ -94,6 +98,9 @@ class PlatformWorld : public ::testing::Test {
   engine::FakeClock* fakeClock = nullptr;
   std::shared_ptr<SimulatedSdk> sdk;
   std::function<void(engine::World&, engine::Node*)> mainExtra;
+
+ private:
+  std::vector<std::filesystem::path> tempDirs_;  // removed when the test ends
 };
 
 // Counts the pushes of one event on the bus of the current scene.

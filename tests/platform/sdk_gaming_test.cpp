@@ -245,3 +245,21 @@ TEST_F(PlatformWorld, FailedAuditQueryMeansReviewMode) {
   EXPECT_TRUE(log.Contains("getAuditStatus failed: review (audit) mode"));
   EXPECT_TRUE(PlatformUtil::GetInstance()->RefreshAuditStatus());
 }
+
+// The fixture removes the folders its temporary files live in.
+TEST(PlatformFixture, TemporaryFoldersGoWithTheTest) {
+  struct Probe : PlatformWorld {
+    void TestBody() override {}
+    using PlatformWorld::TempFile;
+    using PlatformWorld::UseSdk;
+  };
+  std::filesystem::path dir;
+  {
+    Probe p;
+    std::filesystem::path events = p.TempFile("events.jsonl");
+    p.UseSdk({}, events);
+    dir = events.parent_path();
+    EXPECT_TRUE(std::filesystem::exists(dir));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir));
+}

@@ -207,6 +207,16 @@ TEST_F(DialogTest, RewardDialogRunsItsCallbackOnceWithoutArgument) {
   calls = 0;
   win->adRecycle();
   EXPECT_EQ(calls, 0);
+
+  // Reopened from the cache without a param: nothing of the last open
+  // remains, and closing runs no earlier callback.
+  presenter->OpenDialog("Test/Win");
+  Frame();
+  ASSERT_EQ(presenter->CachedDialog("Test/Win"), win);
+  EXPECT_EQ(win->mData.rewardGold, 0);
+  EXPECT_FALSE(win->mData.callfunc);
+  win->CloseDialog();
+  EXPECT_EQ(calls, 0);
 }
 
 TEST_F(DialogTest, ShowScaleAnimStaggersPulsesAndEndsAfterTheLast) {

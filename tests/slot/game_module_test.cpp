@@ -5,6 +5,8 @@
 
 #include "core/event_names.h"
 #include "core/float_param.h"
+#include "engine/ui/animation.h"
+#include "features/train_coin_module.h"
 #include "engine/ui/text.h"
 #include "core/save_system.h"
 #include "dialogs/ui_dialog_win.h"
@@ -343,4 +345,24 @@ TEST_F(SlotGameTest, DamagedSavedStateStillStarts) {
   }
 }
 
+}  // namespace
+
+namespace {
+// An egg that pays plays its prize display's settlement animation.
+TEST_F(SlotGameTest, AnEggsSettlementAnimationPlaysOnItsPrize) {
+  GameSession& s = Start();
+  engine::Node* cell = s.world.FindNode("Symbol_0");
+  ASSERT_NE(cell, nullptr);
+  Symbol* symbol = cell->GetComponent<Symbol>();
+  ASSERT_NE(symbol, nullptr);
+  ASSERT_NE(symbol->DragonDragonCoin, nullptr);
+  SymbolInfo egg;
+  egg.type = Symbol::Egg;
+  egg.carring = CarringInfo{CarringInfo::Gold, 2000};
+  symbol->BoundSymbolInfo(egg);
+  symbol->RunAni("jiesuan");
+  auto* anim = symbol->DragonDragonCoin->node()->GetComponentInChildren<engine::Animator>();
+  ASSERT_NE(anim, nullptr) << "the prize display has no animator";
+  EXPECT_EQ(anim->currentState(), "jiesuan");
+}
 }  // namespace

@@ -364,8 +364,9 @@ TEST_F(SlotTest, WeightsSumInSixtyFourBitsAndOutOfRangeWeightsAreRefused) {
   } cases[] = {
       {"negative weight", [](SlotTest& t) { t.filler["rs_1004"]["weight_free"] = -1; }, true,
        {"replenish_symbol_count", "rs_1004", "[0, 2^31)"}},
+      // Refused while the record is read: the number does not fit its field.
       {"weight beyond int range", [](SlotTest& t) { t.count["sc_1002"]["weight"] = 3000000000u; }, true,
-       {"symbol_count", "sc_1002", "[0, 2^31)"}},
+       {"symbol_count", "sc_1002", "out of range"}},
       {"factor lifts a weight past 2^31",
        [](SlotTest& t) {
          t.lineCount["lc_0"]["weight"] = 2000000000;
