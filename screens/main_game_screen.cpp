@@ -28,6 +28,7 @@
 #include "screens/platform_services.h"
 #include "screens/reward_dialogs.h"
 #include "screens/progression_screens.h"
+#include "screens/dev_panel.h"
 #include "screens/slot_screen.h"
 #include "screens/tutorial_screen.h"
 #include "screens/scenes.h"
@@ -288,6 +289,7 @@ void RegisterScenes(engine::World& world) {
     if (DevModeOn(w)) {
       platform::AddAdTestButton(w, canvas);
       canvas->AddComponent<DevKeys>();
+      AddDevPanel(canvas);
     }
   });
 }

@@ -1,5 +1,7 @@
 #include "screens/platform_services.h"
 
+#include "audio/audio_helper.h"
+
 #include "analytics/report.h"
 #include "core/services.h"
 #include "economy/item_presenter.h"
@@ -85,6 +87,8 @@ engine::Node* AddPlatformServices(engine::World& world, engine::Node* parent, bo
 void AddPersistentObjects(engine::World& world, engine::Node* parent) {
   if (!SDKGaming::instance()) world.CreateNode("SDKGaming", parent)->AddComponent<SDKGaming>();
   if (!Player::instance()) world.CreateNode("Player", parent)->AddComponent<Player>();
+  // The sound service lives for the whole run, from the loading screen on.
+  if (!AudioHelper::Instance()) world.CreateNode("AudioHelper", parent)->AddComponent<AudioHelper>();
 }
 
 void RegisterPlatformScreens(engine::World& world) {

@@ -22,6 +22,9 @@
 #include "platform/platform_host.h"
 #include "platform/platform_util.h"
 #include "dialogs/decor_effects.h"
+#include "fx/decorations.h"
+#include "fx/page_view.h"
+#include "fx/screen_fit.h"
 #include "screens/ui_kit.h"
 
 namespace {
@@ -148,7 +151,9 @@ engine::Toggle* MakeSwitch(Node* parent, const std::string& name, Vec2 pos) {
 void MakeRow(Node* panel, const char* name, float y, const char* icon, const std::string& tag) {
   Node* row = MakeNode(panel, name, {0, y}, {760, 110});
   MakeImage(row, "Back", {0, 0}, {760, 110}, Color::Rgb(0x000000, 0.25f), "", 30);
-  MakeImage(row, "Icon", {-320, 0}, {70, 70}, Palette::Gold, icon);
+  Node* frame = MakeNode(row, "IconFrame", {-320, 0}, {76, 76});
+  MakeImage(frame, "Icon", {0, 0}, {70, 70}, Palette::Gold, icon);
+  frame->AddComponent<IconFixible>();
   auto* label = MakeLangText(row, "Label", {-60, 0}, {420, 80}, tag, 44, Palette::Cream);
   label->alignment = engine::TextAnchor::MiddleLeft;
 }
@@ -169,7 +174,10 @@ void BuildLanguageChooser(Node* panel, float y) {
   back->outlineWidth = 6;
   back->outlineColor = Palette::PanelEdge;
   back->raycastTarget = true;
-  Node* content = MakeNode(list, "Content", {0, 0}, {780, 820});
+  // The list unrolls from above each time it opens.
+  Node* scroll = MakeNode(list, "Scroll View", {0, 0}, {780, 820});
+  list->AddComponent<UnrollScroll>()->unrollTime = 0.3f;
+  Node* content = MakeNode(scroll, "Content", {0, 0}, {780, 820});
   for (size_t i = 0; i < ALL_LANGUAGE.size(); ++i) {
     const char* code = ALL_LANGUAGE[i];
     float x = i % 2 == 0 ? -195.f : 195.f;
@@ -198,6 +206,13 @@ Node* BuildSettingDialog(engine::World& w, Node* parent) {
   Node* gear = MakeImage(panel, "TitleGear", {-330, 640}, {90, 90}, Palette::Gold, "shape/gear")->node();
   gear->AddComponent<Rotate360>()->Time = 8;
 
+
+  // The title keeps a dark outline in every language and font.
+  if (Node* title = panel->Find("Title")) {
+    auto* outline = title->AddComponent<TmpOutLineSetter>();
+    outline->OutLineWidth = 4;
+    outline->Color = Color::Rgb(0x1A0F33);
+  }
   MakeRow(panel, "MusicRow", 460, "shape/bell", "music");
   MakeSwitch(panel->Find("MusicRow"), "btnMusic", {280, 0});
   MakeRow(panel, "SoundRow", 330, "shape/lightning", "sound");
@@ -252,6 +267,13 @@ class MainMusic : public FBehaviour {
 
 void WireSettingButton(Node* canvas) {
   if (canvas && !canvas->GetComponent<MainMusic>()) canvas->AddComponent<MainMusic>();
+  // The gear breathes gently, so a new player finds the settings.
+  if (Node* g = canvas ? canvas->FindPath("Top/Btn_Setting/Gear") : nullptr; g && !g->GetComponent<Breath>()) {
+    auto* breath = g->AddComponent<Breath>();
+    breath->BreathScaleGain = 1.08f;
+    breath->Time = 2.4f;
+    breath->delayTime = 1;
+  }
   Node* gear = canvas ? canvas->FindPath("Top/Btn_Setting") : nullptr;
   if (gear && gear->GetComponent<engine::Button>() && !gear->GetComponent<SettingButton>())
     gear->AddComponent<SettingButton>();

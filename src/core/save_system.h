@@ -71,7 +71,7 @@ class SaveSystem : public engine::Component, public core::Service<SaveSystem> {
 };
 
 // Save keys of the game. Each key text is declared once, here: the language
-// choice is DirectKeys::self_custom_language, the sound switches are
+// choice is Constants::SaveKey::KEY_LANGUAGE, the sound switches are
 // FrameConstants::SaveKey, the ad-free test mode is Constants::SaveKey::KEY_NO_AD.
 namespace Constants::SaveKey {
 inline constexpr const char* KEY_ADDRESS_INFO = "userAddressInfo";
@@ -80,6 +80,7 @@ inline constexpr const char* KEY_FIRST_PLAY_DRAW_GAME = "firstPlayDrawGame";
 inline constexpr const char* KEY_ALREADY_GET_NEWCOMER_REWARD = "alreadyGetNewcomerReward";
 inline constexpr const char* KEY_FIRST_USE_SAVING_POT = "firstUseSavingPot";
 inline constexpr const char* KEY_VIBRATION = "Vibration";
+inline constexpr const char* KEY_LANGUAGE = "self_custom_language";
 inline constexpr const char* KEY_RESIDUE_FREE_SPIN = "freeSpinCount";
 inline constexpr const char* KEY_RECORD = "recordKey";
 inline constexpr const char* KEY_ACCOUNT = "userAccount";
@@ -143,5 +144,5 @@ inline constexpr const char* AB_GET_StartInterAdIdx_ = "AB_GET_StartInterAdIdx_"
 inline constexpr const char* defaultAbCtg = "defaultAbCtg";
 inline constexpr const char* sdk_game_start_time = "sdk_game_start_time";
 inline constexpr const char* sdk_game_pause_time = "sdk_game_pause_time";
-inline constexpr const char* self_custom_language = "self_custom_language";
+inline constexpr const char* self_custom_language = Constants::SaveKey::KEY_LANGUAGE;
 }  // namespace DirectKeys

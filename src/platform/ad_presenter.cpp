@@ -78,8 +78,10 @@ void ADPresenter::PlayReward(const std::string& adTag, ResultCallback callback, 
   Report::AdUrge(static_cast<int>(AdStatus::REQ), adTag);
   ++reportREQ;
 
+  // Each finished play adds one to the saved count as it stands then, so two
+  // plays that overlap both count.
   auto countView = [self, counter] {
-    ++counter->times;
+    counter->times = LoadPlayTimes() + 1;
     SavePlayTimes(counter->times);
     if (self) self->pushEv(EventName::EV_CHECK_GUIDECASHOUT);
     counter->counted = true;
@@ -151,7 +153,7 @@ void ADPresenter::PlayInterAd(const std::string& adTag, ResultCallback callback,
 
   engine::Ref<ADPresenter> self(this);
   auto countView = [self, counter, ab] {
-    ++counter->times;
+    counter->times = LoadPlayTimes() + 1;
     SavePlayTimes(counter->times);
     if (self) self->pushEv(EventName::EV_CHECK_GUIDECASHOUT);
     ab->SetCurInterAdTime();

@@ -8,7 +8,10 @@
 #include "engine/ui/selectable.h"
 #include "fx/effect_displayer.h"
 #include "platform/ab_presenter.h"
+#include "economy/ui_dialog_ad_reward_money.h"
+#include "celebration/ui_dialog_jackpot_win.h"
 #include "reward_fixture.h"
+#include "slot/game_fixture.h"
 
 namespace {
 
@@ -212,4 +215,25 @@ TEST_F(RewardDialogTest, TheBigPrizeNoticePulsesOnceAndClosesByItselfOrOnATap) {
   Seconds(1.5);
   EXPECT_FALSE(IsOpen(UIDialogCongraBigPrize::Path));
   EXPECT_EQ(closed, 2);
+}
+
+// The developer panel exists only with --dev and opens its three dialogs.
+class DevPanelTest : public SlotGameTest {};
+
+TEST_F(DevPanelTest, OnlyADeveloperSessionHasThePanelAndItOpensItsDialogs) {
+  GameSession& player = Start({{"IsFirstEnterGame", 0}});
+  EXPECT_EQ(player.world.FindNode("DevPanel"), nullptr);
+  devControls = true;
+  GameSession& s = Start({{"IsFirstEnterGame", 0}});
+  ASSERT_NE(s.world.FindNode("DevPanel"), nullptr);
+  const std::pair<const char*, const char*> cases[] = {{"Dev_Setting", UIDialogADRewardMoney::Path},
+                                                       {"Dev_BigPrize", UIDialogCongraBigPrize::Path},
+                                                       {"Dev_JackpotMini", UIDialogJackpotWin::Path}};
+  for (const auto& [button, path] : cases) {
+    ASSERT_TRUE(s.RunToIdle());
+    ASSERT_TRUE(s.Tap(s.Path(button)).value("ok", false)) << button;
+    s.Advance(0.5);
+    ASSERT_FALSE(s.Dialogs().empty()) << button;
+    EXPECT_EQ(s.Dialogs().back()->DialogPath(), path);
+  }
 }

@@ -47,7 +47,7 @@ class LanguageGame : public GameWorld {
   void Choose(const std::string& code) {
     std::string dlg = SettingPath();
     Tap(dlg + "/Panel/language/dropdown");
-    Tap(dlg + "/Panel/language/languageDropDown/Content/" + code);
+    Tap(dlg + "/Panel/language/languageDropDown/Scroll View/Content/" + code);
   }
 };
 
@@ -108,7 +108,7 @@ TEST_F(LanguageGame, ChoosingEachLanguageRetranslatesTheMainScreenAndTheOpenDial
     EXPECT_EQ(TextAt(dlg + "/Panel/language/dropdown/BtnText"), std::string(LanguageNativeName(code)));
     // The chosen language alone carries the check mark; the list closed again.
     for (const char* other : ALL_LANGUAGE) {
-      engine::Node* check = world.FindPath(dlg + "/Panel/language/languageDropDown/Content/" + other + "/check");
+      engine::Node* check = world.FindPath(dlg + "/Panel/language/languageDropDown/Scroll View/Content/" + other + "/check");
       ASSERT_NE(check, nullptr);
       EXPECT_EQ(check->activeSelf(), std::string(other) == code) << other;
     }
@@ -127,7 +127,7 @@ TEST_F(LanguageGame, ArabicSwapsTheLatinDisplayFontsOnlyAndAlignsRightToLeft) {
   EXPECT_EQ(spin->font, LanguageFonts::TitanOne);
   OpenSettings();
   std::string dlg = SettingPath();
-  engine::Text* body = TextNode(dlg + "/Panel/language/languageDropDown/Content/ar/Text");
+  engine::Text* body = TextNode(dlg + "/Panel/language/languageDropDown/Scroll View/Content/ar/Text");
   Choose("ar");
   EXPECT_EQ(spin->font, LanguageFonts::Lalezar);
   EXPECT_TRUE(spin->Layout().rtl);

@@ -87,6 +87,20 @@ TEST_F(AdTest, RewardedCountingFollowsTheEventOrder) {
   }
 }
 
+TEST_F(AdTest, TwoOverlappingRewardedPlaysBothCount) {
+  world.prefs().SetInt("AdRewardPlayTimes", 5);
+  LoadMain();
+  UseSdk(Config(R"({"ready_after":null,"reward_ad":{"seconds":1,"events":["loadShow","close"]}})"));
+  Recorder first, second;
+  Reward(first);
+  Frames(2);
+  Reward(second);  // before the first one closed
+  Seconds(4);
+  EXPECT_EQ(first.calls.back(), "success");
+  EXPECT_EQ(second.calls.back(), "success");
+  EXPECT_EQ(PlayTimes(), 7) << "each finished play counts once";
+}
+
 TEST_F(AdTest, LoadDialogClosesOnShowAndSuccessArrivesTheFrameAfterClose) {
   UseSdk(Config(R"({"ready_after":null,"reward_ad":{"events":["loadShow","playFinish","close"],"seconds":3}})"));
   Recorder r;

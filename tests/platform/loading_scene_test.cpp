@@ -1,6 +1,7 @@
 // Start-up: the loading scene with the simulated SDK, frame by frame.
 #include "platform/loading_scene.h"
 
+#include "audio/audio_helper.h"
 #include "core/event_names.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -39,6 +40,17 @@ TEST_F(LoadingTest, HealthySdkFinishesWithinOnePointTwoSecondsOfBothFlags) {
   EXPECT_NEAR(t, 1.5 + 1.2, 0.1);
   EXPECT_NE(SDKGaming::instance(), nullptr);
   EXPECT_EQ(world.prefs().GetInt("isAudit", -1), 1);
+}
+
+TEST_F(LoadingTest, TheLoadingSceneCreatesTheSoundServiceThatLivesOnInTheGame) {
+  Launch(R"({"ready_after":1.0,"attribution":{"after":null},"preload":{"after":0.5}})");
+  world.Step(kFrame);
+  AudioHelper* sound = AudioHelper::Instance();
+  ASSERT_NE(sound, nullptr) << "the loading screen already plays sounds";
+  EXPECT_NE(world.FindPath("DontDestroyOnLoad/AudioHelper"), nullptr);
+  ASSERT_GT(TimeToMain(), 0);
+  world.Step(kFrame);
+  EXPECT_EQ(AudioHelper::Instance(), sound) << "the same service after the scene load";
 }
 
 TEST_F(LoadingTest, SilentSdkWaitsTwentySeconds) {
