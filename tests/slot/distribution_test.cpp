@@ -55,6 +55,16 @@ constexpr int kPlanted = 100000;
 constexpr int kPlayed = 40000;
 #endif
 
+// The fixed seeds and the planted weight were checked at the release counts;
+// an unoptimised (sanitizer) build plays fewer boards, where the planted
+// difference is too small to detect and the fixed-seed comparisons are other
+// draws. Those two tests run in the release build of the test command.
+#ifdef NDEBUG
+#define EGGLINE_RELEASE_COUNTS_ONLY()
+#else
+#define EGGLINE_RELEASE_COUNTS_ONLY() GTEST_SKIP() << "calibrated for the release build's board counts"
+#endif
+
 // Upper regularised incomplete gamma Q(a, x), for the chi-square p-value.
 double GammaQ(double a, double x) {
   if (x <= 0) return 1.0;
@@ -296,6 +306,7 @@ TEST_F(DistributionTest, TheGameGeneratorDrawsTheReferenceDistribution) {
 }
 
 TEST_F(DistributionTest, LineRtpBingoAndBonusRatesAgreeInAPlayedSequence) {
+  EGGLINE_RELEASE_COUNTS_ONLY();
   SlotLogic logic(config());
   ReferenceGenerator reference(logic.tables);
   Rates a = Play(reference, logic, kPlayed, 21);
@@ -311,6 +322,7 @@ TEST_F(DistributionTest, LineRtpBingoAndBonusRatesAgreeInAPlayedSequence) {
 }
 
 TEST_F(DistributionTest, AWrongWeightInOneRowFailsTheComparison) {
+  EGGLINE_RELEASE_COUNTS_ONLY();
   Tally a;
   {
     SlotTables tables(config());
