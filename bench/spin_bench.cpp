@@ -45,7 +45,11 @@ struct Game {
     engine::Log::SetLevel(engine::LogLevel::Error);
     Utils::SetSeed(99);
     world.SetClock(std::make_unique<engine::FakeClock>());
-    world.SetPrefs(std::make_unique<engine::MemoryPreferences>());
+    auto prefs = std::make_unique<engine::MemoryPreferences>();
+    // A returning player past the tutorial, whose compulsory steps would hold
+    // the spin button.
+    prefs->SetInt("GuideStep", 4);
+    world.SetPrefs(std::move(prefs));
     screens::RegisterScenes(world);
     platform::RegisterPlatformScreens(world);
     sdk = std::make_shared<SimulatedSdk>(SdkConfig::FromText(R"({"ready_after":0.2,"preload":{"after":0.1}})"));
@@ -95,7 +99,8 @@ struct Game {
   // One whole spin from idle back to idle; false when it did not settle.
   bool Spin() {
     if (ItemPresenter* bag = ItemPresenter::instance(); bag && bag->GetGold() < 1e6) bag->SetGold(1e8);
-    driver.Handle({{"cmd", "tap"}, {"path", spin}});
+    // A tap that does not reach the button would measure nothing.
+    if (!driver.Handle({{"cmd", "tap"}, {"path", spin}}).value("ok", false)) return false;
     for (int i = 0; i < 400; ++i) {
       driver.Handle({{"cmd", "advance"}, {"seconds", 60}, {"until", "settled"}});
       GameModule* g = GameModule::instance();
