@@ -233,25 +233,32 @@ uint64_t StreamShare(const SimOptions& o, int i) {
 
 uint64_t StreamSeed(const SimOptions& o, int i) { return SplitMix64(o.seed ^ SplitMix64(static_cast<uint64_t>(i) + 1)); }
 
-int Output(const SimStats& total, const SimOptions& o, double seconds, const nlohmann::ordered_json& run,
-           const std::string& shardText, bool json, const std::string& reportFile) {
-  double bet = total.paidSpins ? static_cast<double>(total.totalBet) / static_cast<double>(total.paidSpins) : 0;
-  Report r = BuildReport(total, o, bet, seconds);
-  r.json["run"] = run;
-  if (!shardText.empty()) r.json["run"]["shard"] = shardText;
-  r.json["totals"] = StatsToJson(total);
+// Adds the run fields and the raw totals to a summary, writes the HTML page
+// when asked, and prints the summary as JSON or text.
+int Emit(nlohmann::ordered_json summary, const std::string& text, const nlohmann::ordered_json& run,
+         const std::string& shardText, nlohmann::ordered_json totals, bool json, const std::string& reportFile) {
+  summary["run"] = run;
+  if (!shardText.empty()) summary["run"]["shard"] = shardText;
+  summary["totals"] = std::move(totals);
   if (!reportFile.empty()) {
     std::string error;
-    if (!WriteHtmlReport(reportFile, r.json, error)) {
+    if (!WriteHtmlReport(reportFile, summary, error)) {
       std::fprintf(stderr, "eggline-sim: %s\n", error.c_str());
       return 1;
     }
   }
   if (json)
-    std::cout << r.json.dump(2) << "\n";
+    std::cout << summary.dump(2) << "\n";
   else
-    std::cout << r.text;
+    std::cout << text;
   return 0;
+}
+
+int Output(const SimStats& total, const SimOptions& o, double seconds, const nlohmann::ordered_json& run,
+           const std::string& shardText, bool json, const std::string& reportFile) {
+  double bet = total.paidSpins ? static_cast<double>(total.totalBet) / static_cast<double>(total.paidSpins) : 0;
+  Report r = BuildReport(total, o, bet, seconds);
+  return Emit(std::move(r.json), r.text, run, shardText, StatsToJson(total), json, reportFile);
 }
 
 int OutputGame(const GameStats& total, int threads, double seconds, const nlohmann::ordered_json& run,
@@ -378,21 +385,7 @@ nlohmann::ordered_json GameRunFields(const GameBotOptions& g, const std::string&
 int OutputGame(const GameStats& total, int threads, double seconds, const nlohmann::ordered_json& run,
                const std::string& shardText, bool json, const std::string& reportFile) {
   GameReport r = BuildGameReport(total, threads, seconds);
-  r.json["run"] = run;
-  if (!shardText.empty()) r.json["run"]["shard"] = shardText;
-  r.json["totals"] = GameStatsToJson(total);
-  if (!reportFile.empty()) {
-    std::string error;
-    if (!WriteHtmlReport(reportFile, r.json, error)) {
-      std::fprintf(stderr, "eggline-sim: %s\n", error.c_str());
-      return 1;
-    }
-  }
-  if (json)
-    std::cout << r.json.dump(2) << "\n";
-  else
-    std::cout << r.text;
-  return 0;
+  return Emit(std::move(r.json), r.text, run, shardText, GameStatsToJson(total), json, reportFile);
 }
 
 // Plays the players of this shard (player p belongs to shard p % N + 1),
