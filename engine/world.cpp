@@ -37,11 +37,12 @@ constexpr Vec2 kDesignSize{product::kDesignWidth, product::kDesignHeight};
 }  // namespace
 
 World::World()
-    : tweens_(std::make_unique<TweenManager>()),
+    : tweens_(std::make_unique<TweenManager>(&loop_)),
       scheduler_(std::make_unique<Scheduler>(&loop_)),
       resources_(std::make_unique<Resources>()),
       prefs_(std::make_unique<MemoryPreferences>()),
       clock_(std::make_unique<SystemClock>()) {
+  loop_.clock_ = clock_.get();
   tWorlds.push_back(this);
   tCurrent = this;
   sceneRoot_ = std::make_unique<Node>(this, "Scene");
@@ -88,7 +89,11 @@ void World::RemoveHook(int id) {
 }
 
 void World::SetPrefs(std::unique_ptr<PreferencesStore> prefs) { prefs_ = std::move(prefs); }
-void World::SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
+void World::SetClock(std::unique_ptr<Clock> clock) {
+  clock_ = std::move(clock);
+  loop_.clock_ = clock_.get();
+  if (clock_) clock_->OnTime(loop_.now_);
+}
 
 void World::Shutdown() {
   if (prefs_) prefs_->Flush();
@@ -96,9 +101,18 @@ void World::Shutdown() {
 
 // ---------------------------------------------------------------- frames
 
-void World::Step(float dt) {
+void FrameLoop::SetNow(double t) {
+  now_ = t;
+  if (clock_) clock_->OnTime(t);
+}
+
+void World::Step(float dt) { StepTo(loop_.end_ + std::max(0.f, dt)); }
+
+void World::StepTo(double end) {
   CurrentScope current(this);
-  if (dt < 0) dt = 0;
+  const double t0 = loop_.end_;
+  if (!(end >= t0)) end = t0;
+  const float dt = static_cast<float>(end - t0);
   inFrame_ = true;
   // The roots cover what the output shows (more than the design on a window
   // of another shape), so stretched backgrounds and layers fill it.
@@ -106,9 +120,20 @@ void World::Step(float dt) {
   if (sceneRoot_ && sceneRoot_->rect().sizeDelta != visible) sceneRoot_->rect().sizeDelta = visible;
   if (persistentRoot_ && persistentRoot_->rect().sizeDelta != visible) persistentRoot_->rect().sizeDelta = visible;
   loop_.dt_ = dt;
-  loop_.time_ += dt;
+  loop_.end_ = end;
   loop_.frame_++;
-  clock_->OnFrame(dt);
+  // A frame longer than 1/60 s is played as stretches of 1/60 s: at each
+  // stretch's end the components that start then and the ones that ask
+  // for it are updated, then the stretch's timed callbacks run. The other
+  // components update once, at the frame's end. A frame of 1/60 s or less
+  // is one stretch.
+  constexpr double kStretch = 1.0 / 60.0;
+  constexpr double kSlack = 1e-6;
+  auto stretchEnd = [&](double from) { return from + kStretch < end - kSlack ? from + kStretch : end; };
+  double from = t0;
+  double to = stretchEnd(from);
+  // Input arrives at the end of the first stretch (the frame's end when it is one).
+  loop_.SetNow(to);
 
   auto runHooks = [this](Phase phase) {
     for (size_t i = 0; i < hooks_.size(); ++i)
@@ -119,39 +144,16 @@ void World::Step(float dt) {
   };
   runHooks(Phase::Input);
 
-  // Updates, in creation order. Components added during this pass start next frame.
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (!(components_[i].kinds & (Component::kTickUpdate | kNeedStart))) continue;
-    Component* c = components_[i].c;
-    if (!c || !c->isActiveAndEnabled()) continue;
-    if (!c->started_) components_[i].kinds &= static_cast<uint8_t>(~kNeedStart);
-    Guarded("update", c->node(), [c, dt] {
-      if (!c->started_) {
-        c->started_ = true;
-        c->Start();
-        if (!c->isActiveAndEnabled()) return;
-      }
-      c->Update(dt);
-    });
+  for (;;) {
+    loop_.SetNow(to);
+    const bool last = to >= end;
+    UpdatePass(dt, static_cast<float>(to - from), last);
+    RunTimed(from, to);
+    if (last) break;
+    from = to;
+    to = stretchEnd(from);
   }
-
-  loop_.fixedAccum_ += dt;
-  while (loop_.fixedAccum_ >= FrameLoop::kFixedStep - 1e-6f) {
-    loop_.fixedAccum_ -= FrameLoop::kFixedStep;
-    size_t m = components_.size();
-    for (size_t i = 0; i < m; ++i) {
-      if (!(components_[i].kinds & Component::kTickFixed)) continue;
-      Component* c = components_[i].c;
-      if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-      Guarded("fixed update", c->node(), [c] { c->FixedUpdate(FrameLoop::kFixedStep); });
-    }
-  }
-
-  // Tweens and the scheduler guard each of their callbacks; these guards
-  // only keep the frame going should the managers themselves fail.
-  Guarded("tweens", nullptr, [this, dt] { tweens_->Update(dt); });
-  Guarded("delayed calls", nullptr, [this, dt] { scheduler_->Update(dt); });
+  loop_.SetNow(end);
   runHooks(Phase::Late);
 
   Guarded("deferred destroys", nullptr, [this] { FlushDestroys(); });
@@ -159,6 +161,71 @@ void World::Step(float dt) {
   Guarded("preferences commit", nullptr, [this] { prefs_->CommitFrame(); });
   inFrame_ = false;
   runHooks(Phase::Render);
+}
+
+void World::UpdatePass(float dt, float step, bool full) {
+  // In creation order. Components added during this pass start at the next one.
+  const uint8_t wanted = full ? (Component::kTickUpdate | kNeedStart) : (kNeedStart | kEverySixtieth);
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t kinds = components_[i].kinds;
+    if (!(kinds & wanted)) continue;
+    Component* c = components_[i].c;
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (!c->started_) components_[i].kinds &= static_cast<uint8_t>(~kNeedStart);
+    const bool update = full || (kinds & kEverySixtieth);
+    const float delta = (kinds & kEverySixtieth) ? step : dt;
+    Guarded("update", c->node(), [c, delta, update] {
+      if (!c->started_) {
+        c->started_ = true;
+        c->Start();
+        if (!c->isActiveAndEnabled()) return;
+      }
+      if (update) c->Update(delta);
+    });
+  }
+}
+
+void World::RunFixedStep() {
+  size_t m = components_.size();
+  for (size_t i = 0; i < m; ++i) {
+    if (!(components_[i].kinds & Component::kTickFixed)) continue;
+    Component* c = components_[i].c;
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    Guarded("fixed update", c->node(), [c] { c->FixedUpdate(FrameLoop::kFixedStep); });
+  }
+}
+
+void World::RunTimed(double t0, double t1) {
+  // Fixed steps, tween callbacks and delayed calls run at their own game
+  // times in time order, so a long frame plays like many short ones: a wait
+  // or tween started by a callback begins at that callback's time, not at
+  // the frame's end. Between two such times the tweens advance in one go.
+  constexpr double kSlack = 1e-6;  // as the scheduler's
+  double at = t0;
+  for (;;) {
+    const double fixedDue = static_cast<double>(loop_.fixedSteps_ + 1) * static_cast<double>(FrameLoop::kFixedStep);
+    const bool fixedInFrame = fixedDue <= t1 + kSlack;
+    double next = fixedInFrame ? std::min(fixedDue, t1) : t1;
+    const double due = scheduler_->NextDue();
+    if (due < next) next = std::max(due, at);
+    // The tweens set "now" to each of their callbacks' times.
+    Guarded("tweens", nullptr, [this, next] { tweens_->AdvanceTo(next); });
+    at = next;
+    loop_.SetNow(next);
+    if (fixedInFrame && fixedDue <= next + kSlack) {
+      ++loop_.fixedSteps_;
+      loop_.SetNow(fixedDue);
+      RunFixedStep();
+    }
+    const bool last = next >= t1;
+    Guarded("delayed calls", nullptr, [this, next, last] { scheduler_->RunDue(next, last); });
+    if (last) {
+      // Callbacks at the frame's end may have started more that is due in it.
+      const double again = static_cast<double>(loop_.fixedSteps_ + 1) * static_cast<double>(FrameLoop::kFixedStep);
+      if (again > t1 + kSlack && scheduler_->NextDue() > t1 + kSlack) break;
+    }
+  }
 }
 
 void World::Advance(double seconds, float maxFrame) {
@@ -183,7 +250,9 @@ void World::RegisterComponent(Component* c) {
   // has nothing for the frame to run: it is never visited.
   bool hooks = c->tickKinds_ & (Component::kTickUpdate | Component::kTickFixed | Component::kTickStart);
   if (!hooks) c->started_ = true;
-  components_.push_back({c, static_cast<uint8_t>(c->tickKinds_ | (c->started_ ? 0 : kNeedStart))});
+  uint8_t kinds = static_cast<uint8_t>(c->tickKinds_ | (c->started_ ? 0 : kNeedStart));
+  if (c->updateEverySixtieth_ && (c->tickKinds_ & Component::kTickUpdate)) kinds |= kEverySixtieth;
+  components_.push_back({c, kinds});
 }
 
 World::WalkGuard::WalkGuard(World* world) : world_(world), unwinding_(std::uncaught_exceptions()) {

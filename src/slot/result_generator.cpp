@@ -420,7 +420,9 @@ SymbolInfo ResultGenerator::CalcResultSymbolDuringRolling(PlayingModelType model
                                         : model == PlayingModelType::Base ? mTables.BasePool()
                                                                           : mTables.EpicPool();
   if (pool.empty()) return SymbolInfo{};
-  return pool[Utils::RandomRange(0, static_cast<int>(pool.size()) - 1)];
+  // Only shown: drawn from the looks generator, so the outcome draws do not
+  // depend on how many symbols scroll past.
+  return pool[Utils::CosmeticRange(0, static_cast<int>(pool.size()) - 1)];
 }
 
 void ResultGenerator::CalcResult() { CalcResult(ReadTotalSpinNum()); }
