@@ -174,7 +174,7 @@ TEST_F(Placements, TheBoardAndTheBonusGameFitTheWindow) {
   struct Case {
     const char* name;
     int w, h, notch;
-    float board;  // the board's scale
+    float board;  // the game area's scale
   };
   const Case cases[] = {{"16:9", 1080, 1920, 0, 1}, {"9:21", 900, 2100, 0, 1}, {"3:4", 1200, 1600, 0, 1},
                         {"16:9 with a notch", 1080, 1920, 80, (1860.f / 1080) / kDesignAspect}};
@@ -195,9 +195,26 @@ TEST_F(Placements, TheBoardAndTheBonusGameFitTheWindow) {
     ASSERT_EQ(world.activeSceneName(), "MainGame");
     engine::Node* board = world.FindNode("Board");
     ASSERT_NE(board, nullptr);
-    ASSERT_NE(board->parent(), nullptr);
-    EXPECT_EQ(board->parent()->name(), "GameArea");
-    EXPECT_NEAR(board->rect().localScale.x, c.board, 0.005f);
+    engine::Node* area = board->parent();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->name(), "GameArea");
+    EXPECT_NEAR(area->rect().localScale.x, c.board, 0.005f);
+    // Everything between the bars is in the fitted area and clear of the
+    // rows under the HUD, whatever the shape and the notch.
+    for (const char* name : {"BingoBillboard", "Jackpots", "TreasureChest", "PiggyBank", "XPSkill"}) {
+      engine::Node* n = world.FindNode(name);
+      ASSERT_NE(n, nullptr) << name;
+      EXPECT_EQ(n->parent(), area) << name;
+    }
+    // (The rows' drawn parts: the level bar and the last-win label.)
+    for (const char* row : {"Track", "LastWinLabel"}) {
+      engine::Rect r = world.FindNode(row)->rect().WorldRect();
+      for (const char* name : {"BingoBillboard", "Jackpot_Grand", "Jackpot_Mini"}) {
+        engine::Rect o = world.FindNode(name)->rect().WorldRect();
+        bool apart = o.y + o.h <= r.y + 1 || o.x + o.w <= r.x + 1 || r.x + r.w <= o.x + 1;
+        EXPECT_TRUE(apart) << name << " covers " << row;
+      }
+    }
     // The bonus game: shown by the slot as it starts one.
     engine::Node* scene = world.FindPath("MainGame");
     ASSERT_NE(scene, nullptr);
