@@ -162,7 +162,10 @@ void BuildHud(Node* root) {
 
   // Last win: gold, money and gifts, each shown only when above 0.
   Node* last = MakeNode(root, "LastWin", {300, 745}, {440, 70});
-  MakeText(last, "LastWinLabel", {-150, 0}, {140, 50}, "WIN", 34, Palette::Cream);
+  // The total-win badge behind the label (it flashes when a total lands).
+  Node* badge = MakeNode(last, "TotalWin", {-150, 0}, {150, 60});
+  BuildTotalWinBadge(badge);
+  MakeText(badge, "LastWinLabel", {0, 0}, {140, 50}, "WIN", 34, Palette::Cream);
   Node* lastGold = MakeNode(last, "LastWinGold", {0, 0}, {200, 60});
   MakeText(lastGold, "LastWinGoldText", {0, 0}, {200, 60}, "0", 40, Palette::Gold)
       ->node()->AddComponent<TextValueChanger>()->initValue("{0:N0}", 0);
