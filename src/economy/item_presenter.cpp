@@ -576,7 +576,14 @@ double ItemPresenter::calcRate(double amount, const std::string& rateId) const {
     big.resize(conf->rate.size());
     weights = big;
   }
-  for (size_t i = 0; i < conf->rate.size(); ++i) weights[i] = getRateWeight(conf->rate[i].damping, amount, conf->max, rateId);
+  int positive = 0, only = -1;
+  for (size_t i = 0; i < conf->rate.size(); ++i) {
+    weights[i] = getRateWeight(conf->rate[i].damping, amount, conf->max, rateId);
+    if (weights[i] > 0) ++positive, only = static_cast<int>(i);
+  }
+  // A step of the table with one candidate is that candidate: no draw is
+  // spent on it (the weighted pick could give nothing else).
+  if (positive == 1) return conf->rate[static_cast<size_t>(only)].mul;
   int i = randomByWeight(std::span<const int>(weights.data(), weights.size()));
   if (i < 0) throw ContentError("rate", rateId, "zero total weight at amount " + std::to_string(amount));
   return conf->rate[static_cast<size_t>(i)].mul;
