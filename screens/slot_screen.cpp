@@ -76,7 +76,7 @@ RulePagePayLine* BuildRulePage(Node* container, int index, engine::ScrollRect* p
   auto* view = page->AddComponent<RulePagePayLine>();
   for (int i = 0; i < DialogRule::kPerPage; ++i) {
     float col = static_cast<float>(i % 4), row = static_cast<float>(i / 4);
-    Node* item = MakeNode(items, fmt::format("Item_{}", i), {-330 + col * 220, -100 - row * 200}, {200, 180});
+    Node* item = MakeNode(items, fmt::format("Item_{}", i), {-330 + col * 220, 400 - row * 200}, {200, 180});
     auto* back = item->AddComponent<engine::Image>();
     back->color = Color::Rgb(0x1A0F33, 0.8f);
     back->cornerRadius = 18;
