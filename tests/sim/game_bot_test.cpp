@@ -13,7 +13,7 @@
 
 #include "game_bot.h"
 #include "game_report.h"
-#include "prefs/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/render.h"
 #include "engine/sdl/host.h"
 #include "screens/game_art.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 using namespace engine;
 

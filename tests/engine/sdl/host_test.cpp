@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/sdl/host.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 using namespace engine;
 

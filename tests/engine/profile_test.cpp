@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "engine/log.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include "engine/audio.h"
 #include "engine/synth.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 using namespace engine;
 

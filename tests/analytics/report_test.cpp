@@ -4,7 +4,7 @@
 
 #include "economy/item_presenter.h"
 #include "platform/ad_presenter.h"
-#include "platform_fixture.h"
+#include "platform/platform_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "fx/text_value_changer.h"
-#include "presentation_fixture.h"
+#include "support/presentation_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/world.h"
-#include "presentation_fixture.h"
+#include "support/presentation_fixture.h"
 #include "slot/game_module.h"
 #include "screens/scenes.h"
 #include "slot/main_reel.h"

@@ -4,7 +4,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "presentation_fixture.h"
+#include "support/presentation_fixture.h"
 
 namespace {
 using FrameConstants::SoundName;

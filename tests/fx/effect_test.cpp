@@ -9,7 +9,7 @@
 #include "fx/particle_move_by_path.h"
 #include "fx/particle_system.h"
 #include "fx/particle_target.h"
-#include "presentation_fixture.h"
+#include "support/presentation_fixture.h"
 #include "screens/scenes.h"
 
 namespace {

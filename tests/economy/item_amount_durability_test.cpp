@@ -6,7 +6,7 @@
 #include "economy/item_presenter.h"
 #include "engine/sqlite_prefs.h"
 #include "engine/world.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

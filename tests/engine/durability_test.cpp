@@ -17,7 +17,7 @@
 
 #include "engine/sqlite_prefs.h"
 #include "engine/world.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 // Input handled between frames: a button whose click destroys its own node
 // (a dialog closing itself) finishes its handlers first, and the node is gone
 // once the click returns.
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 
 #include "engine/driver.h"
 #include "engine/render.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 using namespace engine;
 using Json = nlohmann::json;

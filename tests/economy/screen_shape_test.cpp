@@ -5,7 +5,7 @@
 #include "economy/fix_screen.h"
 #include "economy/player.h"
 #include "engine/ui/screen.h"
-#include "game_fixture.h"
+#include "support/game_world_fixture.h"
 
 namespace {
 

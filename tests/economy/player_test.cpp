@@ -2,7 +2,7 @@
 #include "economy/player.h"
 
 #include "analytics/report.h"
-#include "platform_fixture.h"
+#include "platform/platform_fixture.h"
 
 namespace {
 

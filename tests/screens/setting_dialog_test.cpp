@@ -4,7 +4,7 @@
 #include "engine/audio.h"
 #include "engine/resources.h"
 #include "engine/ui/toggle.h"
-#include "game_fixture.h"
+#include "support/game_world_fixture.h"
 #include "platform/platform_host.h"
 #include "platform/platform_util.h"
 #include "screens/setting_dialog.h"

@@ -14,7 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "screens/save_warning.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace engine;

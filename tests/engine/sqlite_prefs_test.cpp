@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/world.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 using engine::SqlitePreferences;

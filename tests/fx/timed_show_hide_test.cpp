@@ -10,7 +10,7 @@
 #include "fx/flicker.h"
 #include "fx/toggle_hide.h"
 #include "fx/ui_mask.h"
-#include "presentation_fixture.h"
+#include "support/presentation_fixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/ui/text.h"
 #include "fx/text_value_changer.h"
 #include "engine/world.h"
-#include "presentation_fixture.h"
+#include "support/presentation_fixture.h"
 #include "screens/scenes.h"
 
 namespace {
