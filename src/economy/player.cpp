@@ -17,7 +17,11 @@
 #include "platform/platform_host.h"
 
 namespace {
-thread_local std::unique_ptr<PlayerDevice> tDevice;
+// The device each world's player reads (tests install fakes).
+struct DeviceSlot {
+  std::unique_ptr<PlayerDevice> device;
+};
+std::unique_ptr<PlayerDevice>& Installed() { return core::CurrentService<DeviceSlot>().device; }
 
 
 std::string Md5UpperHexNoPad(const std::string& text) {
@@ -43,11 +47,12 @@ std::string DesktopPlayerDevice::LocaleLanguage() const {
   return "";
 }
 
-void Player::SetDevice(std::unique_ptr<PlayerDevice> device) { tDevice = std::move(device); }
+void Player::SetDevice(std::unique_ptr<PlayerDevice> device) { Installed() = std::move(device); }
 
 const PlayerDevice& Player::Device() {
-  if (!tDevice) tDevice = std::make_unique<DesktopPlayerDevice>();
-  return *tDevice;
+  std::unique_ptr<PlayerDevice>& installed = Installed();
+  if (!installed) installed = std::make_unique<DesktopPlayerDevice>();
+  return *installed;
 }
 
 Player* Player::instance() { return core::ServiceSlot<Player>::ptr; }
@@ -89,7 +94,7 @@ void Player::OnCreated() {
     NotchHeight = static_cast<float>(*notch);
     engine::Log::Info("手机屏刘海高度={}", *notch);
   }
-  DeviceSettings::targetFrameRate = 60;
+  DeviceSettings::Current().targetFrameRate = 60;
   // Localised texts follow the profile's language.
   FBehaviour::SetLanguageSource([] {
     Player* p = Player::instance();

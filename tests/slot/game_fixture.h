@@ -88,8 +88,15 @@ class GameSession {
     return a.value("path", std::string());
   }
 
-  GameModule* game() const { return GameModule::instance(); }
-  ItemPresenter* bag() const { return core::ServiceSlot<ItemPresenter>::ptr; }
+  // This session's services, also while another session's world exists.
+  GameModule* game() const {
+    engine::World::Scope in(const_cast<engine::World&>(world));
+    return GameModule::instance();
+  }
+  ItemPresenter* bag() const {
+    engine::World::Scope in(const_cast<engine::World&>(world));
+    return core::ServiceSlot<ItemPresenter>::ptr;
+  }
   double Gold() const { return bag()->GetGold(); }
   engine::PreferencesStore& prefs() { return world.prefs(); }
   std::unordered_map<std::string, engine::PreferencesStore::Value> Snapshot() const {
@@ -99,6 +106,7 @@ class GameSession {
   // The dialogs shown now.
   std::vector<FDialog*> Dialogs() const {
     std::vector<FDialog*> out;
+    engine::World::Scope in(const_cast<engine::World&>(world));
     if (UIPresenter* ui = UIPresenter::instance())
       for (auto& e : ui->OpenDialogs()) out.push_back(e.dialog);
     return out;
