@@ -114,6 +114,7 @@ class GameSession {
   // Closes the newest open dialog with its claim or close button, tapped
   // through the driver; false when it has none that takes the tap.
   bool CloseOneDialog() {
+    engine::World::Scope in(world);
     auto open = Dialogs();
     if (open.empty()) return false;
     FDialog* d = open.back();
@@ -128,6 +129,7 @@ class GameSession {
   // Taps the newest dialog's button `name` once it is shown (waiting up to
   // 3 s for it); false when it never took the tap.
   bool TapInDialog(const std::string& name) {
+    engine::World::Scope in(world);
     for (int i = 0; i < 30; ++i) {
       auto open = Dialogs();
       if (open.empty()) return false;
@@ -140,6 +142,7 @@ class GameSession {
   // During a bonus game: taps the first egg that can still be picked, as a
   // player does; false when there is no pick to make.
   bool PickBonusEgg() {
+    engine::World::Scope in(world);
     BonusGameModule* bonus = BonusGameModule::Instance();
     if (!bonus || !bonus->IsPlaying() || bonus->mRemindCount <= 0 || !bonus->node()->activeInHierarchy())
       return false;
@@ -151,6 +154,7 @@ class GameSession {
   // dialog met on the way and picking every bonus egg in order; false when
   // it never became idle.
   bool RunToIdle(double limit = 120, double step = 0.25) {
+    engine::World::Scope in(world);
     for (double t = 0; t < limit; t += step) {
       if (!Dialogs().empty()) {
         met.push_back(Dialogs().back()->DialogPath());

@@ -91,7 +91,7 @@ TEST(TwoWorlds, PlayingOneGameOnTheThreadLeavesTheOtherUntouched) {
     PlatformHost::OpenURL("https://example.org/a");
     DeviceSettings::Current().targetFrameRate = 30;
   }
-  a.Advance(2);
+  a.Advance(Player::kGameTimeTick + 1);  // a play-time report of A
 
   const Seen aAfter = Seen::Of(a), bAfter = Seen::Of(b);
   EXPECT_EQ(a.prefs().GetInt("TotalSpinNum"), 3);
