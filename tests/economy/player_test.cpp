@@ -1,4 +1,5 @@
 // The player profile: one instance, the language, the notch and the id.
+#include "economy/md5.h"
 #include "economy/player.h"
 
 #include "analytics/report.h"
@@ -92,3 +93,15 @@ TEST_F(PlayerTest, GameTimeTicksEveryThirtySeconds) {
 }
 
 }  // namespace
+
+// The device id's digest: upper-case hex with a single digit for each byte
+// below 0x10, as the stored ids were made.
+TEST(Md5, UpperHexWithoutPaddingOfKnownDigests) {
+  struct Case {
+    const char* text;
+    const char* hex;
+  };
+  for (const Case& c : {Case{"", "D41D8CD98F0B24E980998ECF8427E"}, Case{"abc", "90150983CD24FB0D6963F7D28E17F72"},
+                        Case{"eggline", "878AAE0F185D7BE801A63B61A4BE45F"}})
+    EXPECT_EQ(economy::Md5UpperHexNoPad(c.text), c.hex) << '"' << c.text << '"';
+}
