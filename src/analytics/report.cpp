@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "analytics/save_keys.h"
 #include "core/fbehaviour.h"
 #include "core/save_system.h"
 #include "core/service.h"

@@ -5,6 +5,7 @@
 #include "core/config_mgr.h"
 #include "core/language_conf.h"
 #include "core/main_camera_locator.h"
+#include "core/save_keys.h"
 #include "core/save_system.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -91,7 +92,7 @@ std::string FBehaviour::GetLanguageStr(std::string_view tag) {
 
 void FBehaviour::Vibrate() {
   SaveSystem* save = Save();
-  if (!save || !save->LoadBool("shake_setting", false)) return;
+  if (!save || !save->LoadBool(SaveKeys::shake_setting, false)) return;
   if (const Vibrator& vibrator = Hooks().vibrator) vibrator(50);
 }
 

@@ -7,9 +7,11 @@
 #include "core/save_system.h"
 #include "dialogs/ui_dialog_win.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "features/experience_control.h"
+#include "features/save_keys.h"
 #include "platform/test_presenter.h"
 
 namespace {

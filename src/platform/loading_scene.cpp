@@ -14,6 +14,7 @@
 #include "engine/world.h"
 #include "platform/ad_constants.h"
 #include "platform/platform_host.h"
+#include "platform/save_keys.h"
 #include "platform/sdk_gaming.h"
 
 namespace {

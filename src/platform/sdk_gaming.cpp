@@ -12,6 +12,7 @@
 #include "platform/ab_presenter.h"
 #include "platform/ad_constants.h"
 #include "platform/platform_util.h"
+#include "platform/save_keys.h"
 #include "platform/sdk_message.h"
 #include "platform/test_presenter.h"
 

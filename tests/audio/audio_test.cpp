@@ -1,4 +1,5 @@
 // The sound service: switches, the source pool, stopping, music.
+#include "audio/save_keys.h"
 #include "audio/sound_bank.h"
 #include "core/save_system.h"
 #include "engine/audio.h"

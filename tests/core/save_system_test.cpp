@@ -6,6 +6,7 @@
 #include "core/services.h"
 #include "engine/log.h"
 #include "engine/sqlite_prefs.h"
+#include "platform/save_keys.h"
 #include "support/temp_dir.h"
 #include "support/world_fixture.h"
 

@@ -1,0 +1,68 @@
+cmake_minimum_required(VERSION 3.25)
+# The "save_keys" test: every folder declares the saved keys it owns in its
+# own save_keys.h (a key read by several folders lives in the lowest of
+# them); each key text is declared once in all of them, and no source of the
+# game writes a declared key text again as a literal (a second declaration
+# under another name, or a raw "Key" handed to the store).
+#   cmake -DSOURCE_DIR=<repository> -P cmake/check_save_keys.cmake
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "check_save_keys: give -DSOURCE_DIR=<repository>")
+endif()
+
+file(GLOB key_headers "${SOURCE_DIR}/src/*/save_keys.h" "${SOURCE_DIR}/screens/save_keys.h")
+list(SORT key_headers)
+set(failures "")
+set(texts "")
+foreach(header IN LISTS key_headers)
+  file(RELATIVE_PATH rel "${SOURCE_DIR}" "${header}")
+  file(STRINGS "${header}" lines REGEX "constexpr const char\\* [A-Za-z_0-9]+ = \"")
+  set(count 0)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE ".*constexpr const char\\* ([A-Za-z_0-9]+) = \"([^\"]*)\".*" "\\1;\\2" pair "${line}")
+    list(GET pair 0 name)
+    list(GET pair 1 text)
+    string(MAKE_C_IDENTIFIER "${text}" id)
+    if(DEFINED owner_${id})
+      list(APPEND failures "\"${text}\" is declared twice: ${owner_${id}} and ${rel} (${name})")
+    else()
+      set(owner_${id} "${rel} (${name})")
+      list(APPEND texts "${text}")
+    endif()
+    math(EXPR count "${count} + 1")
+  endforeach()
+  message(STATUS "${rel}: ${count} keys")
+endforeach()
+if(NOT texts)
+  message(FATAL_ERROR "check_save_keys: no save_keys.h declares a key")
+endif()
+
+# A declared text written again as a literal anywhere else in the game.
+file(GLOB_RECURSE sources "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/screens/*.h"
+     "${SOURCE_DIR}/screens/*.cpp" "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/app/*.cpp")
+foreach(source IN LISTS sources)
+  if(source MATCHES "/save_keys\\.h$")
+    continue()
+  endif()
+  file(RELATIVE_PATH rel "${SOURCE_DIR}" "${source}")
+  file(STRINGS "${source}" lines REGEX "(constexpr[^=]*=|\\(|, ) *\"[A-Za-z_:]+\"")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^ *//")
+      continue()
+    endif()
+    foreach(text IN LISTS texts)
+      string(FIND "${line}" "\"${text}\"" at)
+      if(at GREATER -1 AND (line MATCHES "constexpr[^=]*= *\"${text}\""
+                            OR line MATCHES "(Load|Save|Set|Get|Has|Delete)[A-Za-z]*\\( *\"${text}\""))
+        string(MAKE_C_IDENTIFIER "${text}" id)
+        list(APPEND failures "${rel}: \"${text}\" again, use the name of ${owner_${id}}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "save keys declared more than once:\n  ${text}")
+endif()
+list(LENGTH texts n)
+message(STATUS "${n} save keys, each declared once")

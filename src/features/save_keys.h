@@ -1,0 +1,16 @@
+#pragma once
+// Saved keys of the board features: the bingo billboard, experience and
+// skills.
+// Every folder declares the keys it owns in its own save_keys.h; a key read
+// by several folders lives in the lowest of them. Each text is declared once
+// (the "save_keys" test checks it).
+
+namespace SaveKeys {
+inline constexpr const char* experience = "experience";
+inline constexpr const char* SkillXPTime = "SkillXPTime";
+inline constexpr const char* BingoBillboardResult = "BingoBillboardResult";
+inline constexpr const char* BingoTargetBingoList = "BingoTargetBingoList";
+inline constexpr const char* BingoBanBingoList = "BingoBanBingoList";
+inline constexpr const char* BingoCurSpinStep = "BingoCurSpinStep";
+inline constexpr const char* BingoMaxSpinStep = "BingoMaxSpinStep";
+}  // namespace SaveKeys
