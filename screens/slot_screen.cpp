@@ -9,7 +9,9 @@
 #include "economy/save_keys.h"
 #include "features/bonus_game_module.h"
 #include "engine/driver.h"
+#include "engine/render.h"
 #include "engine/resources.h"
+#include "engine/ui/animation.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -82,6 +84,20 @@ Node* BuildRuleDialog(engine::World& w, Node* parent) {
   return root;
 }
 
+}  // namespace
+
+void BuildTotalWinBadge(Node* badge) {
+  auto* plate = badge->AddComponent<engine::Image>();
+  plate->sprite = GameModule::kTotalWinSprite;
+  plate->raycastTarget = false;
+  auto* anim = badge->AddComponent<engine::Animator>();
+  anim->AddState({"normal", 1.f, true});
+  anim->AddState({"hit", 0.9f, false, "normal", engine::AnimState::Visual::Pulse, 0.22f});
+  anim->AddTrigger("hit", "hit");
+  anim->Play("normal");
+}
+
+namespace {
 void BuildAutoSpinList(Node* extern_, GameModule* game) {
   Node* list = MakeNode(extern_, "SpinDropUpBoxScroll", {0, 420}, {280, 560});
   auto* back = list->AddComponent<engine::Image>();
@@ -117,6 +133,24 @@ void BuildAutoSpinList(Node* extern_, GameModule* game) {
 }  // namespace
 
 void RegisterSlotTemplates() {
+  // The total-win badge: a dark plate with a gold rim, and its lit form.
+  engine::RegisterProceduralSprite(
+      GameModule::kTotalWinSprite,
+      [](engine::Painter& p) {
+        p.RoundRect({0, 0, 1, 1}, 0.3f, Color::Rgb(0xC98A12));
+        p.RoundRect({0.03f, 0.08f, 0.94f, 0.84f}, 0.28f, Color::Rgb(0x3A1F66));
+        p.Gradient({0.08f, 0.5f, 0.84f, 0.34f}, Color::Rgb(0x5B3A94, 0.7f), Color::Rgb(0x3A1F66, 0));
+      },
+      {300, 120});
+  engine::RegisterProceduralSprite(
+      GameModule::kTotalWinLitSprite,
+      [](engine::Painter& p) {
+        p.RoundRect({0, 0, 1, 1}, 0.3f, Color::Rgb(0xFFF1A8));
+        p.RoundRect({0.03f, 0.08f, 0.94f, 0.84f}, 0.28f, Color::Rgb(0xF6A81E));
+        p.Gradient({0.08f, 0.5f, 0.84f, 0.34f}, Color::Rgb(0xFFE58A, 0.9f), Color::Rgb(0xF6A81E, 0));
+        for (float x : {0.18f, 0.5f, 0.82f}) p.Star({x, 0.5f}, 0.09f, 0.035f, 4, Color::Rgb(0xFFFFFF, 0.8f));
+      },
+      {300, 120});
   engine::Resources::RegisterTemplate(DialogRule::Path, [](engine::World& w, Node* p) { return BuildRuleDialog(w, p); });
 }
 
@@ -198,6 +232,10 @@ GameModule* BuildSlotGame(engine::World& world, Node* root, Node* canvas, MainRe
   if (Node* n = canvas->FindPath("Level/Fill")) ui->ExperienceFill = n->GetComponent<engine::Image>();
   if (Node* n = canvas->FindPath("Level/LevelText")) ui->LevelText = n->GetComponent<engine::Text>();
   if (Node* n = canvas->Find("BottomBgUp")) ui->BottomBgUp = n->GetComponent<engine::Image>();
+  if (Node* n = canvas->Find("TotalWin")) {
+    ui->total_win_tips = n->GetComponent<engine::Image>();
+    ui->TotalWin = n->GetComponent<engine::Animator>();
+  }
   ui->_BottomBgUpTexes = {"", "shape/glow"};
   OnClick(ButtonAt(canvas, "Btn_Setting"), [ui = engine::Ref<GameUI>(ui)] {
     if (ui) ui->OnSetting();

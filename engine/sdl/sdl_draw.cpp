@@ -111,17 +111,23 @@ void SdlDraw::AddTriangle(const SDL_FPoint p[3], const SDL_Color c[3]) {
     batchOpaque_ = opaque;
     SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   }
+  // Corners on whole pixels: SDL fills a pair of triangles that forms an
+  // upright rectangle as a rectangle whose position and size it truncates
+  // separately, which left pixel seams between the pieces of a rounded
+  // rectangle (its bands and corner fans); on whole pixels they meet exactly.
+  SDL_FPoint q[3];
+  for (int k = 0; k < 3; ++k) q[k] = {std::round(p[k].x), std::round(p[k].y)};
   size_t n = verts_.size();
   if (n >= 3) {
     const SDL_Vertex* prev = &verts_[n - 3];
     int shared = 0;
     for (int i = 0; i < 3; ++i)
       for (int k = 0; k < 3; ++k)
-        if (SameVertex(prev[k], p[i], c[i])) {
+        if (SameVertex(prev[k], q[i], c[i])) {
           ++shared;
           break;
         }
-    if (shared == 2 && !IsUprightRectangle(prev, p)) {
+    if (shared == 2 && !IsUprightRectangle(prev, q)) {
       // A zero-area separator keeps SDL from pairing the two.
       SDL_Vertex d{{-64.f, -64.f}, {0, 0, 0, 0}, {0, 0}};
       verts_.push_back(d);
@@ -129,7 +135,7 @@ void SdlDraw::AddTriangle(const SDL_FPoint p[3], const SDL_Color c[3]) {
       verts_.push_back(d);
     }
   }
-  for (int i = 0; i < 3; ++i) verts_.push_back({p[i], c[i], {0, 0}});
+  for (int i = 0; i < 3; ++i) verts_.push_back({q[i], c[i], {0, 0}});
 }
 
 void SdlDraw::SetClip(const DrawItem& item, const SDL_Rect* extra) {

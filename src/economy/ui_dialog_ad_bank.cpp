@@ -89,6 +89,9 @@ void UIDialogADBank::ADSuccessDeal() {
   SetWatchVisible(false);
   Sfx(SoundName::BEILV_ROLL);
   isWatchFinish = true;
+  // The payout is made now, with the ad's answer; the roll and the coins'
+  // flight only show it while the dialog animates out.
+  RunCallbackNow();
   const bool gold = mData.type == 1;
   if (TextValueChanger* t = gold ? TextGold : TextMoney)
     t->SetValue(mData.rewardGold, TextValueChanger::FormatOf(gold ? "{0:N0}" : "${0:N1}"), MoneyRollDuration);
