@@ -260,7 +260,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   BuildJackpotMeter(canvas);
   BuildBgTrain(bg);
   MainReel* reels[5][5] = {};
-  BuildBoard(canvas, reels);
+  BuildBoard(MakeGameArea(canvas), reels);
   BuildControls(canvas);
   BuildTreasureChest(canvas, {-472, 196});
   AttachCashOutEntryPoints(world, canvas);

@@ -1,8 +1,11 @@
 // The slot game on the main screen: the slot controller and the HUD wired to
 // the screen's nodes, the auto-spin choices, the rules button and the rules
 // dialog template ("Rule/DialogRule").
+#include <algorithm>
+
 #include <fmt/format.h>
 
+#include "core/config_mgr.h"
 #include "core/save_system.h"
 #include "dialogs/ui_presenter.h"
 #include "economy/item_presenter.h"
@@ -14,9 +17,13 @@
 #include "engine/ui/animation.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "fx/page_view.h"
 #include "fx/text_value_changer.h"
 #include "screens/scenes.h"
 #include "screens/slot_screen.h"
@@ -43,12 +50,32 @@ void OnClick(engine::Button* b, std::function<void()> fn) {
 }
 
 // The rules dialog: a framed panel, the page area, page buttons, close.
-RulePagePayLine* BuildRulePage(Node* container, int index) {
-  Node* page = MakeNode(container, fmt::format("Page_{}", index), {0, 0}, {900, 1000});
+constexpr float kRulePageWidth = 900;
+constexpr float kRuleViewHeight = 900;   // the pager's window
+constexpr float kRulePageHeight = 1000;  // a page's patterns: scrolled up and down inside the window
+
+// A page is a vertical scroll view of its patterns inside the horizontal
+// pager; its drags go to both (ScrollImbedCtrl), so a sideways swipe that
+// starts on a pattern still turns the page.
+RulePagePayLine* BuildRulePage(Node* container, int index, engine::ScrollRect* pagerScroll, PageView* pager) {
+  Node* page = MakeNode(container, fmt::format("Page_{}", index), {0, 0}, {kRulePageWidth, kRuleViewHeight});
+  page->rect().anchorMin = page->rect().anchorMax = page->rect().pivot = {0, 0.5f};
+  auto* hit = page->AddComponent<engine::Image>();
+  hit->color = Color::Rgb(0x000000, 0);
+  hit->raycastTarget = true;
+  auto* imbed = page->AddComponent<ScrollImbedCtrl>();
+  imbed->parentScroll = pagerScroll;
+  imbed->parentPageView = pager;
+  Node* items = MakeNode(page, "Items", {0, 0}, {kRulePageWidth, kRulePageHeight});
+  items->rect().anchorMin = items->rect().anchorMax = items->rect().pivot = {0.5f, 1};
+  auto* own = page->AddComponent<engine::ScrollRect>();
+  own->horizontal = false;
+  own->vertical = true;
+  own->content = items;
   auto* view = page->AddComponent<RulePagePayLine>();
   for (int i = 0; i < DialogRule::kPerPage; ++i) {
     float col = static_cast<float>(i % 4), row = static_cast<float>(i / 4);
-    Node* item = MakeNode(page, fmt::format("Item_{}", i), {-330 + col * 220, 400 - row * 200}, {200, 180});
+    Node* item = MakeNode(items, fmt::format("Item_{}", i), {-330 + col * 220, 400 - row * 200}, {200, 180});
     auto* back = item->AddComponent<engine::Image>();
     back->color = Color::Rgb(0x1A0F33, 0.8f);
     back->cornerRadius = 18;
@@ -71,16 +98,58 @@ RulePagePayLine* BuildRulePage(Node* container, int index) {
 Node* BuildRuleDialog(engine::World& w, Node* parent) {
   Node* root = w.CreateNode("DialogRule", parent);
   Node* panel = MakeDialogFrame(root, {980, 1400}, "PAYLINES");
-  Node* pages = MakeNode(panel, "Pages", {0, -20}, {900, 1000});
+  // The pager: a masked window over a row of pages, swiped sideways, with a
+  // dot per page under it.
+  Node* pager = MakeNode(panel, "Pager", {0, 0}, {kRulePageWidth, kRuleViewHeight});
+  Node* window = MakeNode(pager, "Viewport", {0, 0}, {kRulePageWidth, kRuleViewHeight});
+  auto* mask = window->AddComponent<engine::Mask>();
+  mask->blocksRaycasts = true;
+  mask->showMaskGraphic = false;
+  window->AddComponent<engine::Image>()->color = Color::Rgb(0x000000, 0);
+  Node* pages = MakeNode(window, "Pages", {0, 0}, {kRulePageWidth, kRuleViewHeight});
+  pages->rect().anchorMin = pages->rect().anchorMax = pages->rect().pivot = {0, 0.5f};
+  auto* scroll = pager->AddComponent<engine::ScrollRect>();
+  scroll->horizontal = true;
+  scroll->vertical = false;
+  scroll->viewport = window;
+  scroll->content = pages;
+  auto* pageView = pager->AddComponent<PageView>();
+  pageView->listItem = pages;
+  Node* dots = MakeNode(pager, "ToggleGroup", {0, -kRuleViewHeight / 2 - 40}, {400, 40});
+  int pageCount = 1;
+  try {
+    if (const auto* lines = ConfigMgr::GetConfig_S<LineTable>("line"))
+      pageCount = std::max(1, static_cast<int>((lines->size() + DialogRule::kPerPage - 1) / DialogRule::kPerPage));
+  } catch (const std::exception&) {
+  }
+  for (int i = 0; i < pageCount; ++i) {
+    float x = (static_cast<float>(i) - static_cast<float>(pageCount - 1) / 2) * 48;
+    engine::Image* off = MakeImage(dots, fmt::format("Dot_{}", i), {x, 0}, {26, 26}, Color::Rgb(0xFFFFFF, 0.3f), "", 13);
+    engine::Image* on = MakeImage(off->node(), "On", {0, 0}, {26, 26}, Palette::Gold, "", 13);
+    auto* dot = off->node()->AddComponent<engine::Toggle>();
+    dot->graphic = on->node();
+    dot->SetInteractable(false);
+    dot->SetIsOnWithoutNotify(i == 0);
+  }
+  pager->AddComponent<ScrollViewRemain>();
   MakeButton(panel, "Btn_Prev", {-300, -610}, {160, 100}, "<", Palette::Blue, 60);
   auto* pageText = MakeText(panel, "PageText", {0, -610}, {240, 80}, "1/1", 48, Palette::Cream);
   MakeButton(panel, "Btn_Next", {300, -610}, {160, 100}, ">", Palette::Blue, 60);
   MakeButton(panel, "Btn_Close", {420, 620}, {100, 100}, "X", Palette::Red, 56);
   auto* dlg = root->AddComponent<DialogRule>();
   dlg->pageContainer = pages;
-  dlg->pageWidth = 900;
+  dlg->pageWidth = kRulePageWidth;
   dlg->pageText = pageText;
-  dlg->MakePage = [](Node* container, int index) { return BuildRulePage(container, index); };
+  dlg->pager = pageView;
+  engine::Ref<DialogRule> self(dlg);
+  pageView->scrollEndFunc = [self](int page) {
+    if (self) self->SettlePage(page);
+  };
+  engine::Ref<engine::ScrollRect> scrollRef(scroll);
+  engine::Ref<PageView> pagerRef(pageView);
+  dlg->MakePage = [scrollRef, pagerRef](Node* container, int index) {
+    return BuildRulePage(container, index, scrollRef.get(), pagerRef.get());
+  };
   return root;
 }
 
@@ -208,7 +277,8 @@ GameModule* BuildSlotGame(engine::World& world, Node* root, Node* canvas, MainRe
   gm->bottomBg = canvas->Find("Bottom");
   gm->bonusGameArea = canvas->Find("BonusGameArea");
   gm->bonusRoll = canvas->Find("Jackpots");
-  gm->almostParent = canvas->FindPath("Board/Reels");
+  Node* board = canvas->Find("Board");
+  gm->almostParent = board ? board->Find("Reels") : nullptr;
   gm->AlmostAnimPref = [](Node* marker) {
     auto* ring = MakeImage(marker, "Ring", {0, 0}, {150, 150}, Color::Rgb(0xFFE14D, 0.9f), "shape/ring");
     (void)ring;

@@ -14,6 +14,7 @@
 #include "engine/world.h"
 #include "fx/effect_displayer.h"
 #include "fx/text_value_changer.h"
+#include "i18n/text_language_ctrl.h"
 #include "platform/ab_presenter.h"
 #include "platform/ad_constants.h"
 
@@ -117,7 +118,9 @@ void UIDialogADBankProgress::OnCreated() {
   if (ABPresenter* ab = Ab())
     if (ab->commonAdCtg && ab->commonAdCtg->constants) boost = ab->commonAdCtg->constants->boost;
   if (auto* t = TransformHelper::FindChildByName<engine::Text>(node(), "ProgressText"))
-    t->SetText(GetLanguageStr("bank_2") + std::to_string(static_cast<int>(boost * 100)) + "%");
+    TextLanguageCtrl::ShowComposed(t, [pct = std::to_string(static_cast<int>(boost * 100))] {
+      return GetLanguageStr("bank_2") + pct + "%";
+    });
 }
 
 void UIDialogADBankProgress::OnShow(const std::any& param) {
