@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "core/config_mgr.h"
+#include "core/event_mgr.h"
+#include "core/event_names.h"
 #include "core/save_system.h"
 #include "dialogs/ui_presenter.h"
 #include "economy/item_presenter.h"
@@ -155,6 +157,62 @@ Node* BuildRuleDialog(engine::World& w, Node* parent) {
 
 }  // namespace
 
+// Ribbons across the top of the board frame that name the play model: shown
+// by their PlayingModelDisplayer in free spins and in the bonus game only.
+static void BuildModelRibbons(Node* canvas) {
+  Node* board = canvas->Find("Board");
+  if (!board) return;
+  struct Ribbon {
+    const char* name;
+    const char* tag;
+    Color colour;
+    bool free, bonus;
+  };
+  const Ribbon ribbons[] = {{"FreeSpinsRibbon", "free_spins_banner", Color::Rgb(0x2B63C9), true, false},
+                            {"BonusRibbon", "bonus_banner", Color::Rgb(0xA8259A), false, true}};
+  for (const Ribbon& r : ribbons) {
+    Node* ribbon = MakeNode(board, r.name, {0, 432}, {380, 70});
+    auto* back = ribbon->AddComponent<engine::Image>();
+    back->color = r.colour;
+    back->cornerRadius = 35;
+    back->outlineWidth = 5;
+    back->outlineColor = Palette::Gold;
+    back->raycastTarget = false;
+    MakeLangText(ribbon, "Text", {0, 0}, {360, 60}, r.tag, 44, Palette::Gold);
+    ribbon->SetActive(false);
+    auto* shows = board->AddComponent<PlayingModelDisplayer>();
+    shows->Target = ribbon;
+    shows->Base = false;
+    shows->Free = r.free;
+    shows->Bonus = r.bonus;
+  }
+}
+
+// A soft glow behind the spin button that breathes while the game waits for
+// a spin and rests while the reels roll (AnimatorCtrlSpin, switched by the
+// spin cycle's events).
+static void BuildSpinGlow(Node* extern_) {
+  if (!extern_) return;
+  engine::Image* glow = MakeImage(extern_, "SpinGlow", {0, 0}, {360, 270}, Color::Rgb(0xFFF2A8, 0.55f), "shape/glow");
+  glow->raycastTarget = false;
+  glow->node()->SetSiblingIndex(0);
+  auto* anim = glow->node()->AddComponent<engine::Animator>();
+  anim->AddState({"idle", 1.4f, true, "", engine::AnimState::Visual::Pulse, 0.08f});
+  anim->AddState({"rolling", 1.f, true});
+  auto* ctrl = extern_->AddComponent<AnimatorCtrlSpin>();
+  ctrl->AniNameList = {"idle", "rolling"};
+  engine::Ref<AnimatorCtrlSpin> c(ctrl);
+  engine::Ref<Node> g(glow->node());
+  EventMgr::ins()->registEvent(EventName::EV_ROLLING_START, ctrl, [c, g](const std::any&) {
+    if (c) c->NextPlayAni = 1;
+    if (g) g->alpha = 0.f;
+  });
+  EventMgr::ins()->registEvent(EventName::EV_CALC_RESULT_END, ctrl, [c, g](const std::any&) {
+    if (c) c->NextPlayAni = 0;
+    if (g) g->alpha = 1.f;
+  });
+}
+
 void BuildTotalWinBadge(Node* badge) {
   auto* plate = badge->AddComponent<engine::Image>();
   plate->sprite = GameModule::kTotalWinSprite;
@@ -283,6 +341,9 @@ GameModule* BuildSlotGame(engine::World& world, Node* root, Node* canvas, MainRe
     auto* ring = MakeImage(marker, "Ring", {0, 0}, {150, 150}, Color::Rgb(0xFFE14D, 0.9f), "shape/ring");
     (void)ring;
   };
+
+  BuildModelRibbons(canvas);
+  BuildSpinGlow(extern_);
 
   // The HUD.
   auto* ui = game->AddComponent<GameUI>();

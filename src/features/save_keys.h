@@ -17,3 +17,9 @@ inline constexpr const char* BingoBanBingoList = "BingoBanBingoList";
 inline constexpr const char* BingoCurSpinStep = "BingoCurSpinStep";
 inline constexpr const char* BingoMaxSpinStep = "BingoMaxSpinStep";
 }  // namespace SaveKeys
+
+namespace BingoSaveKeys {
+// Set in the frame the bonus game of an unpaid bingo is credited; cleared in
+// the frame the bingo itself is credited.
+inline constexpr const char* BingoBonusPaid = "BingoBonusPaid";
+}  // namespace BingoSaveKeys

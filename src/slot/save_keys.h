@@ -6,7 +6,6 @@
 // (the "save_keys" test checks it).
 
 namespace SaveKeys {
-inline constexpr const char* LastBet = "LastBet";
 inline constexpr const char* RollingResult = "RollingResult";
 inline constexpr const char* IsFirstEnterGame = "IsFirstEnterGame";
 inline constexpr const char* EnterBingoTimes = "EnterBingoTimes";

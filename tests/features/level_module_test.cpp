@@ -37,12 +37,17 @@ class LevelTest : public SlotGameTest {
   bool SpinOnce(GameSession& s) {
     auto tap = s.Tap(s.Path("btnSpin"));
     if (!tap.value("ok", false)) return false;
-    for (double t = 0; t < 60; t += 0.25) {
+    // Up to 4 minutes of game time: the spin may start free spins.
+    for (double t = 0; t < 240; t += 0.25) {
       auto open = s.Dialogs();
       if (!open.empty()) {
         if (open.back()->DialogPath() == UIDialogBigLevel::Path) return true;
         s.Advance(0.6);
         s.CloseOneDialog();
+        continue;
+      }
+      if (s.PickBonusEgg()) {  // a bonus game met on the way is played out
+        s.Advance(0.1);
         continue;
       }
       if (s.game()->IsIdle()) return true;
@@ -99,6 +104,42 @@ TEST_F(LevelTest, EveryFifthLevelOpensTheBigLevelDialogWhoseCollectPaysBoth) {
   EXPECT_GT(LedgerSum(s.prefs(), 2, "level"), 0);
   EXPECT_FALSE(s.game()->mBigLevelIsShow);
   EXPECT_FALSE(lm->mBigLevelIsShow);
+}
+
+TEST_F(LevelTest, TheBigLevelClaimedWithTheAdPaysBothTimesTheStripsMultiplier) {
+  GameSession& s = Start(Returning(4, 0));
+  LevelModule* lm = levels();
+  FBehaviour::Save()->Save("experience", lm->NeedOf(4) - 1);
+  s.prefs().SetKeepLedger(true);
+  ASSERT_TRUE(SpinOnce(s));
+  ASSERT_FALSE(s.Dialogs().empty());
+  auto* d = dynamic_cast<UIDialogBigLevel*>(s.Dialogs().back());
+  ASSERT_NE(d, nullptr);
+  const float money = d->mData.rewardMoney;
+  s.Advance(0.6);
+  ASSERT_TRUE(s.TapInDialog("Btn_ADWatch"));
+  EXPECT_TRUE(s.RunToIdle());
+  EXPECT_GE(d->mul, 1.0);
+  EXPECT_EQ(LedgerSum(s.prefs(), 1, "level"), std::trunc(lm->GoldOf(5) * d->mul)) << "x" << d->mul;
+  EXPECT_NEAR(LedgerSum(s.prefs(), 2, "level"), money * d->mul, 0.01);
+  EXPECT_EQ(s.prefs().GetInt("BigLevelDue"), 0);
+}
+
+// In review mode every fifth level pays like any other: at once, with the
+// banner, and no big-level dialog.
+TEST_F(LevelTest, InReviewModeAFifthLevelPaysAtOnceWithTheBanner) {
+  session = std::make_unique<GameSession>(dir / "review.jsonl", Returning(4, 0),
+                                          R"({"ready_after":0.5,"preload":{"after":0.2},"audit_status":0})");
+  GameSession& s = *session;
+  ASSERT_EQ(s.prefs().GetInt("isAudit", -1), 0) << "review mode";
+  FBehaviour::Save()->Save("experience", levels()->NeedOf(4) - 1);
+  s.prefs().SetKeepLedger(true);
+  ASSERT_TRUE(SpinOnce(s));
+  EXPECT_EQ(s.prefs().GetInt("Level"), 5);
+  EXPECT_EQ(LedgerSum(s.prefs(), 1, "level"), std::trunc(levels()->GoldOf(5)));
+  EXPECT_TRUE(s.Dialogs().empty() || s.Dialogs().back()->DialogPath() != UIDialogBigLevel::Path);
+  EXPECT_FALSE(s.game()->mBigLevelIsShow);
+  EXPECT_EQ(s.prefs().GetInt("BigLevelDue"), 0);
 }
 
 TEST_F(LevelTest, TheBigLevelCloseButtonForfeitsTheRewardAndClearsTheFlag) {
