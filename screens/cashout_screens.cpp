@@ -40,6 +40,7 @@
 #include "platform/save_keys.h"
 #include "screens/dev_keys.h"
 #include "screens/reward_dialogs.h"
+#include "screens/decor_placements.h"
 #include "screens/ui_kit.h"
 
 namespace screens {
@@ -371,6 +372,7 @@ Node* BuildCashOutDialog(World& w, Node* parent) {
   auto* scroll = view->AddComponent<engine::ScrollRect>();
   scroll->content = content;
   scroll->viewport = view;
+  FitTallPanel(panel, view);
 
   // The saved account, shown as typed; a tap edits it.
   Node* account = MakeNode(panel, "AccountShow", {0, -800}, {900, 50});
