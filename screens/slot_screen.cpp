@@ -11,6 +11,7 @@
 #include "core/save_system.h"
 #include "dialogs/ui_presenter.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "features/bonus_game_module.h"
 #include "engine/driver.h"
 #include "engine/render.h"
