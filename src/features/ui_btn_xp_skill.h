@@ -9,6 +9,7 @@
 
 #include "core/fbehaviour.h"
 #include "core/service.h"
+#include "features/save_keys.h"
 
 namespace engine {
 class Text;
@@ -19,7 +20,7 @@ class UIBtnXPSkill : public FBehaviour, public core::Service<UIBtnXPSkill> {
   // Updated every 1/60 s even inside long frames: it ends the skill when its time is up.
   UIBtnXPSkill() { updateEverySixtieth_ = true; }
   static constexpr const char* kOfferPath = "DialogAD/UIDialogADXPSkill";
-  static constexpr const char* kSavedKey = "SkillXPTime";
+  static constexpr const char* kSavedKey = SaveKeys::SkillXPTime;
 
   engine::Node* Btn_Skill = nullptr;
   engine::Text* TextSkill = nullptr;

@@ -7,7 +7,9 @@
 
 #include "celebration/ui_dialog_big_win.h"
 #include "celebration/ui_dialog_jackpot_win.h"
+#include "cashout/cash_out_paths.h"
 #include "dialogs/decor_effects.h"
+#include "economy/dialog_reward_exhibition.h"
 #include "dialogs/ui_presenter.h"
 #include "economy/player.h"
 #include "economy/ui_dialog_ad_treasure.h"
@@ -20,7 +22,7 @@
 #include "fx/decorations.h"
 #include "fx/particle_system.h"
 #include "fx/screen_fit.h"
-#include "game_fixture.h"
+#include "support/game_world_fixture.h"
 #include "slot/dialog_rule.h"
 #include "slot/game_module.h"
 
@@ -119,6 +121,38 @@ TEST_F(Placements, WinDialogsRainCoinsOverTheWholeWindowUnderASlantedTitle) {
   EXPECT_LT(fall->items[0]->rect().anchoredPosition.y, y0) << "the coins fall";
   auto* title = d->Find("Title")->GetComponent<engine::Text>();
   EXPECT_GT(title->skew, 0) << "the title leans";
+  // The flash behind the title popped out and faded.
+  engine::Node* flash = d->Find("Flash");
+  ASSERT_NE(flash, nullptr);
+  EXPECT_GT(flash->rect().localScale.x, 5);
+  EXPECT_LT(flash->Find("Glow")->GetComponent<engine::Image>()->color.a, 0.05f);
+}
+
+TEST_F(Placements, TheCashOutListTakesATallerWindowsHeight) {
+  engine::Screen::SetSize(900, 2100);  // 9:21: 600 design units taller than 16:9
+  Start();
+  engine::Node* d = Open(CashOutPaths::CashOut);
+  ASSERT_NE(d, nullptr);
+  engine::Node* panel = d->Find("Panel");
+  engine::Node* view = panel->Find("Viewport");
+  EXPECT_FLOAT_EQ(view->rect().sizeDelta.y, 1250 + 600);
+  EXPECT_FLOAT_EQ(panel->rect().sizeDelta.y, 1800 + 600);
+  // The lines above the list moved up, those below it down, and all of the
+  // panel is on screen.
+  EXPECT_FLOAT_EQ(panel->Find("HonestLine")->rect().anchoredPosition.y, 770 + 300);
+  EXPECT_FLOAT_EQ(panel->Find("AccountShow")->rect().anchoredPosition.y, -800 - 300);
+  engine::Rect r = panel->rect().WorldRect();
+  EXPECT_LE(r.y + r.h, engine::Screen::VisibleSize().y / 2);
+  EXPECT_GE(r.y, -engine::Screen::VisibleSize().y / 2);
+}
+
+TEST_F(Placements, TheRewardRowsLayOutAgainWhenShown) {
+  Start();
+  engine::Node* d = Open(DialogRewardExhibition::path);
+  ASSERT_NE(d, nullptr);
+  auto* refresh = d->Find("ExhibitionArea")->GetComponent<LayoutRefreshAutoSize>();
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_GT(refresh->refreshes, 0);
 }
 
 TEST_F(Placements, TheJackpotBurstCyclesColourAndLevelUpSparklesAtHalfSize) {
