@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "slot/payline_evaluator.h"
 #include "celebration/ui_dialog_app_score.h"
 #include "core/event_mgr.h"
 #include "core/event_names.h"
@@ -183,8 +184,10 @@ TEST_F(SpinCycleTest, ScattersDuringFreeSpinsDoNotRetriggerAndTheRibbonNamesTheM
   }
   ASSERT_TRUE(s.RunToIdle());
   EXPECT_EQ(sequences, 1) << "one sequence";
-  EXPECT_EQ(freeSpins, 8 + 3) << "8 for three scatters, 3 from the offer, none from the scatters they land";
-  EXPECT_LE(mostLeft, 8);
+  const int three = PaylineEvaluator::GetFreeCount(ConfigMgr::Current(), 3);
+  const int offer = ConstLookup::Int(ConstSettings::free_spin_extre);
+  EXPECT_EQ(freeSpins, three + offer) << "three scatters' spins, the offer's, none from the scatters they land";
+  EXPECT_LE(mostLeft, three);
   EXPECT_TRUE(ribbonShown) << "the free-spins ribbon shows during the sequence";
   EXPECT_FALSE(freeRibbon->activeSelf()) << "and hides after it";
 }
