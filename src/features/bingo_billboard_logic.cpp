@@ -141,6 +141,8 @@ void BingoBillboardLogic::Load() {
   mBanList.clear();
   mFillList.clear();
   mAvailbleList.clear();
+  mMaxSpinStep = s.LoadInt(kMaxSpinStepKey, INT_MIN);
+  mCurSpinStep = s.LoadInt(kCurSpinStepKey, 0);
 
   std::string board = s.LoadStr(SaveKeys::BingoBillboardResult, "");
   if (!board.empty()) {
@@ -236,35 +238,55 @@ bool BingoBillboardLogic::OnAvailable(BoardPos p) const {
   return std::find(mAvailbleList.begin(), mAvailbleList.end(), p) != mAvailbleList.end();
 }
 
-void BingoBillboardLogic::CalcAvaiblePos(int eggCout) {
-  SaveSystem& s = SaveStore();
-  int max = s.LoadInt(kMaxSpinStepKey, INT_MIN);
-  if (max == INT_MIN) {
+void BingoBillboardLogic::CalcAvaiblePos(int eggCout) { CalcAvaiblePos(eggCout, TotalSpins()); }
+
+void BingoBillboardLogic::CalcAvaiblePos(int eggCout, int totalSpinNum) {
+  if (mMaxSpinStep == INT_MIN) {
     // First cycle: keep the drawn length so that the cycle does not change
     // from spin to spin.
-    max = GetNextBingoSpinCount();
-    s.Save(kMaxSpinStepKey, max);
+    mMaxSpinStep = GetNextBingoSpinCount();
   }
-  int cur = s.LoadInt(kCurSpinStepKey, 0);
-  if (cur < max) {
-    CalcAvaiblePos_UnBingoActivate(eggCout);
-    ++cur;
+  if (mCurSpinStep < mMaxSpinStep) {
+    CalcAvaiblePos_UnBingoActivate(eggCout, totalSpinNum);
+    ++mCurSpinStep;
   } else {
     int held = static_cast<int>(mTargetBingline.size());
-    CalcAvaiblePos_UnBingoActivate(eggCout - held);
+    CalcAvaiblePos_UnBingoActivate(eggCout - held, totalSpinNum);
     CalcAvaiblePos_BingoActivate();
-    s.Save(kMaxSpinStepKey, GetNextBingoSpinCount());
-    cur = 0;
+    mMaxSpinStep = GetNextBingoSpinCount();
+    mCurSpinStep = 0;
   }
-  s.Save(kCurSpinStepKey, cur);
+  if (mSaveEachChange) SaveSpinSteps();
 }
 
-void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n) {
+void BingoBillboardLogic::SetCurSpinStep(int step) {
+  mCurSpinStep = step;
+  if (mSaveEachChange) SaveSpinSteps();
+}
+
+void BingoBillboardLogic::SaveSpinSteps() const {
+  SaveSystem& s = SaveStore();
+  if (mMaxSpinStep != INT_MIN) s.Save(kMaxSpinStepKey, mMaxSpinStep);
+  s.Save(kCurSpinStepKey, mCurSpinStep);
+}
+
+void BingoBillboardLogic::SaveAll() const {
+  SaveSpinSteps();
+  SaveData();
+  SaveTargetBingoList();
+  SaveBanList();
+}
+
+void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n) { CalcAvaiblePos_UnBingoActivate(n, TotalSpins()); }
+
+void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n, int totalSpinNum) {
   if (mTargetBingline.empty()) {
-    GenerateBingline();
+    GenerateBingline(totalSpinNum);
     SetBanPosByBingline();
-    SaveTargetBingoList();
-    SaveBanList();
+    if (mSaveEachChange) {
+      SaveTargetBingoList();
+      SaveBanList();
+    }
   }
   mAvailbleList.clear();
   if (n < 1) return;
@@ -305,10 +327,11 @@ void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n) {
   }
 }
 
-void BingoBillboardLogic::GenerateBingline() {
+void BingoBillboardLogic::GenerateBingline() { GenerateBingline(TotalSpins()); }
+
+void BingoBillboardLogic::GenerateBingline(int spins) {
   mTargetBingline.clear();
   mTargetTexts.clear();
-  int spins = TotalSpins();
 
   // Weights are multiplied in 64 bits and must lie in [0, 2^31). A factor
   // lookup that finds no row gives -1 (logged): the row then weighs nothing.
@@ -415,6 +438,7 @@ void BingoBillboardLogic::ClearAfterBingo() {
   mTargetTexts.clear();
   mFillList.clear();
   mAvailbleList.clear();
+  if (!mSaveEachChange) return;
   SaveData();
   SaveTargetBingoList();
   SaveBanList();

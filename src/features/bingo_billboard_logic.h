@@ -7,6 +7,7 @@
 // saving of all of it through SaveSystem. The billboard component owns one;
 // the simulator drives one per world directly.
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -122,7 +123,23 @@ class BingoBillboardLogic {
   // Once per spin, before the board is generated: advances the spin-step
   // cycle, draws target lines and bans when there are none, chooses the
   // cells for this spin's ordinary eggs and, on the forcing spin, the fill.
+  // `totalSpinNum` is the spin count the line weights are looked up against;
+  // the one-argument form reads the saved "TotalSpinNum".
   void CalcAvaiblePos(int eggCout);
+  void CalcAvaiblePos(int eggCout, int totalSpinNum);
+  // The spin-step cycle ("BingoCurSpinStep" of "BingoMaxSpinStep"), kept
+  // here and loaded with the rest of the saved state; INT_MIN as the length
+  // means none drawn yet.
+  int CurSpinStep() const { return mCurSpinStep; }
+  int MaxSpinStep() const { return mMaxSpinStep; }
+  void SetCurSpinStep(int step);
+
+  // Saving. By default every change is saved at once through SaveSystem (the
+  // game). A batch player (the simulator) turns that off and calls SaveAll
+  // where the game's state would be committed: the rules are the same, only
+  // the writes of the per-spin and per-bingo keys wait.
+  void SetSaveEachChange(bool each) { mSaveEachChange = each; }
+  void SaveAll() const;
   // The fill list, or nullptr when it is empty (may hold the centre, which
   // the board generation skips).
   const std::vector<BoardPos>* GetFillPos() const { return mFillList.empty() ? nullptr : &mFillList; }
@@ -132,8 +149,10 @@ class BingoBillboardLogic {
 
   int GetNextBingoSpinCount() const;
   void GenerateBingline();
+  void GenerateBingline(int totalSpinNum);
   void SetBanPosByBingline();
   void CalcAvaiblePos_UnBingoActivate(int n);
+  void CalcAvaiblePos_UnBingoActivate(int n, int totalSpinNum);
   void CalcAvaiblePos_BingoActivate();
 
   const std::vector<BingoLineConf>& TargetLines() const { return mTargetBingline; }
@@ -183,6 +202,10 @@ class BingoBillboardLogic {
   std::vector<uint32_t> mLineMask;
   std::vector<uint8_t> mLineDistinct;
   uint32_t mFilled = 0;  // cells holding prizes
+  int mCurSpinStep = 0;
+  int mMaxSpinStep = INT_MIN;
+  bool mSaveEachChange = true;
+  void SaveSpinSteps() const;
   std::vector<std::string> mLineTexts;
   std::vector<std::string> mTargetTexts;  // saved text of each target line
 };

@@ -616,7 +616,7 @@ void ResultGenerator::Generate(int ref) {
   // off the board are never taken from the billboard's lists.
   const std::vector<BoardPos>* fill = nullptr;
   if (mFeatures) {
-    mFeatures->CalcAvaiblePos(eggRow ? eggRow->appear_count : 0);
+    mFeatures->CalcAvaiblePos(eggRow ? eggRow->appear_count : 0, ref);
     fill = mFeatures->GetFillPos();
   }
   auto usable = [](BoardPos q) {
