@@ -85,6 +85,31 @@ struct BingoPayout {
   bool IsEmpty() const { return money <= 0 && gold <= 0 && gift <= 0; }
 };
 
+// The target lines as a list of lines (they point into the line table, or
+// into the lines loaded from the saved state).
+class BingoLineList {
+ public:
+  explicit BingoLineList(const std::vector<const BingoLineConf*>& lines) : mLines(&lines) {}
+  struct iterator {
+    std::vector<const BingoLineConf*>::const_iterator it;
+    const BingoLineConf& operator*() const { return **it; }
+    const BingoLineConf* operator->() const { return *it; }
+    iterator& operator++() {
+      ++it;
+      return *this;
+    }
+    bool operator==(const iterator&) const = default;
+  };
+  iterator begin() const { return {mLines->begin()}; }
+  iterator end() const { return {mLines->end()}; }
+  size_t size() const { return mLines->size(); }
+  bool empty() const { return mLines->empty(); }
+  const BingoLineConf& operator[](size_t i) const { return *(*mLines)[i]; }
+
+ private:
+  const std::vector<const BingoLineConf*>* mLines;
+};
+
 class BingoBillboardLogic {
  public:
   static constexpr int kSize = 5;
@@ -155,7 +180,7 @@ class BingoBillboardLogic {
   void CalcAvaiblePos_UnBingoActivate(int n, int totalSpinNum);
   void CalcAvaiblePos_BingoActivate();
 
-  const std::vector<BingoLineConf>& TargetLines() const { return mTargetBingline; }
+  BingoLineList TargetLines() const { return BingoLineList(mTargetBingline); }
   const std::vector<BoardPos>& BanList() const { return mBanList; }
   std::array<int, 2> SpinCountRange() const { return mBingoNeedSpinCountRange; }
 
@@ -188,7 +213,16 @@ class BingoBillboardLogic {
   std::vector<BoardPos> mBanList;
   std::vector<BoardPos> mFillList;
   std::vector<BoardPos> mAvailbleList;
-  std::vector<BingoLineConf> mTargetBingline;
+  // The target lines: table rows, or lines of the saved state (mLoadedTargets).
+  std::vector<const BingoLineConf*> mTargetBingline;
+  std::vector<int> mTargetIndex;  // table index of each target line, -1 for a saved line not in the table
+  std::vector<BingoLineConf> mLoadedTargets;
+  std::vector<std::string> mLoadedTexts;
+  std::vector<BoardPos> mPendingBans;  // reused by SetBanPosByBingline
+  // The draw weights of GenerateBingline, valid while the spin count stays
+  // in [mWeightsLo, mWeightsHi) (the factor thresholds around it).
+  std::vector<int> mCountWeights, mLineWeights;
+  double mWeightsLo = 1, mWeightsHi = 0;
   std::array<int, 2> mBingoNeedSpinCountRange{6, 8};
   BingoCheckResult mCheck;
   std::vector<int> mWeights;          // reused by the draws
@@ -207,7 +241,7 @@ class BingoBillboardLogic {
   bool mSaveEachChange = true;
   void SaveSpinSteps() const;
   std::vector<std::string> mLineTexts;
-  std::vector<std::string> mTargetTexts;  // saved text of each target line
+  std::vector<const std::string*> mTargetTexts;  // saved text of each target line
 };
 
 // Pure payout helpers, usable by the simulator.
