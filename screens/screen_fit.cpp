@@ -1,10 +1,45 @@
 #include "screens/screen_fit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "economy/fix_screen.h"
+#include "fx/screen_fit.h"
 #include "engine/ui/screen.h"
 #include "engine/world.h"
 
 namespace screens {
+
+engine::Node* MakeGameArea(engine::Node* canvas) {
+  engine::Node* area = canvas->world()->CreateNode("GameArea", canvas);
+  area->rect().anchorMin = {0.5f, 0};
+  area->rect().anchorMax = {0.5f, 1};
+  area->rect().sizeDelta = {engine::Screen::kDesignWidth, 0};
+  return area;
+}
+
+float BonusRoom(engine::Node* canvas, engine::Node* bonus) {
+  const engine::Vec2 at = bonus->rect().anchoredPosition;
+  const engine::Vec2 half = bonus->rect().sizeDelta * 0.5f;
+  float room = 1e9f;
+  auto centre = [&](engine::Node* n) {
+    engine::Vec2 p = n->rect().anchoredPosition;
+    for (engine::Node* up = n->parent(); up && up != canvas; up = up->parent()) p = p + up->rect().anchoredPosition;
+    return p;
+  };
+  for (const char* name : {"Jackpot_Grand", "Jackpot_Major", "Jackpot_Minor", "Jackpot_Mini"})
+    if (engine::Node* n = canvas->Find(name)) {
+      engine::Vec2 c = centre(n);
+      float inner = std::fabs(c.x - at.x) - n->rect().sizeDelta.x / 2;
+      if (half.x > 0) room = std::min(room, inner / half.x);
+    }
+  if (engine::Node* board = canvas->Find("Board")) {
+    engine::Vec2 c = centre(board);
+    float gap = at.y - (c.y + board->rect().sizeDelta.y / 2);
+    if (half.y > 0 && gap > 0) room = std::min(room, gap / half.y);
+  }
+  return std::max(room, 0.5f);
+}
 
 void FitMainScreen(engine::Node* root, engine::Node* canvas) {
   if (!root || !canvas) return;
@@ -17,6 +52,15 @@ void FitMainScreen(engine::Node* root, engine::Node* canvas) {
   if (engine::Node* n = canvas->Find("Bottom"); n && n->parent() == canvas) {
     n->rect().anchorMin = n->rect().anchorMax = {0.5f, 0};
     n->rect().anchoredPosition.y += half;
+  }
+  // The board keeps to a design-wide column: it shrinks only when that
+  // column is shorter than 16:9 (a notch pad takes height).
+  if (engine::Node* board = canvas->Find("Board")) board->AddComponent<GameAreaFixScreen>();
+  // The bonus game grows on taller windows as far as the jackpot plaques
+  // beside it and the board below leave room.
+  if (engine::Node* bonus = canvas->Find("BonusGameArea")) {
+    auto* fit = bonus->AddComponent<BonusAreaFixScreen>();
+    fit->maxScale = BonusRoom(canvas, bonus);
   }
   engine::Node* pad = root->world()->CreateNode("NotchPad", root);
   pad->rect().sizeDelta = {0, 0};

@@ -162,6 +162,12 @@ void MakeRow(Node* panel, const char* name, float y, const char* icon, const std
 // label, and the list of the twelve languages (two columns) over the dialog.
 void BuildLanguageChooser(Node* panel, float y) {
   MakeRow(panel, "LanguageRow", y, "shape/bell", "language");
+  // The label keeps clear of the wider chooser button (a right-to-left label
+  // sits against its right edge).
+  if (Node* label = panel->FindPath("LanguageRow/Label")) {
+    label->rect().sizeDelta.x = 310;
+    label->rect().anchoredPosition.x = -115;
+  }
   Node* lang = MakeNode(panel, "language", {0, 0}, {900, 1400});
   auto* dd = MakeButton(lang, "dropdown", {215, y}, {300, 90}, "", Palette::Blue, 36);
   auto* label = MakeText(dd->node(), "BtnText", {-20, 0}, {230, 70}, "", 36, Palette::White);

@@ -24,6 +24,11 @@ Guide* BuildGuide(engine::World& world, Node* root, Node* canvas) {
   dim->raycastTarget = true;  // the dimmer takes every touch but the guided button's
   engine::Image* finger = MakeImage(overlay, "finger", {0, 0}, {150, 150}, Palette::White, "shape/finger");
   finger->raycastTarget = false;
+  // The fingertip is the finger's anchor (it points at the guided button's
+  // centre), and the finger is drawn above the raised button.
+  finger->node()->rect().pivot = {0.5f, 0.97f};
+  finger->node()->overrideSorting = true;
+  finger->node()->sortingOrder = 52;
   auto* anim = finger->node()->AddComponent<engine::Animator>();
   anim->AddState({"tap", 0.8f, true, "", engine::AnimState::Visual::Bounce, 0.2f});
   auto* guide = overlay->AddComponent<Guide>();

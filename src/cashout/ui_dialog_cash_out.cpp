@@ -19,6 +19,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "i18n/text_language_ctrl.h"
 #include "engine/ui/toggle.h"
 
 namespace {
@@ -159,7 +160,7 @@ void UIDialogCashOut::OnShow(const std::any& param) {
   // Saved records are the truth: a channel may hold more than the table.
   EnsureCards(mCashOutDatas.LongestChannel());
   if (mTitle)
-    mTitle->SetText(GetLanguageStr(mSwitchType == CashOutConst::kPageGold ? "cashout_title_gold" : "cashout_title_money"));
+    TextLanguageCtrl::ShowTag(mTitle, mSwitchType == CashOutConst::kPageGold ? "cashout_title_gold" : "cashout_title_money");
   ShowBalance();
   ShowAccount();
   if (mPlatformType < 0 || mPlatformType >= CashOutConst::kChannels) mPlatformType = 0;

@@ -108,6 +108,9 @@ inline constexpr const char* isAudit = "isAudit";
 inline constexpr const char* shake_setting = "shake_setting";
 inline constexpr const char* Level = "Level";
 inline constexpr const char* experience = "experience";
+// The level whose big-level reward is owed (0: none): set with the level-up,
+// cleared with the payment or the forfeit, so a kill in between owes it still.
+inline constexpr const char* BigLevelDue = "BigLevelDue";
 inline constexpr const char* SkillXPTime = "SkillXPTime";
 inline constexpr const char* BingoBillboardResult = "BingoBillboardResult";
 inline constexpr const char* BingoTargetBingoList = "BingoTargetBingoList";

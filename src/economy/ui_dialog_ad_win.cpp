@@ -217,6 +217,12 @@ void UIDialogADWin::PlayInterAD() {
   if (ADPresenter* ad = Ad()) ad->PlayInters(interTag.empty() ? adType : interTag, {}, {}, {}, ab);
 }
 
+void UIDialogADWin::RunCallbackNow() {
+  auto cb = std::move(mData.callfunc);
+  mData.callfunc = nullptr;  // the close then has nothing left to run
+  if (cb) cb(CloseResult());
+}
+
 void UIDialogADWin::OnClose() {
   if (mClosing) return;
   mClosing = true;

@@ -30,6 +30,7 @@
 #include "engine/log.h"
 #include "engine/tween.h"
 #include "engine/ui/animation.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/world.h"
 #include "fx/effect_displayer.h"
@@ -37,6 +38,7 @@
 #include "platform/ab_presenter.h"
 #include "platform/ad_presenter.h"
 #include "platform/test_presenter.h"
+#include "slot/game_ui.h"
 #include "slot/logic_billboard.h"
 #include "slot/main_reel.h"
 #include "slot/slot_logic.h"
@@ -125,6 +127,7 @@ void GameModule::Start() {
   onEv(EventName::EV_DIALOG_OPEN, [this](const std::any&) { OnPause(); });
   onEv(EventName::EV_DIALOG_CLOSE, [this](const std::any&) { OnResume(); });
   onEv(EventName::EV_WIN_DIALOG_SHOW, [this](const std::any&) { isWinDiaShow = true; });
+  onEv(EventName::EV_TOTAL_WIN_ANIM, [this](const std::any&) { PlayTotalWinAnim(); });
   if (hooks.skillTutorialCheck) hooks.skillTutorialCheck();
 
   // 4. The first-run gift (after the board exists, so the screen is complete
@@ -1080,6 +1083,7 @@ void GameModule::EndFreeSequence() {
       auto finish = [self, finished] {
         if (!self || *finished) return;
         *finished = true;
+        self->PlayTotalWinAnim();
         self->FinishFreeSequence();
       };
       DialogRewardExhibition::Param p;
@@ -1221,4 +1225,21 @@ bool GameModule::HasAlmostTip(int x, int y) const {
   return it != r->second.end() && it->second;
 }
 
-void GameModule::PlayTotalWinAnim() {}
+void GameModule::PlayTotalWinAnim() {
+  GameUI* ui = GameUI::instance();
+  if (!ui || !ui->total_win_tips) return;
+  if (ui->TotalWin) ui->TotalWin->SetTrigger("hit");
+  Sound(SoundName::WIN);
+  // A new flash restarts the sprite sequence; an older one's steps are dropped.
+  uint64_t serial = ++mTotalWinSerial;
+  engine::Ref<GameModule> self(this);
+  engine::Ref<engine::Image> tips(ui->total_win_tips);
+  ExtendUtils::DoDelayCallBack(this, 0.6f, [self, tips, serial] {
+    if (!self || !tips || self->mTotalWinSerial != serial) return;
+    tips->sprite = kTotalWinLitSprite;
+    ExtendUtils::DoDelayCallBack(self.get(), 0.3f, [self, tips, serial] {
+      if (!self || !tips || self->mTotalWinSerial != serial) return;
+      tips->sprite = kTotalWinSprite;
+    });
+  });
+}

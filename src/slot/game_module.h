@@ -178,7 +178,13 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
   void CheckOpenGP();
   void SetAlmostTips(int x, int y, bool isActivate);
   bool HasAlmostTip(int x, int y) const;
+  // The total-win badge's flash: its animator's "hit", then the lit badge
+  // 0.6 s later and the normal one again 0.3 s after that. Played when a
+  // total lands in the last-win display (the end of a free-spin sequence,
+  // the cash reward dialog's amount, announced by "EV_TOTAL_WIN_ANIM").
   void PlayTotalWinAnim();
+  static constexpr const char* kTotalWinSprite = "Game/img/img_totalwin";
+  static constexpr const char* kTotalWinLitSprite = "Game/img/img_totalwin_2";
 
   // True while nothing runs: no spin, no pending chain step, no dialog.
   bool IsIdle() const;
@@ -230,4 +236,5 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
   float mAlmostEffOffsetX = 0;
   float mAlmostEffOffsetY = 0;
   int mChainSerial = 0;  // counts settlements, for the log
+  uint64_t mTotalWinSerial = 0;
 };

@@ -193,6 +193,7 @@ void Guide::GuideAButtonOptionally(engine::Node* btn, std::function<void()> call
   if (finger) {
     copy = world()->CreateNode("GuideFinger", btn);
     copy->rect().sizeDelta = finger->rect().sizeDelta;
+    copy->rect().pivot = finger->rect().pivot;
     copy->rect().localScale = {scale, scale};
     for (engine::Node* src : {finger})
       if (auto* img = src->GetComponent<engine::Image>()) {

@@ -226,9 +226,10 @@ TEST_F(TreasureChestTest, PaysMoneyForAnAdThenHidesForItsCoolDown) {
   EXPECT_TRUE(Chest()->IsHidden());
   EXPECT_FALSE(TV()->GetComponent<engine::Button>()->interactable());
   EXPECT_TRUE(IsOpen(UIDialogADMoney::Path));
-  EXPECT_DOUBLE_EQ(Money(), before) << "credited 1.5 s after the toast's call back";
+  EXPECT_NEAR(Money(), before + 2.0, 1e-6) << "credited with the ad's answer, while the toast shows it";
+  EXPECT_EQ(PrefInt("TreasureRewardTimes"), 1);
   Seconds(2.2);
-  EXPECT_NEAR(Money(), before + 2.0, 1e-6);
+  EXPECT_NEAR(Money(), before + 2.0, 1e-6) << "the toast's flight pays nothing more";
   EXPECT_EQ(PrefInt("TreasureRewardTimes"), 1);
   EXPECT_EQ(Count("homepage_box", "click", "1"), 1);
   EXPECT_EQ(Count("homepage_box", "dollars", "2"), 1);

@@ -118,6 +118,8 @@ class LanguageUse : public GameWorld {
       // Developer controls (behind --dev) are not translated.
       if (path.find("AdTestButton") != std::string::npos || path.find("Dev") != std::string::npos) continue;
       auto* ctrl = t->node()->GetComponent<TextLanguageCtrl>();
+      if (ctrl && ctrl->composer)
+        continue;  // put together from translations by code (its tags are in the sources)
       if (ctrl && ctrl->isLanguage)
         tags.insert(ctrl->LanguageTag);
       else if (!ctrl && HasWords(t->text()))

@@ -1,10 +1,13 @@
 // The main screen in windows of other shapes than the design, and with a
 // notch: every main control stays on screen and a tap reaches it.
+#include <algorithm>
+
 #include "dialogs/f_dialog.h"
 #include "dialogs/ui_presenter.h"
 #include "economy/fix_screen.h"
 #include "economy/player.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/selectable.h"
 #include "game_fixture.h"
 
 namespace {
@@ -54,9 +57,24 @@ TEST_F(ScreenShape, EveryMainControlStaysOnScreenAndTappable) {
       Frames(3);
     }
     ASSERT_EQ(world.activeSceneName(), "MainGame");
-    for (const char* control :
-         {"Btn_Setting", "Btn_Rule", "btnSpin", "Btn_BetMinus", "Btn_BetPlus", "Btn_MaxBet", "Btn_Auto"}) {
-      std::string path = PathOf(control);
+    // Every control the main screen shows a player; the spin button and then
+    // the auto-spin button (its list covers the side buttons) come last.
+    std::vector<std::string> controls;
+    std::vector<engine::Button*> buttons;
+    world.FindPath("MainGame/Canvas")->GetComponentsInChildren<engine::Button>(buttons, false);
+    for (engine::Button* b : buttons) {
+      std::string path = b->node()->Path();
+      if (!b->IsInteractable() || path.find("Dev") != std::string::npos || path.find("AdTest") != std::string::npos)
+        continue;
+      if (b->node()->name() != "btnSpin" && b->node()->name() != "Btn_Auto") controls.push_back(path);
+    }
+    controls.push_back(PathOf("btnSpin"));
+    controls.push_back(PathOf("Btn_Auto"));
+    for (const char* must : {"Btn_Setting", "Btn_Rule", "Btn_BetMinus", "Btn_BetPlus", "Btn_MaxBet", "Btn_Auto"})
+      EXPECT_NE(std::find(controls.begin(), controls.end(), PathOf(must)), controls.end()) << must;
+    EXPECT_GE(controls.size(), 12u) << "the side buttons (chest, cash-out, redeem, piggy bank, skills) count too";
+    for (const std::string& path : controls) {
+      const std::string& control = path;
       ASSERT_FALSE(path.empty()) << control;
       Json tap = Ask({{"cmd", "tap"}, {"path", path}});
       EXPECT_TRUE(tap.value("reached", false)) << control << ": " << tap.dump();

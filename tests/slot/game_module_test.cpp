@@ -12,7 +12,9 @@
 #include "engine/ui/text.h"
 #include "core/save_system.h"
 #include "dialogs/ui_dialog_win.h"
+#include "economy/dialog_reward_exhibition.h"
 #include "economy/ui_dialog_bs_win.h"
+#include "engine/ui/graphic.h"
 #include "engine/resources.h"
 #include "engine/ui/selectable.h"
 #include "game_fixture.h"
@@ -472,4 +474,76 @@ TEST_F(SlotGameTest, AnEggsSettlementAnimationPlaysOnItsPrize) {
   EXPECT_EQ(anim->currentState(), "jiesuan");
 }
 }  // namespace
+}  // namespace
+
+namespace {
+// The total-win badge flashes when a free-spin sequence's sum lands: its
+// animator plays "hit", the lit sprite shows 0.6 s later and the normal one
+// 0.3 s after that.
+TEST_F(SlotGameTest, AFreeSpinSequencesSumFlashesTheTotalWinBadge) {
+  GameSession& s = Start();
+  ASSERT_TRUE(s.RunToIdle());
+  engine::Node* badge = s.world.FindNode("TotalWin");
+  ASSERT_NE(badge, nullptr);
+  auto* plate = badge->GetComponent<engine::Image>();
+  auto* anim = badge->GetComponent<engine::Animator>();
+  ASSERT_TRUE(plate && anim);
+  EXPECT_EQ(plate->sprite, GameModule::kTotalWinSprite);
+  SlotBoard& b = s.game()->Logic()->generator.board();
+  QuietBoard(b);
+  b.Set(0, 0, Symbol::Scatter, nullptr);
+  b.Set(2, 4, Symbol::Scatter, nullptr);
+  b.Set(4, 1, Symbol::Scatter, nullptr);
+  s.Tap(s.Path("btnSpin"));
+  bool exhibition = false;
+  for (int i = 0; i < 4000 && !exhibition; ++i) {
+    // Every free spin lands a small line win (three 1001 on the top row).
+    if (s.game()->PlayingModel == PlayingModelType::Free && !s.game()->IsSpining) {
+      SlotBoard& next = s.game()->Logic()->generator.board();
+      QuietBoard(next);
+      for (int x = 0; x < 3; ++x) next.Set(x, 0, 1001, nullptr);
+    }
+    if (!s.Dialogs().empty()) {
+      exhibition = s.Dialogs().back()->DialogPath() == DialogRewardExhibition::path;
+      s.Advance(0.6);
+      EXPECT_NE(anim->currentState(), "hit") << "not before the sum has been collected";
+      s.CloseOneDialog();
+      continue;
+    }
+    s.PickBonusEgg();
+    s.Advance(0.1);
+  }
+  ASSERT_TRUE(exhibition) << "the sequence's sum is shown";
+  bool hit = false;
+  for (int i = 0; i < 300 && !hit; ++i) {
+    s.Advance(GameSession::kFrame);
+    hit = anim->currentState() == "hit";
+  }
+  ASSERT_TRUE(hit) << "the badge's animator fired \"hit\" once the summary closed";
+  EXPECT_EQ(plate->sprite, GameModule::kTotalWinSprite);
+  s.Advance(0.65);
+  EXPECT_EQ(plate->sprite, GameModule::kTotalWinLitSprite) << "lit 0.6 s after the hit";
+  s.Advance(0.3);
+  EXPECT_EQ(plate->sprite, GameModule::kTotalWinSprite) << "normal again 0.3 s later";
+  ASSERT_TRUE(s.RunToIdle());
+  EXPECT_EQ(s.game()->PlayingModel, PlayingModelType::Base);
+}
+
+// The cash reward dialog (developer panel) sends its amount to the last-win
+// display and then plays the same flash.
+TEST_F(SlotGameTest, TheCashRewardDialogEndsWithTheTotalWinFlash) {
+  devControls = true;
+  GameSession& s = Start({{"IsFirstEnterGame", 0}});
+  ASSERT_TRUE(s.RunToIdle());
+  auto* anim = s.world.FindNode("TotalWin")->GetComponent<engine::Animator>();
+  ASSERT_TRUE(s.Tap(s.Path("Dev_Setting")).value("ok", false));
+  s.Advance(0.6);
+  ASSERT_TRUE(s.TapInDialog("Btn_ADWatch"));
+  bool hit = false;
+  for (int i = 0; i < 60 * 15 && !hit; ++i) {
+    s.Advance(GameSession::kFrame);
+    hit = anim->currentState() == "hit";
+  }
+  EXPECT_TRUE(hit);
+}
 }  // namespace

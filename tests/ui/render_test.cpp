@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -143,4 +144,43 @@ TEST_F(UiTest, RedrawingOnlyChangedPartsGivesTheSameFrameAsAWholeRedraw) {
     for (size_t i = 0; i < a.size(); ++i) diff += a[i] != b[i];
     EXPECT_EQ(diff, 0u) << "after step " << (&step - steps);
   }
+}
+
+TEST_F(UiTest, ASkewedTextLeansItsGlyphTopsToTheRight) {
+  std::string error;
+  auto renderer = sdl::MakeOffscreenRenderer(216, 384, &error);  // a fifth of the design size
+  ASSERT_TRUE(renderer) << error;
+  Box("Background", {0, 0}, {1080, 1920})->GetComponent<Image>()->color = {0, 0, 0, 1};
+  Text* label = Label("Label", "IIII", {800, 300}, Make("Holder"));
+  label->fontSize = 200;
+  label->color = {1, 1, 1, 1};
+  // The ink's mean x in the upper and the lower third of the glyphs, in pixels.
+  auto lean = [&] {
+    renderer->RenderFrame(world);
+    std::vector<unsigned char> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(sdl::ReadOffscreenPixels(*renderer, px, w, h));
+    int top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (px[(static_cast<size_t>(y) * w + x) * 4] > 128) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    auto meanX = [&](int y0, int y1) {
+      double sum = 0, n = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < w; ++x)
+          if (px[(static_cast<size_t>(y) * w + x) * 4] > 128) sum += x, n += 1;
+      return n > 0 ? sum / n : 0.0;
+    };
+    int third = std::max(1, (bottom - top) / 3);
+    return meanX(top, top + third) - meanX(bottom - third, bottom + 1);
+  };
+  double upright = lean();
+  EXPECT_NEAR(upright, 0, 1.5) << "an upright I has its top over its bottom";
+  label->skew = 60;  // 12 pixels at this size
+  double leaning = lean();
+  EXPECT_GT(leaning, upright + 4) << "the tops moved right";
+  EXPECT_LT(leaning, upright + 14);
 }

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -145,4 +147,30 @@ TEST_F(TextTest, MarksStayWithTheirLettersAndScriptsAreFound) {
   }
   EXPECT_GT(t->Layout().lines.size(), 1u);
   EXPECT_EQ(t->Layout().lines[0].runs[0].script, TextScript::Thai);
+}
+
+TEST_F(TextTest, ThaiWrapsOnlyBetweenWords) {
+  // Thai has no spaces between words; a line may end only where a word ends.
+  const std::vector<std::u32string> words = {U"ที่", U"นี่", U"มี", U"ไข่", U"ทอง", U"คำ", U"ให้",
+                                             U"สะสม", U"มาก", U"มาย", U"ทุก", U"วัน"};
+  std::u32string all;
+  std::set<size_t> wordEnds;
+  for (const auto& w : words) {
+    all += w;
+    wordEnds.insert(all.size());
+  }
+  for (float width : {170.f, 230.f, 300.f}) {  // each wider than the longest word
+    SCOPED_TRACE(width);
+    auto* t = Label("Text", EncodeUtf8(all), {width, 900}, nullptr);
+    t->fontSize = 40;
+    const auto& lines = t->Layout().lines;
+    ASSERT_GT(lines.size(), 1u);
+    std::u32string joined;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      joined += DecodeUtf8(lines[i].text);
+      EXPECT_TRUE(wordEnds.count(joined.size())) << "a line ends inside a word: " << lines[i].text;
+    }
+    joined += DecodeUtf8(lines.back().text);
+    EXPECT_EQ(joined, all) << "no letter lost or repeated";
+  }
 }
