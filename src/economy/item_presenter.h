@@ -65,8 +65,9 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
     mDefaultVirtualAmounts = false;
   }
   // The game's answers: Gift = sum of the stored fragment amounts (kept up to
-  // date as fragments change), SpinTime = saved "TotalSpinNum", anything
-  // else 0. Built in, so that a weight look-up calls no std::function.
+  // date as fragments change), SpinTime = saved "TotalSpinNum", Bet = the bet
+  // of the saved "LastBet" position in "bet_list", anything else 0. Built
+  // in, so that a weight look-up calls no std::function.
   void InstallDefaultVirtualItemHook();
   // With the default answers: SpinTime read from this counter instead of the
   // saved "TotalSpinNum" (a batch player keeps the count in a plain integer;
@@ -216,6 +217,11 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   std::optional<float> ScanRule(const AttenuationConfig& rule, const WeightConfig& conf, int ownType,
                                 double distributeAmount) const;
   std::vector<Item> ConvertItem(const Item& item, int depth) const;
+
+  // The bet in force (ItemType::Bet): "bet_list" at the saved "LastBet".
+  double CurrentBet() const;
+  mutable uint64_t mBetStamp = UINT64_MAX;
+  mutable std::vector<double> mBets;
 
   mutable uint64_t mPlanStamp = UINT64_MAX;  // ConfigMgr load stamp the plans belong to
   mutable std::unordered_map<std::string, WeightPlan> mWeightPlans;

@@ -8,9 +8,12 @@
 #include <variant>
 
 #include "celebration/level_drop_down.h"
+#include "core/const_number.h"
+#include "core/const_settings.h"
 #include "core/event_names.h"
 #include "core/save_system.h"
 #include "dialogs/ui_dialog_win.h"
+#include "economy/const_lookup.h"
 #include "economy/item_presenter.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -53,7 +56,19 @@ void LevelModule::InitLevelMap() {
     }
   };
   build(LevelNeedExpMap, 10, kNeedRate);
-  build(LevelRewardGoldMap, 5000, kGoldRate);
+  build(LevelRewardGoldMap, LevelGoldBase(), kGoldRate);
+}
+
+double LevelModule::LevelGoldBase() {
+  // The gold of level 0 that the rate table's steps add to: 5000 unless the
+  // setting "level_gold_base" holds another whole amount.
+  try {
+    const ConstValueConf* row = ConstLookup::Table().Find(kGoldBaseId);
+    if (row) return core::ConstNumber(row->value, kGoldBaseId, {0, ConstSettings::kGoldCap, true});
+  } catch (const std::exception& e) {
+    engine::Log::Error("Level gold: {}", e.what());
+  }
+  return 5000;
 }
 
 float LevelModule::NeedOf(int level) const {

@@ -33,6 +33,9 @@ class LevelModule : public FBehaviour, public core::Service<LevelModule> {
   static constexpr int kMaxLevel = 1000000;
   static constexpr const char* kNeedRate = "s3200004";
   static constexpr const char* kGoldRate = "s3200005";
+  // Setting: the gold that the level gold table starts from (default 5000).
+  static constexpr const char* kGoldBaseId = "level_gold_base";
+  static double LevelGoldBase();
   static constexpr const char* kMoneyBalanceRate = "s3200003";
   static constexpr const char* kMoneyLevelRate = "s3200006";
 

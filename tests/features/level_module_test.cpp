@@ -37,12 +37,17 @@ class LevelTest : public SlotGameTest {
   bool SpinOnce(GameSession& s) {
     auto tap = s.Tap(s.Path("btnSpin"));
     if (!tap.value("ok", false)) return false;
-    for (double t = 0; t < 60; t += 0.25) {
+    // Up to 4 minutes of game time: the spin may start free spins.
+    for (double t = 0; t < 240; t += 0.25) {
       auto open = s.Dialogs();
       if (!open.empty()) {
         if (open.back()->DialogPath() == UIDialogBigLevel::Path) return true;
         s.Advance(0.6);
         s.CloseOneDialog();
+        continue;
+      }
+      if (s.PickBonusEgg()) {  // a bonus game met on the way is played out
+        s.Advance(0.1);
         continue;
       }
       if (s.game()->IsIdle()) return true;
