@@ -38,6 +38,7 @@
 #include "engine/world.h"
 #include "screens/dev_keys.h"
 #include "screens/reward_dialogs.h"
+#include "screens/decor_placements.h"
 #include "screens/ui_kit.h"
 
 namespace screens {
@@ -369,6 +370,7 @@ Node* BuildCashOutDialog(World& w, Node* parent) {
   auto* scroll = view->AddComponent<engine::ScrollRect>();
   scroll->content = content;
   scroll->viewport = view;
+  FitTallPanel(panel, view);
 
   // The saved account, shown as typed; a tap edits it.
   Node* account = MakeNode(panel, "AccountShow", {0, -800}, {900, 50});

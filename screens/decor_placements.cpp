@@ -2,10 +2,12 @@
 
 #include "dialogs/decor_effects.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "fx/decorations.h"
 #include "fx/particle_system.h"
+#include "fx/screen_fit.h"
 #include "engine/ui/canvas.h"
 #include "screens/ui_kit.h"
 
@@ -23,11 +25,68 @@ class PlayParticlesOnEnable : public FBehaviour {
     for (ParticleSystem* ps : systems) ps->Play();
   }
 };
+// A flash that bursts out (Explosion) and fades as it grows, each time it
+// is shown.
+class FlashFade : public FBehaviour {
+ public:
+  float wait = 0.5f, time = 0.6f, alpha = 0.55f;
+  void OnEnable() override {
+    auto* img = node()->GetComponent<engine::Image>();
+    if (!img) return;
+    img->color.a = alpha;
+    engine::Ref<engine::Image> ref(img);
+    float from = alpha;
+    world()->tweens()
+        .Value(node(), from, 0, time, [ref](float a) {
+          if (ref) ref->color.a = a;
+        })
+        .SetDelay(wait);
+  }
+};
+
+// Grows a tall panel and its list by the extra height of a taller window.
+class TallPanelFit : public FBehaviour {
+ public:
+  engine::Node* viewport = nullptr;
+  void Start() override {
+    auto* fit = viewport ? viewport->GetComponent<ViewportFitter>() : nullptr;
+    if (!fit) return;
+    float extra = ViewportFitter::ExtraHeight(static_cast<float>(engine::Screen::width()),
+                                              static_cast<float>(engine::Screen::height()), fit->BaseWidth,
+                                              fit->BaseHeight);
+    if (extra <= 0) return;
+    fit->Start();  // the list takes the height first (once)
+    node()->rect().sizeDelta.y += extra;
+    float middle = viewport->rect().anchoredPosition.y;
+    for (size_t i = 0; i < node()->childCount(); ++i) {
+      Node* c = node()->child(i);
+      if (c == viewport) continue;
+      c->rect().anchoredPosition.y += c->rect().anchoredPosition.y > middle ? extra / 2 : -extra / 2;
+    }
+  }
+};
 }  // namespace
+
+void FitTallPanel(Node* panel, Node* viewport) {
+  if (!panel || !viewport) return;
+  viewport->AddComponent<ViewportFitter>();
+  panel->AddComponent<TallPanelFit>()->viewport = viewport;
+}
+
+void RefreshLayoutOnShow(Node* list) {
+  if (list && !list->GetComponent<LayoutRefreshAutoSize>()) list->AddComponent<LayoutRefreshAutoSize>();
+}
 
 void DecorateWinDialog(Node* root) {
   Node* fx = root ? root->Find("Effect") : nullptr;
   if (!fx) return;
+  if (Node* title = fx->Find("Title")) {
+    Node* flash = MakeNode(fx, "Flash", title->rect().anchoredPosition, {220, 220});
+    flash->SetSiblingIndex(title->SiblingIndex());  // behind the title
+    MakeImage(flash, "Glow", {0, 0}, {220, 220}, Color::Rgb(0xFFF6C8, 0.55f), "shape/glow");
+    flash->AddComponent<Explosion>()->Time = 1.2f;
+    flash->Find("Glow")->AddComponent<FlashFade>();
+  }
   if (Node* title = fx->Find("Title")) title->AddComponent<TextSkew>()->slope = 14;
   Node* rain = MakeNode(fx, "CoinRain", {0, 0}, {1080, 1920});
   rain->SetSiblingIndex(0);  // behind the rays, the amount and the buttons

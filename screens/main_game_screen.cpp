@@ -288,6 +288,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   AttachBoardFeatures(game);
   AttachProgression(world, root, canvas, game);
   AttachTutorial(world, root, canvas, game);
+  GatherGameArea(canvas);
   return canvas;
 }
 

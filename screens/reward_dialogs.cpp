@@ -407,6 +407,7 @@ Node* BuildExhibitionRow(Node* parent) {
   layout->childAlignment = engine::TextAnchor::MiddleCenter;
   for (int i = 0; i < 4; ++i) BuildExhibitionCell(row, i, 160);
   row->AddComponent<ExhibitionBlock>();
+  RefreshLayoutOnShow(row);
   return row;
 }
 
@@ -428,6 +429,7 @@ Node* BuildExhibition(World& w, Node* parent) {
   auto* vl = area->AddComponent<engine::VerticalLayoutGroup>();
   vl->childAlignment = engine::TextAnchor::UpperCenter;
   vl->spacing = 30;
+  RefreshLayoutOnShow(area);
   auto* sr = scroller->AddComponent<engine::ScrollRect>();
   sr->content = view;
   sr->viewport = scroller;

@@ -32,9 +32,14 @@ Guide* BuildGuide(engine::World& world, Node* root, Node* canvas) {
   auto* anim = finger->node()->AddComponent<engine::Animator>();
   anim->AddState({"tap", 0.8f, true, "", engine::AnimState::Visual::Bounce, 0.2f});
   auto* guide = overlay->AddComponent<Guide>();
-  guide->splitEggButton = canvas->FindPath("SkillSplitEgg/btn");
-  guide->moreEggButton = canvas->FindPath("SkillMoreEgg/btn");
-  guide->bankButton = canvas->FindPath("PiggyBank/btn");
+  // The side buttons sit in the fitted game area, below the canvas.
+  auto button = [canvas](const char* holder) -> Node* {
+    Node* h = canvas->Find(holder);
+    return h ? h->Find("btn") : nullptr;
+  };
+  guide->splitEggButton = button("SkillSplitEgg");
+  guide->moreEggButton = button("SkillMoreEgg");
+  guide->bankButton = button("PiggyBank");
   (void)world;
   return guide;
 }

@@ -70,7 +70,9 @@ void BtnCashOutSwitch::SetBtnType(int type) {
     if (const auto* table = ConfigMgr::GetConfig_S<ExchangeToolsTable>(ExcelReader::kExchangeTools))
       if (const ExchangeTools* t = ExcelReader::GetExchagneToolsByTypeId(table, "200")) rate = t->exchangeRate;
     if (InterludeTxt) {
-      InterludeTxt->SetText(CashOutTexts::Fill("cashout_estimate", Format::DollarN2(gold * rate)));
+      TextLanguageCtrl::ShowComposed(InterludeTxt, [amount = Format::DollarN2(gold * rate)] {
+        return CashOutTexts::Fill("cashout_estimate", amount);
+      });
       SetActive(InterludeTxt->node(), true);
     }
   } else {
@@ -186,7 +188,8 @@ void UIDialogCashOut::ShowBalance() {
 void UIDialogCashOut::ShowAccount() {
   std::string account = PersonalInfoRules::LoadAccount();
   SetActive(mAccountShow, !account.empty());
-  if (mAccountTxt && !account.empty()) mAccountTxt->SetText(CashOutTexts::Fill("cashout_account_show", account));
+  if (mAccountTxt && !account.empty())
+    TextLanguageCtrl::ShowComposed(mAccountTxt, [account] { return CashOutTexts::Fill("cashout_account_show", account); });
 }
 
 void UIDialogCashOut::OnEditAccount() {

@@ -102,6 +102,10 @@ inline constexpr const char* IsFirstEnterGame = "IsFirstEnterGame";
 inline constexpr const char* EnterBingoTimes = "EnterBingoTimes";
 inline constexpr const char* AppScoreIsOpened = "AppScoreIsOpened";
 inline constexpr const char* LastWinGold = "LastWinGold";
+// A spin's line win from its evaluation until its credit (0: none), so a kill
+// in between (the 1.2 s before the payout, a big-win dialog) pays it, x1, at
+// the next start.
+inline constexpr const char* OwedLineWin = "OwedLineWin";
 inline constexpr const char* LastWinMoney = "LastWinMoney";
 inline constexpr const char* MoneyProcessValue = "MoneyProcessValue";
 inline constexpr const char* isAudit = "isAudit";

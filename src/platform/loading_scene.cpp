@@ -12,6 +12,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "i18n/text_language_ctrl.h"
 #include "platform/ad_constants.h"
 #include "platform/platform_host.h"
 #include "platform/sdk_gaming.h"
@@ -210,9 +211,12 @@ void LoadingScene::Build(engine::World& world, engine::Node* root) {
   legal->fontSize = 32;
   legal->color = Color::Rgb(0xC8C0E8);
   legal->raycastTarget = true;
-  legal->SetText(
-      "By playing you agree to our <color=#FFD54A><link=\"privacy\">Privacy Policy</link></color> and "
-      "<color=#FFD54A><link=\"user\">User Agreement</link></color>.");
+  // The two documents are links in the sentence, in the player's language.
+  TextLanguageCtrl::ShowTag(legal, "loading_contract",
+                            {{"{0}", "<color=#FFD54A><link=\"privacy\">"},
+                             {"{1}", "</link></color>"},
+                             {"{2}", "<color=#FFD54A><link=\"user\">"},
+                             {"{3}", "</link></color>"}});
   notice->AddComponent<LoadingContract>();
 
   auto* scene = canvas->AddComponent<LoadingScene>();

@@ -207,7 +207,7 @@ TEST_F(OfferDialogTest, MoneyToastHandsItsMoneyPositionBackAndCloses) {
 
 class TreasureChestTest : public RewardWorld {
  protected:
-  engine::Node* TV() { return world.FindPath("MainGame/Canvas/TreasureChest/Chest/TV"); }
+  engine::Node* TV() { return world.FindPath("MainGame/Canvas/GameColumn/GameArea/TreasureChest/Chest/TV"); }
   UIBtnTreasure* Chest() { return world.FindNode("TreasureChest")->GetComponent<UIBtnTreasure>(); }
   nlohmann::json TapTV() { return Ask({{"cmd", "tap"}, {"path", TV()->Path()}}); }
 };
@@ -215,7 +215,7 @@ class TreasureChestTest : public RewardWorld {
 TEST_F(TreasureChestTest, PaysMoneyForAnAdThenHidesForItsCoolDown) {
   ASSERT_NE(TV(), nullptr);
   ASSERT_TRUE(TV()->activeInHierarchy()) << "shown in the normal mode";
-  EXPECT_EQ(Ask({{"cmd", "text"}, {"path", "MainGame/Canvas/TreasureChest/Chest/Text"}})["text"], "$2.00");
+  EXPECT_EQ(Ask({{"cmd", "text"}, {"path", "MainGame/Canvas/GameColumn/GameArea/TreasureChest/Chest/Text"}})["text"], "$2.00");
   double before = Money();
   int views = PrefInt("AdRewardPlayTimes");
   EXPECT_TRUE(TapTV().value("ok", false));

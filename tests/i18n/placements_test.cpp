@@ -7,7 +7,9 @@
 
 #include "celebration/ui_dialog_big_win.h"
 #include "celebration/ui_dialog_jackpot_win.h"
+#include "cashout/cash_out_paths.h"
 #include "dialogs/decor_effects.h"
+#include "economy/dialog_reward_exhibition.h"
 #include "dialogs/ui_presenter.h"
 #include "economy/player.h"
 #include "economy/ui_dialog_ad_treasure.h"
@@ -119,6 +121,38 @@ TEST_F(Placements, WinDialogsRainCoinsOverTheWholeWindowUnderASlantedTitle) {
   EXPECT_LT(fall->items[0]->rect().anchoredPosition.y, y0) << "the coins fall";
   auto* title = d->Find("Title")->GetComponent<engine::Text>();
   EXPECT_GT(title->skew, 0) << "the title leans";
+  // The flash behind the title popped out and faded.
+  engine::Node* flash = d->Find("Flash");
+  ASSERT_NE(flash, nullptr);
+  EXPECT_GT(flash->rect().localScale.x, 5);
+  EXPECT_LT(flash->Find("Glow")->GetComponent<engine::Image>()->color.a, 0.05f);
+}
+
+TEST_F(Placements, TheCashOutListTakesATallerWindowsHeight) {
+  engine::Screen::SetSize(900, 2100);  // 9:21: 600 design units taller than 16:9
+  Start();
+  engine::Node* d = Open(CashOutPaths::CashOut);
+  ASSERT_NE(d, nullptr);
+  engine::Node* panel = d->Find("Panel");
+  engine::Node* view = panel->Find("Viewport");
+  EXPECT_FLOAT_EQ(view->rect().sizeDelta.y, 1250 + 600);
+  EXPECT_FLOAT_EQ(panel->rect().sizeDelta.y, 1800 + 600);
+  // The lines above the list moved up, those below it down, and all of the
+  // panel is on screen.
+  EXPECT_FLOAT_EQ(panel->Find("HonestLine")->rect().anchoredPosition.y, 770 + 300);
+  EXPECT_FLOAT_EQ(panel->Find("AccountShow")->rect().anchoredPosition.y, -800 - 300);
+  engine::Rect r = panel->rect().WorldRect();
+  EXPECT_LE(r.y + r.h, engine::Screen::VisibleSize().y / 2);
+  EXPECT_GE(r.y, -engine::Screen::VisibleSize().y / 2);
+}
+
+TEST_F(Placements, TheRewardRowsLayOutAgainWhenShown) {
+  Start();
+  engine::Node* d = Open(DialogRewardExhibition::path);
+  ASSERT_NE(d, nullptr);
+  auto* refresh = d->Find("ExhibitionArea")->GetComponent<LayoutRefreshAutoSize>();
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_GT(refresh->refreshes, 0);
 }
 
 TEST_F(Placements, TheJackpotBurstCyclesColourAndLevelUpSparklesAtHalfSize) {
@@ -174,7 +208,7 @@ TEST_F(Placements, TheBoardAndTheBonusGameFitTheWindow) {
   struct Case {
     const char* name;
     int w, h, notch;
-    float board;  // the board's scale
+    float board;  // the game area's scale
   };
   const Case cases[] = {{"16:9", 1080, 1920, 0, 1}, {"9:21", 900, 2100, 0, 1}, {"3:4", 1200, 1600, 0, 1},
                         {"16:9 with a notch", 1080, 1920, 80, (1860.f / 1080) / kDesignAspect}};
@@ -195,9 +229,26 @@ TEST_F(Placements, TheBoardAndTheBonusGameFitTheWindow) {
     ASSERT_EQ(world.activeSceneName(), "MainGame");
     engine::Node* board = world.FindNode("Board");
     ASSERT_NE(board, nullptr);
-    ASSERT_NE(board->parent(), nullptr);
-    EXPECT_EQ(board->parent()->name(), "GameArea");
-    EXPECT_NEAR(board->rect().localScale.x, c.board, 0.005f);
+    engine::Node* area = board->parent();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->name(), "GameArea");
+    EXPECT_NEAR(area->rect().localScale.x, c.board, 0.005f);
+    // Everything between the bars is in the fitted area and clear of the
+    // rows under the HUD, whatever the shape and the notch.
+    for (const char* name : {"BingoBillboard", "Jackpots", "TreasureChest", "PiggyBank", "XPSkill"}) {
+      engine::Node* n = world.FindNode(name);
+      ASSERT_NE(n, nullptr) << name;
+      EXPECT_EQ(n->parent(), area) << name;
+    }
+    // (The rows' drawn parts: the level bar and the last-win label.)
+    for (const char* row : {"Track", "LastWinLabel"}) {
+      engine::Rect r = world.FindNode(row)->rect().WorldRect();
+      for (const char* name : {"BingoBillboard", "Jackpot_Grand", "Jackpot_Mini"}) {
+        engine::Rect o = world.FindNode(name)->rect().WorldRect();
+        bool apart = o.y + o.h <= r.y + 1 || o.x + o.w <= r.x + 1 || r.x + r.w <= o.x + 1;
+        EXPECT_TRUE(apart) << name << " covers " << row;
+      }
+    }
     // The bonus game: shown by the slot as it starts one.
     engine::Node* scene = world.FindPath("MainGame");
     ASSERT_NE(scene, nullptr);

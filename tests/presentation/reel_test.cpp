@@ -242,7 +242,7 @@ TEST_F(MainScreenTest, ReelsLandOnTheGeneratedBoard) {
     }
   EXPECT_NE(world.FindNode("btnSpin"), nullptr);
   EXPECT_NE(world.FindNode("btnSpinExtern"), nullptr);
-  EXPECT_NE(world.FindPath("Main/Canvas/GameArea/Board/Reels/Reel_4_4"), nullptr);
+  EXPECT_NE(world.FindPath("Main/Canvas/GameColumn/GameArea/Board/Reels/Reel_4_4"), nullptr);
 }
 
 TEST_F(MainScreenTest, SpinAndStopButtonsDriveTheRoll) {
