@@ -22,6 +22,7 @@
 #include "celebration/ui_dialog_extra_reward.h"
 #include "dialogs/ui_dialog_win.h"
 #include "economy/dialog_reward_exhibition.h"
+#include "economy/save_keys.h"
 #include "economy/ui_dialog_ad_treasure.h"
 #include "platform/platform_util.h"
 #include "dialogs/ui_presenter.h"
@@ -41,6 +42,7 @@
 #include "slot/game_ui.h"
 #include "slot/logic_billboard.h"
 #include "slot/main_reel.h"
+#include "slot/save_keys.h"
 #include "slot/slot_logic.h"
 #include "slot/symbol.h"
 
