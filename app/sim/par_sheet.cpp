@@ -7,7 +7,7 @@
 
 #include "core/config_mgr.h"
 #include "core/const_value_conf.h"
-#include "core/excel_reader.h"
+#include "economy/excel_reader.h"
 #include "economy/item_records.h"
 
 namespace {
