@@ -12,6 +12,7 @@
 #   MONEY_PLAYERS (24) x MONEY_SPINS (600) each money balance
 #   MATH_SPINS (10000000)               math run
 #   THREADS (6), SEED (2026)
+#   KEEP=DIR keeps every run's --json result in DIR
 # Exit status 3: the page was written and a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,8 +23,11 @@ MONEY_PLAYERS="${MONEY_PLAYERS:-24}" MONEY_SPINS="${MONEY_SPINS:-600}"
 MATH_SPINS="${MATH_SPINS:-10000000}" THREADS="${THREADS:-6}" SEED="${SEED:-2026}"
 sim=build/release/app/eggline-sim
 [ -x "$sim" ] || scripts/build.sh release eggline-sim >/dev/null
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+if [ -n "${KEEP:-}" ]; then
+  work="$KEEP"; mkdir -p "$work"
+else
+  work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
+fi
 run() { "$sim" --no-progress --json --threads "$THREADS" --seed "$SEED" "$@"; }
 
 echo "math run: $MATH_SPINS spins" >&2
