@@ -24,6 +24,7 @@
 #include "dialogs/dialog_effect.h"
 #include "economy/item_presenter.h"
 #include "economy/item_records.h"
+#include "economy/save_keys.h"
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/ui/canvas.h"
@@ -36,6 +37,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/world.h"
+#include "platform/save_keys.h"
 #include "screens/dev_keys.h"
 #include "screens/reward_dialogs.h"
 #include "screens/decor_placements.h"
@@ -574,7 +576,9 @@ Node* MainButton(Node* canvas, const std::string& holderName, Vec2 pos, Vec2 siz
   hit->raycastTarget = true;
   auto* b = mask->AddComponent<engine::Button>();
   b->targetGraphic = img;
-  Finger(visual, {size.x * 0.35f, -size.y * 0.45f});
+  // The entry points sit at the right edge: the guide finger points in from
+  // the lower left so it stays on screen.
+  Finger(visual, {-size.x * 0.35f, -size.y * 0.45f})->rect().rotationZ = -20;
   return holder;
 }
 

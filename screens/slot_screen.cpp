@@ -11,6 +11,7 @@
 #include "core/save_system.h"
 #include "dialogs/ui_presenter.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "features/bonus_game_module.h"
 #include "engine/driver.h"
 #include "engine/render.h"
@@ -156,8 +157,8 @@ Node* BuildRuleDialog(engine::World& w, Node* parent) {
 
 }  // namespace
 
-// Ribbons across the top of the board frame that name the play model: shown
-// by their PlayingModelDisplayer in free spins and in the bonus game only.
+// A ribbon across the top of the board frame that names the free-spin play
+// model: shown by its PlayingModelDisplayer in free spins only.
 static void BuildModelRibbons(Node* canvas) {
   Node* board = canvas->Find("Board");
   if (!board) return;
@@ -167,8 +168,8 @@ static void BuildModelRibbons(Node* canvas) {
     Color colour;
     bool free, bonus;
   };
-  const Ribbon ribbons[] = {{"FreeSpinsRibbon", "free_spins_banner", Color::Rgb(0x2B63C9), true, false},
-                            {"BonusRibbon", "bonus_banner", Color::Rgb(0xA8259A), false, true}};
+  // The bonus game names itself on its own screen, which covers this place.
+  const Ribbon ribbons[] = {{"FreeSpinsRibbon", "free_spins_banner", Color::Rgb(0x2B63C9), true, false}};
   for (const Ribbon& r : ribbons) {
     Node* ribbon = MakeNode(board, r.name, {0, 432}, {380, 70});
     auto* back = ribbon->AddComponent<engine::Image>();
@@ -191,14 +192,17 @@ static void BuildModelRibbons(Node* canvas) {
 // a spin and rests while the reels roll (AnimatorCtrlSpin, switched by the
 // spin cycle's events).
 static void BuildSpinGlow(Node* extern_) {
-  if (!extern_) return;
-  engine::Image* glow = MakeImage(extern_, "SpinGlow", {0, 0}, {360, 270}, Color::Rgb(0xFFF2A8, 0.55f), "shape/glow");
+  if (!extern_ || !extern_->parent()) return;
+  // Beside the spin frame, just before it, so it stays behind the button
+  // whatever layer the button is raised to (the tutorial raises it).
+  engine::Image* glow = MakeImage(extern_->parent(), "SpinGlow", extern_->rect().anchoredPosition, {360, 270},
+                                  Color::Rgb(0xFFF2A8, 0.55f), "shape/glow");
   glow->raycastTarget = false;
-  glow->node()->SetSiblingIndex(0);
+  glow->node()->SetSiblingIndex(extern_->SiblingIndex());
   auto* anim = glow->node()->AddComponent<engine::Animator>();
   anim->AddState({"idle", 1.4f, true, "", engine::AnimState::Visual::Pulse, 0.08f});
   anim->AddState({"rolling", 1.f, true});
-  auto* ctrl = extern_->AddComponent<AnimatorCtrlSpin>();
+  auto* ctrl = glow->node()->AddComponent<AnimatorCtrlSpin>();
   ctrl->AniNameList = {"idle", "rolling"};
   engine::Ref<AnimatorCtrlSpin> c(ctrl);
   engine::Ref<Node> g(glow->node());

@@ -7,6 +7,7 @@
 #include "screens/ui_kit.h"
 #include "slot/game_module.h"
 #include "tutorial/guide.h"
+#include "tutorial/save_keys.h"
 
 namespace screens {
 using engine::Color;
@@ -53,7 +54,7 @@ void AttachTutorial(engine::World& world, Node* root, Node* canvas, GameModule* 
   game->hooks.tutorialCheck = [w, rootRef, canvasRef] {
     if (!rootRef || !canvasRef || Guide::instance()) return;
     SaveSystem* s = FBehaviour::Save();
-    if (!s || s->LoadInt("GuideStep", 0) > Guide::MaxStep) return;
+    if (!s || s->LoadInt(SaveKeys::GuideStep, 0) > Guide::MaxStep) return;
     BuildGuide(*w, rootRef.get(), canvasRef.get());
   };
   game->hooks.skillTutorialCheck = [] {

@@ -18,6 +18,7 @@
 #include "dialogs/ui_presenter.h"
 #include "economy/item_presenter.h"
 #include "economy/item_records.h"
+#include "economy/save_keys.h"
 #include "engine/clock.h"
 #include "engine/driver.h"
 #include "engine/log.h"
@@ -29,6 +30,7 @@
 #include "screens/scenes.h"
 #include "sdk/simulated_sdk.h"
 #include "slot/game_module.h"
+#include "slot/save_keys.h"
 #include "tutorial/guide.h"
 
 namespace {
@@ -154,7 +156,7 @@ struct GameBot::Journey {
     if (!met.count(name)) met[name] = {static_cast<int64_t>(paid), PlayMillis()};
   }
   void CheckLevels() {
-    const int level = prefs->GetInt("Level", 1);
+    const int level = prefs->GetInt(SaveKeys::Level, 1);
     if (level >= 5) Meet("level_5");
     if (level >= 20) Meet("level_20");
   }
@@ -169,7 +171,7 @@ struct GameBot::Journey {
     auto store = std::make_unique<LedgerPrefs>();
     prefs = store.get();
     prefs->onEntry = [this](const engine::LedgerEntry& e) { Book(e); };
-    if (o.startMoney > 0) prefs->SetDouble("item:" + std::to_string(ItemType::MONEY), o.startMoney);
+    if (o.startMoney > 0) prefs->SetDouble(DirectKeys::ItemPrefix + std::to_string(ItemType::MONEY), o.startMoney);
     world.SetPrefs(std::move(store));
     screens::RegisterScenes(world);
     platform::RegisterPlatformScreens(world);
@@ -182,8 +184,8 @@ struct GameBot::Journey {
     if (world.activeSceneName() != "MainGame") throw std::runtime_error("the game never reached the main screen");
     Tick();
     startTime = world.time();
-    startLevel = prefs->GetInt("Level", 1);
-    betIndex = prefs->GetInt("LastBet", 0);
+    startLevel = prefs->GetInt(SaveKeys::Level, 1);
+    betIndex = prefs->GetInt(SaveKeys::LastBet, 0);
     const auto offers = CashOutRecords::OffersOf(ExcelReader::ExchangeToolsConfig(), CashOutConst::kPageMoney);
     for (const auto& offer : offers)
       if (!hasCash || offer.amount < cash.conf.amount) {
@@ -326,11 +328,11 @@ struct GameBot::Journey {
   // Walks the bet ladder with the bet buttons to `want`.
   void SetBet(int want) {
     for (int i = 0; i < 16; ++i) {
-      const int cur = prefs->GetInt("LastBet", 0);
+      const int cur = prefs->GetInt(SaveKeys::LastBet, 0);
       if (cur == want) break;
       if (!TapName(cur < want ? "Btn_BetPlus" : "Btn_BetMinus")) break;
     }
-    betIndex = prefs->GetInt("LastBet", 0);
+    betIndex = prefs->GetInt(SaveKeys::LastBet, 0);
   }
 
   // Starts auto spin for a chunk that ends at or before the journey's end.
@@ -387,7 +389,7 @@ struct GameBot::Journey {
         if (paid >= m || finishing) break;
         for (size_t c = nextCheckpoint; c < checkpoints.size() && checkpoints[c] <= paid; ++c) sample(c);
         const int want = WantedBet();
-        if (want != betIndex || prefs->GetInt("LastBet", 0) != want) SetBet(want);
+        if (want != betIndex || prefs->GetInt(SaveKeys::LastBet, 0) != want) SetBet(want);
         const uint64_t before = paid;
         const double gold = bag() ? bag()->GetGold() : 0;
         const bool autoStarted = o.autoSpin && o.betRaise <= 0 && StartAuto(m - paid);
@@ -427,7 +429,7 @@ struct GameBot::Journey {
     sample(checkpoints.size());
     stats.paidSpins += paid;
     stats.playMillis += PlayMillis();
-    stats.levelsGained += prefs->GetInt("Level", 1) - startLevel;
+    stats.levelsGained += prefs->GetInt(SaveKeys::Level, 1) - startLevel;
     for (const std::string& name : GameStats::MilestoneNames()) {
       auto it = met.find(name);
       GameStats::Milestone& m = stats.milestones[name];

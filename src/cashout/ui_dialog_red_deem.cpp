@@ -8,6 +8,7 @@
 #include "cashout/cash_out_paths.h"
 #include "cashout/cash_out_records.h"
 #include "cashout/cash_out_texts.h"
+#include "cashout/save_keys.h"
 #include "cashout/ui_dialog_contact_us.h"
 #include "core/event_names.h"
 #include "core/format.h"
@@ -16,6 +17,7 @@
 #include "dialogs/dialog_effect.h"
 #include "economy/const_lookup.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/resources.h"
@@ -26,6 +28,7 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "i18n/text_language_ctrl.h"
+#include "platform/save_keys.h"
 
 namespace {
 void SetActive(engine::Node* n, bool on) {

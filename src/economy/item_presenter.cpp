@@ -12,6 +12,7 @@
 #include "core/event_names.h"
 #include "core/save_system.h"
 #include "core/sections.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/world.h"
 

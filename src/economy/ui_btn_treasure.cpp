@@ -14,6 +14,7 @@
 #include "economy/const_lookup.h"
 #include "economy/hud_targets.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "economy/ui_dialog_ad_money.h"
 #include "engine/log.h"
 #include "engine/ui/selectable.h"

@@ -6,6 +6,7 @@
 #include "core/utils.h"
 #include "dialogs/dialog_effect.h"
 #include "dialogs/ui_presenter.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/ui/selectable.h"
 #include "engine/world.h"

@@ -15,10 +15,12 @@
 #include "dialogs/ui_dialog_win.h"
 #include "economy/const_lookup.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "features/experience_control.h"
+#include "features/save_keys.h"
 #include "platform/test_presenter.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "core/utils.h"
 #include "economy/const_lookup.h"
 #include "economy/item_presenter.h"
+#include "platform/save_keys.h"
 #include "platform/test_presenter.h"
 
 namespace {

@@ -15,11 +15,13 @@
 #include "i18n/text_language_ctrl.h"
 #include "platform/ad_constants.h"
 #include "platform/platform_host.h"
+#include "platform/save_keys.h"
 #include "platform/sdk_gaming.h"
 
 namespace {
-thread_local LoadingScene* tCurrent = nullptr;
-}
+// The running loading scene of the current world (answers of the SDK find it).
+LoadingScene*& Slot(engine::World* world) { return core::ServiceSlotIn<LoadingScene>(world); }
+}  // namespace
 
 // ---------------------------------------------------------------- IconDoMove
 
@@ -34,18 +36,19 @@ void IconDoMove::DoMove(float fraction) {
 // ---------------------------------------------------------------- LoadingScene
 
 LoadingScene::~LoadingScene() {
-  if (tCurrent == this) tCurrent = nullptr;
+  LoadingScene*& slot = Slot(world());
+  if (slot == this) slot = nullptr;
 }
 
-LoadingScene* LoadingScene::current() { return tCurrent; }
+LoadingScene* LoadingScene::current() { return core::ServiceSlot<LoadingScene>::ptr; }
 
 void LoadingScene::Start() {
-  tCurrent = this;
-  DeviceSettings::multiTouchEnabled = false;
+  Slot(world()) = this;
+  DeviceSettings::Current().multiTouchEnabled = false;
   onEv(EventName::EV_AUDIT, [this](const std::any&) { auditReqSuccess_ = true; });
-  DeviceSettings::sleepTimeout = -1;
+  DeviceSettings::Current().sleepTimeout = -1;
   Report::AppStartup();
-  DeviceSettings::targetFrameRate = 60;
+  DeviceSettings::Current().targetFrameRate = 60;
 
   Progress(0);
   engine::Ref<LoadingScene> self(this);
@@ -102,7 +105,7 @@ void LoadingScene::LoadMain() {
 
 void LoadingScene::OnAuditAnswer(const std::string& payload) {
   if (payload == "success") {
-    if (LoadingScene* s = tCurrent) s->auditReqSuccess_ = true;
+    if (LoadingScene* s = current()) s->auditReqSuccess_ = true;
     if (SaveSystem* save = FBehaviour::Save()) save->Save(SaveKeys::isAudit, 1);
     if (EventMgr* bus = EventMgr::ins()) bus->pushEvent(EventName::EV_AUDIT);
     engine::Log::Info("归因注册成功,获取审核状态={}", 1);
@@ -115,7 +118,7 @@ void LoadingScene::OnAuditAnswer(const std::string& payload) {
 
 void LoadingScene::OnPreloadAnswer(const std::string& payload) {
   if (payload == "success") {
-    if (LoadingScene* s = tCurrent) s->mPreAdDone = true;
+    if (LoadingScene* s = current()) s->mPreAdDone = true;
     engine::Log::Info("广告预加载完成");
   } else {
     engine::Log::Info("广告预加载失败");

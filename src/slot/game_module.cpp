@@ -22,6 +22,7 @@
 #include "celebration/ui_dialog_extra_reward.h"
 #include "dialogs/ui_dialog_win.h"
 #include "economy/dialog_reward_exhibition.h"
+#include "economy/save_keys.h"
 #include "economy/ui_dialog_ad_treasure.h"
 #include "platform/platform_util.h"
 #include "dialogs/ui_presenter.h"
@@ -41,6 +42,7 @@
 #include "slot/game_ui.h"
 #include "slot/logic_billboard.h"
 #include "slot/main_reel.h"
+#include "slot/save_keys.h"
 #include "slot/slot_logic.h"
 #include "slot/symbol.h"
 
@@ -129,6 +131,9 @@ void GameModule::Start() {
   onEv(EventName::EV_WIN_DIALOG_SHOW, [this](const std::any&) { isWinDiaShow = true; });
   onEv(EventName::EV_TOTAL_WIN_ANIM, [this](const std::any&) { PlayTotalWinAnim(); });
   if (hooks.skillTutorialCheck) hooks.skillTutorialCheck();
+
+  // A line win the last run evaluated but was left before paying.
+  PayOwedLineWin();
 
   // 4. The first-run gift (after the board exists, so the screen is complete
   // behind the dialog).
@@ -799,6 +804,9 @@ void GameModule::CalcResult_Payline(std::function<void()> next) {
       next();
       return;
     }
+    // Owed from now until the credit below (free-spin wins are not saved).
+    if (!g.isFreeSpin)
+      if (SaveSystem* s = g.Save()) s->Save(SaveKeys::OwedLineWin, total);
     ExtendUtils::DoDelayCallBack(&g, 1.2f, [self, next, total, bet] {
       if (!self) return;
       GameModule& g = *self;
@@ -845,6 +853,23 @@ void GameModule::CalcResult_Payline(std::function<void()> next) {
   });
 }
 
+void GameModule::PayOwedLineWin() {
+  SaveSystem* s = Save();
+  ItemPresenter* bag = Bag();
+  if (!s || !bag) return;
+  const float owed = s->LoadFloat(SaveKeys::OwedLineWin, 0);
+  if (owed == 0) return;
+  s->Save(SaveKeys::OwedLineWin, 0.f);
+  if (!(owed > 0) || !std::isfinite(owed)) {
+    engine::Log::Error("Saved \"OwedLineWin\" {} is not an amount; dropped", owed);
+    return;
+  }
+  engine::Log::Info("GameModule: the last run left a line win of {} unpaid; paying it now", owed);
+  s->Save(SaveKeys::LastWinGold, owed);
+  auto source = bag->LedgerSource("line_win");
+  bag->AddGold(owed);
+}
+
 void GameModule::CreditLineWin(float total, const std::any& result, bool viaDialog) {
   float m = 1;
   if (const auto* f = std::any_cast<floatParam>(&result)) {
@@ -860,8 +885,11 @@ void GameModule::CreditLineWin(float total, const std::any& result, bool viaDial
     if (s) s->Save(SaveKeys::LastWinGold, mFreeSpinWinList[0]);
     pushEv(EventName::EV_FREE_SPIN_REWARD_CHANGE);
   } else {
-    // The credit and "LastWinGold" in the same frame.
-    if (s) s->Save(SaveKeys::LastWinGold, total);
+    // The credit, "LastWinGold" and the owed win paid off in the same frame.
+    if (s) {
+      s->Save(SaveKeys::LastWinGold, total);
+      s->Save(SaveKeys::OwedLineWin, 0.f);
+    }
     if (ItemPresenter* bag = Bag()) {
       auto source = bag->LedgerSource("line_win");
       bag->AddGold(total);

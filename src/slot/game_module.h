@@ -20,9 +20,12 @@
 //
 // What is saved when: the bet and the spin count when the spin starts; the
 // landed board before settlement; a line win when it is credited (gold and
-// "LastWinGold" in the same frame); free-spin wins are credited once, when
-// the sequence ends. Quitting mid-settlement therefore keeps every credit
-// made so far and never repeats one: settlement is not resumed on restart.
+// "LastWinGold" in the same frame), and from its evaluation until then it is
+// saved as owed ("OwedLineWin"), paid x1 at the next start if the game was
+// left in between (a kill under a big-win dialog); free-spin wins are
+// credited once, when the sequence ends (a sequence is not saved). Quitting
+// mid-settlement therefore keeps every credit made so far, owes the line win
+// not yet paid and never repeats one: settlement is not resumed on restart.
 #include <any>
 #include <array>
 #include <functional>
@@ -204,6 +207,7 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
   void FinishFreeSequence();
   void ContinueAutoSpinAfterFree();
   void CreditLineWin(float total, const std::any& result, bool viaDialog);
+  void PayOwedLineWin();
   void ShowSpinButton(bool spin);
   void SetMask(bool on);
   void ReadBetList();

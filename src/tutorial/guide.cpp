@@ -1,16 +1,18 @@
 #include "tutorial/guide.h"
 
 #include "core/save_system.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/world.h"
+#include "tutorial/save_keys.h"
 
 namespace {
 constexpr int kRaisedOrder = 51;
-constexpr const char* kGuideStep = "GuideStep";
-constexpr const char* kDoneSteps = "HasDoneTotalStep";
+constexpr const char* kGuideStep = SaveKeys::GuideStep;
+constexpr const char* kDoneSteps = SaveKeys::HasDoneTotalStep;
 }  // namespace
 
 void Guide::OnCreated() {

@@ -13,7 +13,7 @@
 
 #include "engine/resources.h"
 #include "engine/ui/text.h"
-#include "game_fixture.h"
+#include "support/game_world_fixture.h"
 #include "i18n/language.h"
 #include "i18n/text_language_ctrl.h"
 

@@ -22,7 +22,7 @@
 #include "fx/decorations.h"
 #include "fx/particle_system.h"
 #include "fx/screen_fit.h"
-#include "game_fixture.h"
+#include "support/game_world_fixture.h"
 #include "slot/dialog_rule.h"
 #include "slot/game_module.h"
 

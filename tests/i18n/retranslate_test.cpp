@@ -7,7 +7,7 @@
 #include "dialogs/f_dialog.h"
 #include "dialogs/ui_presenter.h"
 #include "engine/resources.h"
-#include "game_fixture.h"
+#include "support/game_world_fixture.h"
 #include "i18n/language.h"
 #include "i18n/language_drop_down_ctrl.h"
 

@@ -408,15 +408,23 @@ class KillTest : public SlotGameTest {
     FAIL() << "the spin never settled; open: " << open << " spinning " << s.game()->IsSpining << " free "
            << s.game()->isFreeSpin << " delays " << s.game()->PendingDelays() << " paused " << s.game()->IsPaused();
   }
+  // A line win evaluated but not yet credited at the kill is owed and paid,
+  // x1, when the game starts again; nothing else is paid.
+  static int64_t Owed(const Kill& k) {
+    auto it = k.prefs.find("OwedLineWin");
+    return it == k.prefs.end() ? 0 : static_cast<int64_t>(std::get<double>(it->second));
+  }
   void CheckRestarts() {
     ASSERT_GE(kills.size(), 10u);
     for (const Kill& k : kills) {
       EXPECT_EQ(static_cast<int64_t>(k.gold), k.credits - k.bets) << k.when;
       GameSession& again = Start(k.prefs);
-      EXPECT_EQ(again.Gold(), k.gold) << "restart after a kill " << k.when;
+      const double expect = k.gold + static_cast<double>(Owed(k));
+      EXPECT_EQ(again.Gold(), expect) << "restart after a kill " << k.when;
       again.RunToIdle();
-      EXPECT_EQ(again.Gold(), k.gold) << "nothing is paid twice after a kill " << k.when;
-      EXPECT_EQ(SumOf(Events(), "attribution", "102", "number"), 0) << k.when;
+      EXPECT_EQ(again.Gold(), expect) << "nothing is paid twice after a kill " << k.when;
+      EXPECT_EQ(SumOf(Events(), "attribution", "102", "number"), Owed(k)) << k.when;
+      EXPECT_EQ(again.prefs().GetFloat("OwedLineWin", 0), 0.f) << k.when;
     }
   }
   std::vector<Kill> kills;
@@ -432,6 +440,8 @@ TEST_F(KillTest, ALineWinWithItsDialogSurvivesAKillAtEveryStage) {
   PlaySpin(s, 0.4);
   ASSERT_NE(std::find_if(kills.begin(), kills.end(), [](const Kill& k) { return k.when.find("BigWin") != std::string::npos || k.when.find("MegaWin") != std::string::npos; }), kills.end())
       << "the win shows its dialog";
+  ASSERT_NE(std::find_if(kills.begin(), kills.end(), [](const Kill& k) { return Owed(k) > 0; }), kills.end())
+      << "some kills fall while the win is owed";
   session.reset();
   CheckRestarts();
 }

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <map>
 
+#include "audio/audio_helper.h"
 #include "celebration/ui_dialog_app_score.h"
+#include "engine/audio.h"
 #include "core/event_mgr.h"
 #include "core/event_names.h"
 #include "economy/const_lookup.h"
@@ -160,7 +162,7 @@ TEST_F(SpinCycleTest, ScattersDuringFreeSpinsDoNotRetriggerAndTheRibbonNamesTheM
   scatterBoard();
   s.Tap(s.Path("btnSpin"));
   int sequences = 0, freeSpins = 0, mostLeft = 0;
-  bool ribbonShown = false, wasFree = false;
+  bool ribbonShown = false, wasFree = false, freeMusic = false;
   EventMgr::ins()->registEvent(EventName::EV_CLICK_SPIN, s.game(), [&](const std::any&) {
     if (s.game()->isFreeSpin) ++freeSpins;
   });
@@ -169,6 +171,8 @@ TEST_F(SpinCycleTest, ScattersDuringFreeSpinsDoNotRetriggerAndTheRibbonNamesTheM
     if (s.game()->PlayingModel == PlayingModelType::Free && !s.game()->IsSpining) {
       scatterBoard();
       ribbonShown |= freeRibbon->activeInHierarchy();
+      if (AudioHelper* a = AudioHelper::Instance(); a && a->BGMAudioSource)
+        freeMusic |= a->BGMAudioSource->clip == a->GetClip(FrameConstants::SoundName::FREE_BG);
     }
     mostLeft = std::max(mostLeft, s.game()->freeSpinCounter);
     if (s.game()->isFreeSpin && !wasFree) ++sequences;
@@ -187,6 +191,10 @@ TEST_F(SpinCycleTest, ScattersDuringFreeSpinsDoNotRetriggerAndTheRibbonNamesTheM
   EXPECT_LE(mostLeft, 8);
   EXPECT_TRUE(ribbonShown) << "the free-spins ribbon shows during the sequence";
   EXPECT_FALSE(freeRibbon->activeSelf()) << "and hides after it";
+  EXPECT_TRUE(freeMusic) << "the free-spin music plays during the sequence";
+  AudioHelper* audio = AudioHelper::Instance();
+  ASSERT_TRUE(audio && audio->BGMAudioSource);
+  EXPECT_EQ(audio->BGMAudioSource->clip, audio->GetClip(FrameConstants::SoundName::GAME_MUSIC)) << "and the game's after";
 }
 
 TEST_F(SpinCycleTest, SkillOffersAlternateBetweenSpinsFromTheFifthOn) {
