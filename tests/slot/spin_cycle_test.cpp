@@ -7,6 +7,7 @@
 #include <map>
 
 #include "audio/audio_helper.h"
+#include "slot/payline_evaluator.h"
 #include "celebration/ui_dialog_app_score.h"
 #include "engine/audio.h"
 #include "core/event_mgr.h"
@@ -187,8 +188,10 @@ TEST_F(SpinCycleTest, ScattersDuringFreeSpinsDoNotRetriggerAndTheRibbonNamesTheM
   }
   ASSERT_TRUE(s.RunToIdle());
   EXPECT_EQ(sequences, 1) << "one sequence";
-  EXPECT_EQ(freeSpins, 8 + 3) << "8 for three scatters, 3 from the offer, none from the scatters they land";
-  EXPECT_LE(mostLeft, 8);
+  const int three = PaylineEvaluator::GetFreeCount(ConfigMgr::Current(), 3);
+  const int offer = ConstLookup::Int(ConstSettings::free_spin_extre);
+  EXPECT_EQ(freeSpins, three + offer) << "three scatters' spins, the offer's, none from the scatters they land";
+  EXPECT_LE(mostLeft, three);
   EXPECT_TRUE(ribbonShown) << "the free-spins ribbon shows during the sequence";
   EXPECT_FALSE(freeRibbon->activeSelf()) << "and hides after it";
   EXPECT_TRUE(freeMusic) << "the free-spin music plays during the sequence";
@@ -269,6 +272,34 @@ TEST_F(SpinCycleTest, MoneyMilestonesReportEachStepOnceAndAFallToo) {
   }
   EXPECT_EQ(reported(), (std::vector<std::string>{"1", "100", "5"}))
       << "step 1 once at 10 %, nothing within 10-19 %, 100 at the top, 5 after the fall";
+}
+
+// Every control of the bet and auto-spin row answers its tap with the click.
+TEST_F(SpinCycleTest, TheBetAutoAndRulesControlsAnswerWithTheClick) {
+  GameSession& s = Start(Returning());
+  ASSERT_TRUE(s.RunToIdle());
+  AudioHelper* audio = AudioHelper::Instance();
+  ASSERT_NE(audio, nullptr);
+  const std::string click = audio->GetClip(FrameConstants::SoundName::BUTTON);
+  ASSERT_FALSE(click.empty());
+  auto clicking = [&] {
+    int n = 0;
+    for (engine::AudioSource* src : audio->EffectSources())
+      if (src->clip == click && src->isPlaying()) ++n;
+    return n;
+  };
+  for (const char* control : {"Btn_BetPlus", "Btn_BetMinus", "Btn_MaxBet", "Btn_Auto", "Btn_Rule"}) {
+    s.Advance(1);  // the last click has ended
+    ASSERT_EQ(clicking(), 0) << control;
+    ASSERT_TRUE(s.Tap(s.Path(control)).value("ok", false)) << control;
+    EXPECT_GE(clicking(), 1) << control;
+    while (!s.Dialogs().empty()) {
+      s.Advance(0.6);
+      s.CloseOneDialog();
+      s.Advance(0.6);
+    }
+    if (s.game()->autoSpinList && s.game()->autoSpinList->activeSelf()) s.game()->ShowAutoSpinList(false);
+  }
 }
 
 }  // namespace
