@@ -109,11 +109,15 @@ class Component : public Object {
   void RefreshLive();
 
   Node* node_ = nullptr;
+  uint64_t seq_ = 0;  // creation order in its world (the order the frame runs components in)
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool live_ = false;  // OnEnable delivered, OnDisable not yet
   bool destroyRequested_ = false;
+  // Listed in the world's update / fixed-update list (see World::Step).
+  bool inUpdateList_ = false;
+  bool inFixedList_ = false;
   // Which per-frame hooks the component's class overrides (set by
   // AddComponent): the frame skips started components with nothing to run
   // without touching their node.
