@@ -94,6 +94,11 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
+  // What the draw and hit-test walks must know of a component without a
+  // cast (set by the constructors of the UI classes in engine/ui).
+  static constexpr uint8_t kDrawGraphic = 1, kDrawMask = 2, kDrawCanvasGroup = 4;
+  uint8_t drawRole() const { return drawRole_; }
+
   // Life-cycle hooks.
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -102,6 +107,9 @@ class Component : public Object {
   virtual void FixedUpdate(float /*dt*/) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+
+ protected:
+  uint8_t drawRole_ = 0;
 
  private:
   friend class Node;

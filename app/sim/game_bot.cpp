@@ -215,9 +215,12 @@ struct GameBot::Journey {
 
   bool Tap(engine::Node* n) {
     if (!n || !n->activeInHierarchy()) return false;
-    auto a = driver.Handle({{"cmd", "tap"}, {"path", n->Path()}});
-    if (trace && !a.value("ok", false)) std::fprintf(trace, "tap %s: %s\n", n->Path().c_str(), a.dump().c_str());
-    return a.value("ok", false);
+    // The driver's tap on the node's path, as a player's script would send
+    // it, without encoding and parsing its JSON.
+    const std::string path = n->Path();
+    const engine::Driver::TapResult r = driver.TapPath(path);
+    if (trace && !r.ok) std::fprintf(trace, "tap %s: %s\n", path.c_str(), r.error.c_str());
+    return r.ok;
   }
   bool TapName(const char* name) { return Tap(world.FindNode(name)); }
 
