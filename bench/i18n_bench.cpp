@@ -1,7 +1,8 @@
 // Languages: switching the language with the main screen and the settings
 // dialog open (every text re-translated and laid out again, as the frame that
 // draws them would; target <= 5 ms), and the shaped layout of a 40-character
-// Arabic or Thai label with the shaping cache warm (target <= 50 us).
+// Arabic or Thai label with the shaping cache warm (target <= 50 us), and the
+// Thai one wrapped at its word breaks.
 #include <benchmark/benchmark.h>
 
 #include "core/event_names.h"
@@ -31,7 +32,8 @@ void BM_LanguageSwitchWithDialogOpen(benchmark::State& state) {
   });
   world.LoadSceneNow("MainGame");
   world.Advance(0.5);
-  FBehaviour::uiPresenter()->OpenDialog(DialogSetting::Path);
+  // At once: a newcomer's welcome gift may be queued ahead of it.
+  FBehaviour::uiPresenter()->OpenDialog(DialogSetting::Path, {}, true);
   world.Advance(1.0);
   std::vector<engine::Text*> texts;
   world.sceneRoot()->GetComponentsInChildren<engine::Text>(texts, true);
@@ -48,13 +50,16 @@ void BM_LanguageSwitchWithDialogOpen(benchmark::State& state) {
   state.counters["texts"] = static_cast<double>(texts.size());
   engine::Node* spin = world.FindPath("MainGame/Canvas/Bottom/btnSpinExtern/btnSpin/Text");
   bool open = world.FindNode("DialogSetting") != nullptr;
-  if (!spin || !open || spin->GetComponent<engine::Text>()->text() != FBehaviour::GetLanguageStr("btn_spin"))
-    state.SkipWithError("the switch did not re-translate the screen with the dialog open");
+  if (!spin || !open)
+    state.SkipWithError(!spin ? "no spin button" : "the settings dialog is not open");
+  else if (spin->GetComponent<engine::Text>()->text() != FBehaviour::GetLanguageStr("btn_spin"))
+    state.SkipWithError(("the switch did not re-translate the spin button: '" +
+                         spin->GetComponent<engine::Text>()->text() + "'").c_str());
   engine::sdl::UnloadFonts();
 }
 BENCHMARK(BM_LanguageSwitchWithDialogOpen)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-void ShapedLabel(benchmark::State& state, const char* a, const char* b) {
+void ShapedLabel(benchmark::State& state, const char* a, const char* b, bool wrap = false) {
   std::string error;
   if (!engine::sdl::LoadFonts(&error)) {
     state.SkipWithError(error.c_str());
@@ -62,11 +67,11 @@ void ShapedLabel(benchmark::State& state, const char* a, const char* b) {
   }
   engine::World world;
   engine::Node* n = world.CreateNode("Label");
-  n->rect().sizeDelta = {900, 80};
+  n->rect().sizeDelta = wrap ? engine::Vec2{420, 160} : engine::Vec2{900, 80};
   auto* t = n->AddComponent<engine::Text>();
   t->fontSize = 44;
   t->bestFit = true;
-  t->wrap = false;
+  t->wrap = wrap;
   t->font = "Font/Lalezar_Regular/Lalezar-Regular SDF";
   // Two labels in turn, so each iteration lays out anew from warm shaping.
   t->SetText(a);
@@ -90,5 +95,11 @@ void BM_ShapedLayoutThai40(benchmark::State& state) {
   ShapedLabel(state, "ดูวิดีโอเพื่อรับฟรีสปินเพิ่มอีกสิบสองครั้ง", "สะสมชิ้นส่วนให้ครบเพื่อแลกรางวัลใหญ่วันนี้");
 }
 BENCHMARK(BM_ShapedLayoutThai40)->Unit(benchmark::kMicrosecond);
+
+// The same Thai labels wrapped on two lines at the words libthai finds.
+void BM_ShapedLayoutThai40Wrapped(benchmark::State& state) {
+  ShapedLabel(state, "ดูวิดีโอเพื่อรับฟรีสปินเพิ่มอีกสิบสองครั้ง", "สะสมชิ้นส่วนให้ครบเพื่อแลกรางวัลใหญ่วันนี้", true);
+}
+BENCHMARK(BM_ShapedLayoutThai40Wrapped)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "core/services.h"
 #include "core/utils.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "features/level_module.h"
+#include "features/save_keys.h"
 #include "platform/test_presenter.h"
 
 namespace {

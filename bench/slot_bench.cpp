@@ -8,7 +8,9 @@
 
 #include "core/save_system.h"
 #include "core/utils.h"
+#include "economy/save_keys.h"
 #include "engine/world.h"
+#include "platform/save_keys.h"
 #include "reference_generator.h"
 #include "slot/slot_logic.h"
 

@@ -14,7 +14,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The text faces are loaded at run time, so dpkg-shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core")
+# The text faces and the Thai word dictionary are loaded at run time, so
+# dpkg-shlibdeps cannot see them (it adds libthai0 itself).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, libthai-data")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -139,6 +139,9 @@ Json Driver::Handle(const Json& cmd) {
   auto it = cmd.find("cmd");
   if (it == cmd.end() || !it->is_string()) return Fail("bad command: missing \"cmd\"");
   const std::string name = it->get<std::string>();
+  // A command acts on this driver's world, whichever world of the thread
+  // was made last.
+  World::Scope current(world_);
   Json answer;
   try {
     if (name == "scene")

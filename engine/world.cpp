@@ -76,7 +76,13 @@ World::~World() {
   updateList_.clear();
   fixedList_.clear();
   pool_.reset();
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
+  // Newest first; a service made while another is destroyed goes too.
+  while (!serviceOrder_.empty()) {
+    const size_t slot = serviceOrder_.back();
+    serviceOrder_.pop_back();
+    std::shared_ptr<void> gone = std::move(services_[slot]);
+    gone.reset();
+  }
   services_.clear();
   }
   std::erase(tWorlds, this);
@@ -84,6 +90,9 @@ World::~World() {
 }
 
 World* World::Current() { return tCurrent; }
+
+World::Scope::Scope(World& world) : saved_(tCurrent) { tCurrent = &world; }
+World::Scope::~Scope() { tCurrent = saved_; }
 
 size_t World::NextServiceSlot() {
   static std::atomic<size_t> next{0};

@@ -62,6 +62,19 @@ class World {
   // The current world of this thread: the one running a frame, a scene load
   // or its teardown; otherwise the last one created and not yet gone.
   static World* Current();
+  // Makes `world` the current one of this thread for the scope's lifetime
+  // (the frame, a scene load and the teardown use it; so do driver commands,
+  // and tests reading one of two worlds).
+  class Scope {
+   public:
+    explicit Scope(World& world);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    World* saved_;
+  };
 
   // --- frames ---
   // Runs one frame of `dt` seconds of game time.

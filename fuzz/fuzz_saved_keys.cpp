@@ -24,6 +24,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "features/bingo_billboard_logic.h"
+#include "features/save_keys.h"
 #include "platform/ab_presenter.h"
 #include "slot/game_module.h"
 #include "slot/slot_board.h"

@@ -37,6 +37,21 @@ engine::Animator* AddAnim(Node* n, std::initializer_list<AnimState> states) {
   return a;
 }
 
+// A bonus egg that has been picked shows its broken shell (the lower half
+// with a jagged rim) under its prize; a fresh game shows whole eggs again.
+class BonusEggShell : public engine::Component {
+ public:
+  engine::Image* icon = nullptr;
+  engine::Animator* anim = nullptr;
+  void Update(float) override {
+    if (!icon || !anim) return;
+    const char* want = anim->currentState() == "posui" ? kOpen : kWhole;
+    if (icon->sprite != want) icon->sprite = want;
+  }
+  static constexpr const char* kWhole = "shape/egg";
+  static constexpr const char* kOpen = "shape/egg_open";
+};
+
 Node* BuildLineEffect(engine::World& w, Node* parent) {
   Node* root = w.CreateNode("BingoLine", parent);
   // Upright: the line's angle turns it onto rows (90) and diagonals (+-55).
@@ -208,6 +223,9 @@ Node* BuildBonusGame(Node* canvas) {
       coin->fadeGroup = face;
       face->SetActive(false);
 
+      auto* shellLook = icon->AddComponent<BonusEggShell>();
+      shellLook->icon = iconImg;
+      shellLook->anim = icon->GetComponent<engine::Animator>();
       auto* item = egg->AddComponent<BonusItem>();
       item->EggIcon = icon;
       item->RewardDisplayer = coin;

@@ -24,6 +24,7 @@
 #include "dialogs/dialog_effect.h"
 #include "economy/item_presenter.h"
 #include "economy/item_records.h"
+#include "economy/save_keys.h"
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/ui/canvas.h"
@@ -36,8 +37,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/world.h"
+#include "platform/save_keys.h"
 #include "screens/dev_keys.h"
 #include "screens/reward_dialogs.h"
+#include "screens/decor_placements.h"
 #include "screens/ui_kit.h"
 
 namespace screens {
@@ -369,6 +372,7 @@ Node* BuildCashOutDialog(World& w, Node* parent) {
   auto* scroll = view->AddComponent<engine::ScrollRect>();
   scroll->content = content;
   scroll->viewport = view;
+  FitTallPanel(panel, view);
 
   // The saved account, shown as typed; a tap edits it.
   Node* account = MakeNode(panel, "AccountShow", {0, -800}, {900, 50});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/render.h"
@@ -38,6 +39,26 @@ void RegisterAll() {
     p.Polygon(EggPoints({0.5f, 0.5f}, 0.4f, 0.5f), kShade);
     p.Polygon(EggPoints({0.5f, 0.51f}, 0.35f, 0.45f), kWhite);
     p.Ellipse({0.38f, 0.66f}, {0.07f, 0.12f}, kShine, 20);
+  });
+  // A broken egg: the lower shell with a jagged rim, its hollow, two bits.
+  Add("shape/egg_open", [](Painter& p) {
+    const Color inside{0.45f, 0.4f, 0.35f, 0.9f};
+    p.Ellipse({0.5f, 0.5f}, {0.36f, 0.12f}, inside, 32);
+    for (auto [r, c] : {std::pair{1.f, kShade}, std::pair{0.88f, kWhite}}) {
+      std::vector<Vec2> cup{{0.5f, 0.5f}};
+      for (int i = 0; i <= 24; ++i) {
+        float t = kPi + kPi * static_cast<float>(i) / 24;
+        cup.push_back({0.5f + std::cos(t) * 0.4f * r, 0.5f + std::sin(t) * 0.48f * r});
+      }
+      p.Polygon(cup, c);
+    }
+    for (int k = 0; k < 6; ++k) {
+      float x0 = 0.1f + 0.8f * static_cast<float>(k) / 6, x1 = 0.1f + 0.8f * static_cast<float>(k + 1) / 6;
+      p.Triangle({x0, 0.5f}, {x1, 0.5f}, {(x0 + x1) / 2, 0.62f}, kShade);
+      p.Triangle({x0 + 0.02f, 0.5f}, {x1 - 0.02f, 0.5f}, {(x0 + x1) / 2, 0.59f}, kWhite);
+    }
+    p.Triangle({0.12f, 0.8f}, {0.24f, 0.86f}, {0.16f, 0.95f}, kWhite);
+    p.Triangle({0.78f, 0.84f}, {0.9f, 0.8f}, {0.86f, 0.93f}, kWhite);
   });
   Add("shape/coin", [](Painter& p) {
     p.Circle({0.5f, 0.5f}, 0.5f, Color::Rgb(0xC98A12), 48);

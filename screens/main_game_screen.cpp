@@ -162,7 +162,10 @@ void BuildHud(Node* root) {
 
   // Last win: gold, money and gifts, each shown only when above 0.
   Node* last = MakeNode(root, "LastWin", {300, 745}, {440, 70});
-  MakeText(last, "LastWinLabel", {-150, 0}, {140, 50}, "WIN", 34, Palette::Cream);
+  // The total-win badge behind the label (it flashes when a total lands).
+  Node* badge = MakeNode(last, "TotalWin", {-150, 0}, {150, 60});
+  BuildTotalWinBadge(badge);
+  MakeText(badge, "LastWinLabel", {0, 0}, {140, 50}, "WIN", 34, Palette::Cream);
   Node* lastGold = MakeNode(last, "LastWinGold", {0, 0}, {200, 60});
   MakeText(lastGold, "LastWinGoldText", {0, 0}, {200, 60}, "0", 40, Palette::Gold)
       ->node()->AddComponent<TextValueChanger>()->initValue("{0:N0}", 0);
@@ -173,8 +176,9 @@ void BuildHud(Node* root) {
   MakeText(lastGift, "LastWinGiftText", {0, 0}, {90, 60}, "x0", 34, Color::Rgb(0xFF9DF5))
       ->node()->AddComponent<TextValueChanger>();
 
-  // The rules (paylines) button.
-  MakeButton(top, "Btn_Rule", {-500, -130}, {90, 90}, "i", Palette::Blue, 56);
+  // The rules (paylines) button, in the left column between the chest and
+  // the XP rush (clear of the level star).
+  MakeButton(root, "Btn_Rule", {-478, -90}, {90, 90}, "i", Palette::Blue, 56);
 }
 
 void BuildControls(Node* root) {
@@ -193,7 +197,9 @@ void BuildControls(Node* root) {
   auto* betText = MakeText(bet, "BetText", {0, -18}, {220, 64}, "1,000", 50, Palette::Gold);
   (void)betText;
   MakeButton(bet, "Btn_BetPlus", {190, 0}, {110, 110}, "+", Palette::Green, 70);
-  MakeButton(bottom, "Btn_MaxBet", {90, 0}, {150, 110}, "MAX", Palette::Blue, 44);
+  // MAX belongs to the bet controls: hidden with them in free spins and the
+  // bonus game, where the bet cannot change.
+  MakeButton(bet, "Btn_MaxBet", {340, 48}, {150, 90}, "MAX", Palette::Blue, 44);
 
   // The spin frame sits above the touch blocker: its stop button stays
   // tappable while a spin blocks the board.
@@ -204,12 +210,17 @@ void BuildControls(Node* root) {
   spin->node()->GetComponent<engine::Image>()->cornerRadius = 95;
   auto* stop = MakeButton(spinFrame, "Btn_Stop", {0, 0}, {280, 190}, "STOP", Palette::Red, 76);
   stop->node()->GetComponent<engine::Image>()->cornerRadius = 95;
+  // The round buttons' shine keeps inside their curved top.
+  for (engine::Button* b : {spin, stop})
+    if (Node* shine = b->node()->Find("Shine")) {
+      shine->rect().sizeDelta = {190, 64};
+      shine->rect().anchoredPosition = {0, 44};
+      shine->GetComponent<engine::Image>()->cornerRadius = 32;
+    }
   stop->SetInteractable(false);
   stop->node()->SetActive(false);
   MakeButton(bottom, "Btn_Auto", {90, 0}, {150, 110}, "AUTO", Palette::Purple, 40)->node()->rect().anchoredPosition = {
       90, -75};
-  bottom->Find("Btn_MaxBet")->rect().anchoredPosition = {90, 48};
-  bottom->Find("Btn_MaxBet")->rect().sizeDelta = {150, 90};
 
   // Free spins left, over the bet controls while free spins run.
   Node* free = MakeNode(bottom, "FreeSpinPanel", {-250, 0}, {480, 180});
@@ -249,7 +260,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   BuildJackpotMeter(canvas);
   BuildBgTrain(bg);
   MainReel* reels[5][5] = {};
-  BuildBoard(canvas, reels);
+  BuildBoard(MakeGameArea(canvas), reels);
   BuildControls(canvas);
   BuildTreasureChest(canvas, {-472, 196});
   AttachCashOutEntryPoints(world, canvas);
@@ -277,6 +288,7 @@ Node* BuildMainGame(engine::World& world, Node* root) {
   AttachBoardFeatures(game);
   AttachProgression(world, root, canvas, game);
   AttachTutorial(world, root, canvas, game);
+  GatherGameArea(canvas);
   return canvas;
 }
 

@@ -40,6 +40,7 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "fx/text_value_changer.h"
+#include "screens/decor_placements.h"
 #include "screens/ui_kit.h"
 
 namespace screens {
@@ -205,6 +206,7 @@ Node* BuildWin(World& w, Node* parent, const char* name, const std::string& titl
   LaterButton(fx, {0, -610});
   auto* d = root->AddComponent<D>();
   d->format = format;
+  DecorateWinDialog(root);
   return root;
 }
 
@@ -232,6 +234,7 @@ Node* BuildJackpot(World& w, Node* parent) {
   AmountBox(fx, {0, -160}, {760, 160}, "${0:N2}", Color::Rgb(0x7CFF9B), 96, "shape/dollar");
   ClaimButton(fx, "Btn_Collect", {0, -400}, L("collect"), false, Palette::Green);
   root->AddComponent<UIDialogJackpotWin>();
+  DecorateJackpotDialog(root);
   return root;
 }
 
@@ -404,6 +407,7 @@ Node* BuildExhibitionRow(Node* parent) {
   layout->childAlignment = engine::TextAnchor::MiddleCenter;
   for (int i = 0; i < 4; ++i) BuildExhibitionCell(row, i, 160);
   row->AddComponent<ExhibitionBlock>();
+  RefreshLayoutOnShow(row);
   return row;
 }
 
@@ -425,6 +429,7 @@ Node* BuildExhibition(World& w, Node* parent) {
   auto* vl = area->AddComponent<engine::VerticalLayoutGroup>();
   vl->childAlignment = engine::TextAnchor::UpperCenter;
   vl->spacing = 30;
+  RefreshLayoutOnShow(area);
   auto* sr = scroller->AddComponent<engine::ScrollRect>();
   sr->content = view;
   sr->viewport = scroller;
@@ -477,6 +482,7 @@ Node* BuildBigLevel(World& w, Node* parent) {
   MakeButton(fx, "Btn_Collect", {0, -580}, {360, 100}, L("collect"), Palette::Blue, 44);
   LaterButton(fx, {0, -700});
   root->AddComponent<UIDialogBigLevel>();
+  DecorateLevelUpDialog(root);
   return root;
 }
 
@@ -603,8 +609,10 @@ void RegisterRewardDialogTemplates() {
     Resources::RegisterTemplate(UIDialogExtraReward::Path, [](World& w, Node* p) { return BuildExtraReward(w, p); });
     Resources::RegisterTemplate(UIDialogAppScore::Path, [](World& w, Node* p) { return BuildAppScore(w, p); });
     Resources::RegisterTemplate(UIDialogADTreasure::Path, [](World& w, Node* p) {
-      return BuildOffer<UIDialogADTreasure>(w, p, "UIDialogADTreasure", L("treasure_1"), L("dlg_topup_body"),
-                                            "shape/chest", Color::Rgb(0xFFFFFF), "{0:N0}");
+      Node* root = BuildOffer<UIDialogADTreasure>(w, p, "UIDialogADTreasure", L("treasure_1"), L("dlg_topup_body"),
+                                                  "shape/chest", Color::Rgb(0xFFFFFF), "{0:N0}");
+      AddPrizeCarousel(EffectOf(root), {250, 250});
+      return root;
     });
     Resources::RegisterTemplate(UIDialogADMoreSpin::Path, [](World& w, Node* p) {
       return BuildOffer<UIDialogADMoreSpin>(w, p, "UIDialogADMoreSpin", L("dlg_more_spins"), L("dlg_more_spins_body"),

@@ -3,6 +3,7 @@
 #include "engine/prefs.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "i18n/text_language_ctrl.h"
 #include "engine/world.h"
 #include "screens/ui_kit.h"
 
@@ -29,9 +30,11 @@ void SaveWarning::Update(float /*dt*/) {
     mBanner->SetActive(false);
     return;
   }
-  std::string text = GetLanguageStr("save_failed_notice");
-  if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, error);
-  mText->SetText(text);
+  TextLanguageCtrl::ShowComposed(mText, [error] {
+    std::string text = GetLanguageStr("save_failed_notice");
+    if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, error);
+    return text;
+  });
   mBanner->SetActive(true);
 }
 

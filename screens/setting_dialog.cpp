@@ -5,7 +5,9 @@
 #include <mutex>
 
 #include "audio/audio_helper.h"
+#include "audio/save_keys.h"
 #include "core/constants.h"
+#include "core/save_keys.h"
 #include "core/save_system.h"
 #include "core/utils.h"
 #include "dialogs/dialog_effect.h"
@@ -75,7 +77,7 @@ void DialogSetting::OnShow(const std::any& param) {
   if (save) {
     if (btnMusic) btnMusic->SetIsOnWithoutNotify(save->LoadBool(FrameConstants::SaveKey::KEY_MUSIC_STATUS, true));
     if (btnSound) btnSound->SetIsOnWithoutNotify(save->LoadBool(FrameConstants::SaveKey::KEY_SOUND_STATUS, true));
-    if (btnShake) btnShake->SetIsOnWithoutNotify(save->LoadBool("shake_setting", false));
+    if (btnShake) btnShake->SetIsOnWithoutNotify(save->LoadBool(SaveKeys::shake_setting, false));
   }
   if (language) language->Highlight();
   if (AudioHelper* audio = AudioHelper::Instance()) audio->SoundPlay(SoundName::COM_DLG_S);
@@ -98,7 +100,7 @@ void DialogSetting::OnSound(bool on) {
 }
 
 void DialogSetting::OnShake(bool on) {
-  if (SaveSystem* save = Save()) save->Save("shake_setting", on);
+  if (SaveSystem* save = Save()) save->Save(SaveKeys::shake_setting, on);
   PlayButton();
   // Switching vibration on gives a short buzz, so the player feels the setting.
   if (on) Vibrate();
@@ -162,6 +164,12 @@ void MakeRow(Node* panel, const char* name, float y, const char* icon, const std
 // label, and the list of the twelve languages (two columns) over the dialog.
 void BuildLanguageChooser(Node* panel, float y) {
   MakeRow(panel, "LanguageRow", y, "shape/bell", "language");
+  // The label keeps clear of the wider chooser button (a right-to-left label
+  // sits against its right edge).
+  if (Node* label = panel->FindPath("LanguageRow/Label")) {
+    label->rect().sizeDelta.x = 310;
+    label->rect().anchoredPosition.x = -115;
+  }
   Node* lang = MakeNode(panel, "language", {0, 0}, {900, 1400});
   auto* dd = MakeButton(lang, "dropdown", {215, y}, {300, 90}, "", Palette::Blue, 36);
   auto* label = MakeText(dd->node(), "BtnText", {-20, 0}, {230, 70}, "", 36, Palette::White);

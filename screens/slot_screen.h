@@ -12,6 +12,9 @@ class MainReel;
 namespace screens {
 // The rules dialog template.
 void RegisterSlotTemplates();
+// Dresses `badge` as the HUD's total-win badge: its plate (the total-win
+// sprites, normal and lit) and its animator (trigger "hit": a pulse).
+void BuildTotalWinBadge(engine::Node* badge);
 // Creates the slot controller and the HUD under `root`, wired to the nodes of
 // the main screen under `canvas` and to the 25 cell reels.
 GameModule* BuildSlotGame(engine::World& world, engine::Node* root, engine::Node* canvas,

@@ -47,6 +47,10 @@ Node* BuildTransition(World& w, Node* parent, const std::string& name, const std
   Node* root = w.CreateNode(name, parent);
   const engine::Vec2 screen{engine::Screen::kDesignWidth, engine::Screen::kDesignHeight};
   root->rect().sizeDelta = screen;
+  // A transition covers the whole screen, the bonus game and the spin frame
+  // (raised above the touch blocker) included; dialogs stay above it.
+  root->overrideSorting = true;
+  root->sortingOrder = 98;
   // The art sits at `offset` from the root so the layer can place the root.
   Node* art = MakeNode(root, "Art", offset, screen);
   MakeImage(art, "Wash", {0, 0}, screen, Color{color.r, color.g, color.b, 0.85f});

@@ -7,6 +7,7 @@
 #include "screens/ui_kit.h"
 #include "slot/game_module.h"
 #include "tutorial/guide.h"
+#include "tutorial/save_keys.h"
 
 namespace screens {
 using engine::Color;
@@ -24,12 +25,22 @@ Guide* BuildGuide(engine::World& world, Node* root, Node* canvas) {
   dim->raycastTarget = true;  // the dimmer takes every touch but the guided button's
   engine::Image* finger = MakeImage(overlay, "finger", {0, 0}, {150, 150}, Palette::White, "shape/finger");
   finger->raycastTarget = false;
+  // The fingertip is the finger's anchor (it points at the guided button's
+  // centre), and the finger is drawn above the raised button.
+  finger->node()->rect().pivot = {0.5f, 0.97f};
+  finger->node()->overrideSorting = true;
+  finger->node()->sortingOrder = 52;
   auto* anim = finger->node()->AddComponent<engine::Animator>();
   anim->AddState({"tap", 0.8f, true, "", engine::AnimState::Visual::Bounce, 0.2f});
   auto* guide = overlay->AddComponent<Guide>();
-  guide->splitEggButton = canvas->FindPath("SkillSplitEgg/btn");
-  guide->moreEggButton = canvas->FindPath("SkillMoreEgg/btn");
-  guide->bankButton = canvas->FindPath("PiggyBank/btn");
+  // The side buttons sit in the fitted game area, below the canvas.
+  auto button = [canvas](const char* holder) -> Node* {
+    Node* h = canvas->Find(holder);
+    return h ? h->Find("btn") : nullptr;
+  };
+  guide->splitEggButton = button("SkillSplitEgg");
+  guide->moreEggButton = button("SkillMoreEgg");
+  guide->bankButton = button("PiggyBank");
   (void)world;
   return guide;
 }
@@ -43,7 +54,7 @@ void AttachTutorial(engine::World& world, Node* root, Node* canvas, GameModule* 
   game->hooks.tutorialCheck = [w, rootRef, canvasRef] {
     if (!rootRef || !canvasRef || Guide::instance()) return;
     SaveSystem* s = FBehaviour::Save();
-    if (!s || s->LoadInt("GuideStep", 0) > Guide::MaxStep) return;
+    if (!s || s->LoadInt(SaveKeys::GuideStep, 0) > Guide::MaxStep) return;
     BuildGuide(*w, rootRef.get(), canvasRef.get());
   };
   game->hooks.skillTutorialCheck = [] {

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsqlite3-dev libcli11-dev libspdlog-dev libfmt-dev libssl-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libfribidi-dev fonts-noto-core fonts-dejavu-core xvfb xauth
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libfribidi-dev libthai-dev fonts-noto-core fonts-dejavu-core xvfb xauth
   clang
 )
 missing=()

@@ -12,6 +12,8 @@ cmake --build --preset release --target eggline eggline-sim >/dev/null
 deb=$(ls -t build/release/eggline_*.deb | head -1)
 echo "package: $deb"
 dpkg-deb --info "$deb" | grep -E "Depends|Installed-Size" || true
+# Thai lines wrap at the words libthai finds.
+dpkg-deb -f "$deb" Depends | grep -q "libthai0" || { echo "the package does not depend on libthai0" >&2; exit 1; }
 scratch=$(mktemp -d)
 profile=$(mktemp -d)
 trap 'rm -rf "$scratch" "$profile"' EXIT

@@ -1,9 +1,11 @@
+#include "economy/save_keys.h"
 #include "ledger_print.h"
 
 #include <cstdio>
 #include <ctime>
 #include <cmath>
 #include <map>
+
 
 namespace app {
 
@@ -24,7 +26,7 @@ void PrintLedger(const engine::PreferencesStore& store, std::ostream& out) {
   }
   out << entries.size() << " entries\n";
   for (const auto& [item, sum] : sums) {
-    double stored = store.GetDouble("item:" + std::to_string(item), 0);
+    double stored = store.GetDouble(DirectKeys::ItemPrefix + std::to_string(item), 0);
     std::snprintf(line, sizeof line, "item %d: entries add up to %.2f, balance %.2f%s\n", item, sum, stored,
                   std::abs(sum - stored) > 1e-4 ? "  (differs)" : "");
     out << line;

@@ -18,6 +18,7 @@
 #include "dialogs/ui_presenter.h"
 #include "economy/item_presenter.h"
 #include "economy/item_records.h"
+#include "economy/save_keys.h"
 #include "engine/clock.h"
 #include "engine/driver.h"
 #include "engine/log.h"
@@ -29,6 +30,7 @@
 #include "screens/scenes.h"
 #include "sdk/simulated_sdk.h"
 #include "slot/game_module.h"
+#include "slot/save_keys.h"
 #include "tutorial/guide.h"
 
 namespace {
@@ -107,10 +109,22 @@ void GameStats::Merge(const GameStats& o) {
     curve[i].insert(curve[i].end(), o.curve[i].begin(), o.curve[i].end());
     std::sort(curve[i].begin(), curve[i].end());
   }
+  for (const auto& [name, m] : o.milestones) {
+    Milestone& to = milestones[name];
+    to.spins.insert(to.spins.end(), m.spins.begin(), m.spins.end());
+    to.millis.insert(to.millis.end(), m.millis.begin(), m.millis.end());
+    std::sort(to.spins.begin(), to.spins.end());
+    std::sort(to.millis.begin(), to.millis.end());
+  }
   if (o.slowestJourneyMillis > slowestJourneyMillis) {
     slowestJourneyMillis = o.slowestJourneyMillis;
     slowestJourneySpins = o.slowestJourneySpins;
   }
+}
+
+const std::vector<std::string>& GameStats::MilestoneNames() {
+  static const std::vector<std::string> names = {"first_top_up", "cash_price", "level_5", "level_20"};
+  return names;
 }
 
 uint64_t GameBotPlayerSeed(uint64_t runSeed, uint64_t player) { return Mix(runSeed ^ Mix(player + 0x5151)); }
@@ -136,6 +150,16 @@ struct GameBot::Journey {
   double topSince = 0;
   CashoutDetailInfo cash;
   bool hasCash = false;
+  // This journey's milestones: paid spins and play time when first met.
+  std::map<std::string, std::pair<int64_t, int64_t>> met;
+  void Meet(const char* name) {
+    if (!met.count(name)) met[name] = {static_cast<int64_t>(paid), PlayMillis()};
+  }
+  void CheckLevels() {
+    const int level = prefs->GetInt(SaveKeys::Level, 1);
+    if (level >= 5) Meet("level_5");
+    if (level >= 20) Meet("level_20");
+  }
   std::FILE* trace = nullptr;  // EGGLINE_BOT_TRACE=<file>: one line per look (debugging)
 
   Journey(const GameBotOptions& options, GameStats& s, uint64_t seed) : o(options), stats(s) {
@@ -147,6 +171,7 @@ struct GameBot::Journey {
     auto store = std::make_unique<LedgerPrefs>();
     prefs = store.get();
     prefs->onEntry = [this](const engine::LedgerEntry& e) { Book(e); };
+    if (o.startMoney > 0) prefs->SetDouble(DirectKeys::ItemPrefix + std::to_string(ItemType::MONEY), o.startMoney);
     world.SetPrefs(std::move(store));
     screens::RegisterScenes(world);
     platform::RegisterPlatformScreens(world);
@@ -159,8 +184,8 @@ struct GameBot::Journey {
     if (world.activeSceneName() != "MainGame") throw std::runtime_error("the game never reached the main screen");
     Tick();
     startTime = world.time();
-    startLevel = prefs->GetInt("Level", 1);
-    betIndex = prefs->GetInt("LastBet", 0);
+    startLevel = prefs->GetInt(SaveKeys::Level, 1);
+    betIndex = prefs->GetInt(SaveKeys::LastBet, 0);
     const auto offers = CashOutRecords::OffersOf(ExcelReader::ExchangeToolsConfig(), CashOutConst::kPageMoney);
     for (const auto& offer : offers)
       if (!hasCash || offer.amount < cash.conf.amount) {
@@ -279,6 +304,7 @@ struct GameBot::Journey {
     while (cash.ScheduleStep < CashOutConst::kSteps - 1 && CashOutRules::IsReady(cash, c)) {
       const int step = cash.ScheduleStep;
       CashOutRules::Advance(cash, c, world.clock().UnixSeconds());
+      if (step == 0) Meet("cash_price");
       ++stats.cashReached[static_cast<size_t>(step)];
       stats.cashSpins[static_cast<size_t>(step)] += paid;
       stats.cashMillis[static_cast<size_t>(step)] += PlayMillis();
@@ -305,11 +331,11 @@ struct GameBot::Journey {
   // Walks the bet ladder with the bet buttons to `want`.
   void SetBet(int want) {
     for (int i = 0; i < 16; ++i) {
-      const int cur = prefs->GetInt("LastBet", 0);
+      const int cur = prefs->GetInt(SaveKeys::LastBet, 0);
       if (cur == want) break;
       if (!TapName(cur < want ? "Btn_BetPlus" : "Btn_BetMinus")) break;
     }
-    betIndex = prefs->GetInt("LastBet", 0);
+    betIndex = prefs->GetInt(SaveKeys::LastBet, 0);
   }
 
   // Starts auto spin for a chunk that ends at or before the journey's end.
@@ -362,10 +388,11 @@ struct GameBot::Journey {
       } else if (g && g->IsIdle()) {
         stuckSince = -1;
         CheckCashOut();
+        CheckLevels();
         if (paid >= m || finishing) break;
         for (size_t c = nextCheckpoint; c < checkpoints.size() && checkpoints[c] <= paid; ++c) sample(c);
         const int want = WantedBet();
-        if (want != betIndex || prefs->GetInt("LastBet", 0) != want) SetBet(want);
+        if (want != betIndex || prefs->GetInt(SaveKeys::LastBet, 0) != want) SetBet(want);
         const uint64_t before = paid;
         const double gold = bag() ? bag()->GetGold() : 0;
         const bool autoStarted = o.autoSpin && o.betRaise <= 0 && StartAuto(m - paid);
@@ -374,6 +401,7 @@ struct GameBot::Journey {
           // Refused: the gold is not above the bet, the top-up dialog opens.
           if (!topUpSeen && gold <= Bet(betIndex)) {
             topUpSeen = true;
+            Meet("first_top_up");
             ++stats.topUpPlayers;
             stats.spinsToFirstTopUp += paid;
             stats.millisToFirstTopUp += PlayMillis();
@@ -404,7 +432,13 @@ struct GameBot::Journey {
     sample(checkpoints.size());
     stats.paidSpins += paid;
     stats.playMillis += PlayMillis();
-    stats.levelsGained += prefs->GetInt("Level", 1) - startLevel;
+    stats.levelsGained += prefs->GetInt(SaveKeys::Level, 1) - startLevel;
+    for (const std::string& name : GameStats::MilestoneNames()) {
+      auto it = met.find(name);
+      GameStats::Milestone& m = stats.milestones[name];
+      m.spins.push_back(it != met.end() ? it->second.first : GameStats::kNotMet);
+      m.millis.push_back(it != met.end() ? it->second.second : GameStats::kNotMet);
+    }
     for (const auto& [k, v] : sdk->ads) {
       stats.ads += v;
       stats.adsByPlacement[k] += v;
@@ -450,4 +484,8 @@ std::unordered_map<std::string, engine::PreferencesStore::Value> GameBot::PlayOn
 void GameBot::Run(uint64_t first, uint64_t count, std::atomic<uint64_t>& progress) {
   for (uint64_t p = first; p < first + count; ++p) PlayOne(p, progress);
   for (auto& c : mStats.curve) std::sort(c.begin(), c.end());
+  for (auto& [name, m] : mStats.milestones) {
+    std::sort(m.spins.begin(), m.spins.end());
+    std::sort(m.millis.begin(), m.millis.end());
+  }
 }

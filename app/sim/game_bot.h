@@ -35,6 +35,7 @@ struct GameBotOptions {
   double tick = 0.25;    // game seconds between two looks of the bot
   double frame = 0.25;   // frame length (tick / frame whole)
   int curvePoints = 20;  // gold balance samples over a journey (plus the start)
+  double startMoney = 0; // money the profile holds before the first start (to measure pacing near a price)
   std::string sdkJson = R"({"ready_after":0.5,"preload":{"after":0.2}})";
 };
 
@@ -73,6 +74,17 @@ struct GameStats {
   std::array<uint64_t, kCashSteps> cashSpins{};
   std::array<int64_t, kCashSteps> cashMillis{};
   int cashOfferAmount = 0;
+  // Milestones of a journey ("first_top_up", "cash_price" (the cheapest
+  // money offer's price covered), "level_5", "level_20"): per player the
+  // paid spins and play time when it was first met, kNotMet when it was not
+  // met within the journey. Kept sorted (each list on its own).
+  static constexpr int64_t kNotMet = INT64_MAX;
+  struct Milestone {
+    std::vector<int64_t> spins;
+    std::vector<int64_t> millis;
+  };
+  std::map<std::string, Milestone> milestones;
+  static const std::vector<std::string>& MilestoneNames();
   // Gold balance at each checkpoint of a journey, one entry per player.
   std::vector<std::vector<int64_t>> curve;
   std::vector<uint64_t> curveSpins;  // paid spins at each checkpoint

@@ -54,6 +54,17 @@ std::string Money(double micro) {
   return buf;
 }
 
+// The gold that is not a return on the bets: the newcomer's starting gift
+// and the top-ups that refill an empty purse. With them every journey that
+// plays on returns at least 1 by construction (nothing is lost but the end
+// balance), so the play return leaves them out.
+int64_t PlayExcluded(const std::map<std::string, int64_t>& gold) {
+  int64_t out = 0;
+  for (const char* src : {"new_player_gift", "top_up"})
+    if (auto it = gold.find(src); it != gold.end()) out += it->second;
+  return out;
+}
+
 }  // namespace
 
 int64_t Percentile(const std::vector<int64_t>& sorted, double q) {
@@ -96,6 +107,9 @@ Json GameStatsToJson(const GameStats& s) {
   j["curveSpins"] = s.curveSpins;
   j["slowestJourneyMillis"] = s.slowestJourneyMillis;
   j["slowestJourneySpins"] = s.slowestJourneySpins;
+  Json ms = Json::object();
+  for (const auto& [name, m] : s.milestones) ms[name] = {{"spins", m.spins}, {"millis", m.millis}};
+  j["milestones"] = ms;
   return j;
 }
 
@@ -161,6 +175,23 @@ GameStats GameStatsFromJson(const Json& j) {
   if (s.curve.size() != s.curveSpins.size()) Bad("curve", "does not match curveSpins");
   Read(j, "slowestJourneyMillis", s.slowestJourneyMillis);
   Read(j, "slowestJourneySpins", s.slowestJourneySpins);
+  if (auto ms = j.find("milestones"); ms != j.end()) {
+    if (!ms->is_object()) Bad("milestones", "must be an object");
+    for (const auto& [name, m] : ms->items()) {
+      GameStats::Milestone& out = s.milestones[name];
+      for (const char* part : {"spins", "millis"}) {
+        auto list = m.find(part);
+        if (list == m.end() || !list->is_array()) Bad("milestones." + name + "." + part, "must be a list");
+        std::vector<int64_t>& v = std::string(part) == "spins" ? out.spins : out.millis;
+        for (const auto& x : *list) {
+          if (!x.is_number_integer()) Bad("milestones." + name + "." + part, "holds a value that is not whole");
+          v.push_back(x.get<int64_t>());
+        }
+        std::sort(v.begin(), v.end());
+      }
+      if (out.spins.size() != out.millis.size()) Bad("milestones." + name, "has lists of different lengths");
+    }
+  }
   return s;
 }
 
@@ -194,6 +225,7 @@ GameReport BuildGameReport(const GameStats& s, int threads, double seconds) {
       allGold[src] += g;
     }
     e["return_per_bet"] = Ratio(static_cast<double>(won), static_cast<double>(b.betGold));
+    e["play_return_per_bet"] = Ratio(static_cast<double>(won - PlayExcluded(b.gold)), static_cast<double>(b.betGold));
     e["return_by_source"] = split;
     Json money = Json::object();
     for (const auto& [src, m] : b.moneyMicro)
@@ -214,6 +246,7 @@ GameReport BuildGameReport(const GameStats& s, int threads, double seconds) {
     allSplit[src] = Ratio(static_cast<double>(g), static_cast<double>(allBet));
   }
   j["return_per_bet"] = Ratio(static_cast<double>(allWon), static_cast<double>(allBet));
+  j["play_return_per_bet"] = Ratio(static_cast<double>(allWon - PlayExcluded(allGold)), static_cast<double>(allBet));
   j["return_by_source"] = allSplit;
 
   // Gold over a journey.
@@ -256,6 +289,24 @@ GameReport BuildGameReport(const GameStats& s, int threads, double seconds) {
                      {"avg_hours", Ratio(static_cast<double>(s.cashMillis[static_cast<size_t>(i)]) / 3.6e6, n)}});
   }
   j["cashout_cheapest_offer"] = {{"amount", s.cashOfferAmount}, {"steps", steps}};
+  Json milestones = Json::object();
+  for (const auto& [name, m] : s.milestones) {
+    const auto n = static_cast<double>(m.spins.size());
+    const auto reached = static_cast<double>(std::count_if(m.spins.begin(), m.spins.end(),
+                                                           [](int64_t v) { return v != GameStats::kNotMet; }));
+    auto at = [](const std::vector<int64_t>& v, double q, double scale) -> Json {
+      const int64_t x = Percentile(v, q);
+      if (v.empty() || x == GameStats::kNotMet) return nullptr;
+      return static_cast<double>(x) / scale;
+    };
+    milestones[name] = {{"players", m.spins.size()},
+                        {"share_met", Ratio(reached, n)},
+                        {"p10_spins", at(m.spins, 0.1, 1)},
+                        {"median_spins", at(m.spins, 0.5, 1)},
+                        {"p90_spins", at(m.spins, 0.9, 1)},
+                        {"median_hours", at(m.millis, 0.5, 3.6e6)}};
+  }
+  j["milestones"] = milestones;
   j["journeys_out_of_gold"] = s.outOfGold;
   j["journeys_stalled"] = s.stalls;
   j["threads"] = threads;
@@ -278,11 +329,13 @@ GameReport BuildGameReport(const GameStats& s, int threads, double seconds) {
   f("Eggline whole-game bot: %llu players, %llu paid spins (+%llu free), %.1f h of play (%.1f min per 100 spins)",
     (unsigned long long)s.players, (unsigned long long)s.paidSpins, (unsigned long long)s.freeSpins, hours,
     j["minutes_per_100_spins"].get<double>());
-  f("  return per bet       %.4f (all bets)", j["return_per_bet"].get<double>());
+  f("  return per bet       %.4f (all bets); from play %.4f (without the newcomer gift and top-ups)",
+    j["return_per_bet"].get<double>(), j["play_return_per_bet"].get<double>());
   for (const auto& [src, v] : allSplit.items()) f("    %-18s %.4f", src.c_str(), v.get<double>());
   for (const auto& e : perBet) {
-    f("  bet index %d (bet %.0f): %llu paid spins, return per bet %.4f", e["bet_index"].get<int>(), e["bet"].get<double>(),
-      (unsigned long long)e["paid_spins"].get<uint64_t>(), e["return_per_bet"].get<double>());
+    f("  bet index %d (bet %.0f): %llu paid spins, return per bet %.4f, from play %.4f", e["bet_index"].get<int>(),
+      e["bet"].get<double>(), (unsigned long long)e["paid_spins"].get<uint64_t>(), e["return_per_bet"].get<double>(),
+      e["play_return_per_bet"].get<double>());
     for (const auto& [src, v] : e["return_by_source"].items()) f("    %-18s %.4f", src.c_str(), v.get<double>());
     for (const auto& [src, v] : e["money_per_1000_spins_by_source"].items())
       f("    money %-12s $%.2f per 1,000 spins", src.c_str(), v.get<double>());
@@ -310,6 +363,18 @@ GameReport BuildGameReport(const GameStats& s, int threads, double seconds) {
     f("    press %d  %-36s %6llu players  %10.1f spins  %8.2f h", st["press"].get<int>(),
       st["needs"].get<std::string>().c_str(), (unsigned long long)st["players"].get<uint64_t>(),
       st["avg_spins"].get<double>(), st["avg_hours"].get<double>());
+  t += "  milestones           (paid spins: P10 / median / P90 of the players; - = not met in the journey)\n";
+  for (const auto& [name, m] : milestones.items()) {
+    auto txt = [](const Json& v) {
+      char b[32];
+      if (v.is_null()) return std::string("-");
+      std::snprintf(b, sizeof b, "%.0f", v.get<double>());
+      return std::string(b);
+    };
+    f("    %-16s %5.1f %% met  %8s %8s %8s  median %s h", name.c_str(), 100 * m["share_met"].get<double>(),
+      txt(m["p10_spins"]).c_str(), txt(m["median_spins"]).c_str(), txt(m["p90_spins"]).c_str(),
+      m["median_hours"].is_null() ? "-" : std::to_string(m["median_hours"].get<double>()).substr(0, 5).c_str());
+  }
   if (s.outOfGold || s.stalls)
     f("  journeys ended early %llu out of gold, %llu stalled", (unsigned long long)s.outOfGold,
       (unsigned long long)s.stalls);

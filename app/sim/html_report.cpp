@@ -211,6 +211,8 @@ std::string BuildGameHtml(const Json& j) {
   const double players = Get(j, "players");
   std::vector<Row> rows;
   rows.push_back({"Return per bet (all sources)", Num(Get(j, "return_per_bet")), "", "gold credited per gold staked"});
+  rows.push_back({"Return per bet from play", Num(Get(j, "play_return_per_bet")), "",
+                  "without the newcomer gift and the top-ups (with them a journey returns at least 1 by construction)"});
   const Json top = j.value("first_top_up", Json::object());
   auto share = RateInterval(top.value("players", 0.0), players, 1);
   rows.push_back({"Players meeting the top-up dialog", Num(top.value("share_of_players", 0.0), 3),
@@ -241,7 +243,47 @@ std::string BuildGameHtml(const Json& j) {
   s += "</head>\n<body>\n<h1>Eggline whole-game par sheet</h1>\n<p class=\"run\">" + runText + "</p>\n";
   s += "<p>" + Num(players, 0) + " players, " + Num(Get(j, "paid_spins"), 0) +
        " paid spins through the real game headless.</p>\n";
+  if (j.contains("targets")) {
+    int missed = 0;
+    std::string t = "<table class=\"figures\">\n<tr><th>Target</th><th>Interval</th><th>Measured</th><th></th></tr>\n";
+    for (const auto& r : j["targets"]) {
+      const bool met = r.value("met", false);
+      missed += met ? 0 : 1;
+      t += "<tr><td>" + Escape(r.value("target", std::string())) + "</td><td class=\"num\">" +
+           Escape(r.value("interval", std::string())) + "</td><td class=\"num\">" + Escape(r.value("value", std::string())) +
+           "</td><td class=\"note\">" + (met ? "met" : "<b>missed</b>") + "</td></tr>\n";
+    }
+    s += "<h2>Balance targets</h2>\n<p>" +
+         (missed ? std::to_string(missed) + " target(s) missed." : std::string("Every target met.")) + "</p>\n" + t +
+         "</table>\n";
+  }
   s += "<h2>Figures</h2>\n" + Table(rows);
+  if (j.contains("milestones")) {
+    std::vector<Row> ms;
+    auto txt = [](const Json& v, int d) { return v.is_number() ? Num(v.get<double>(), d) : std::string("not met"); };
+    for (const auto& [name, m] : j["milestones"].items())
+      ms.push_back({name, "median " + txt(m.value("median_spins", Json()), 0) + " paid spins",
+                    "P10 " + txt(m.value("p10_spins", Json()), 0) + " – P90 " + txt(m.value("p90_spins", Json()), 0),
+                    Num(100 * m.value("share_met", 0.0), 1) + " % of players met it; median " +
+                        txt(m.value("median_hours", Json()), 2) + " h"});
+    s += "<h2>Milestones of a journey</h2>\n<p>Per player the paid spins until the milestone was first met "
+         "(the interval column holds the players' P10 and P90, not a confidence interval).</p>\n" +
+         Table(ms);
+  }
+  if (j.contains("bet_runs") && !j["bet_runs"].empty()) {
+    std::vector<Row> br;
+    for (const auto& b : j["bet_runs"])
+      br.push_back({"bet index " + std::to_string(b.value("bet_index", 0)), Num(b.value("play_return_per_bet", 0.0), 4), "",
+                    Num(b.value("players", 0.0), 0) + " players, " + Num(b.value("paid_spins", 0.0), 0) + " paid spins"});
+    s += "<h2>Gold return from play at the other bet indexes</h2>\n" + Table(br);
+  }
+  if (j.contains("line_math")) {
+    const Json& m = j["line_math"];
+    std::vector<Row> lm;
+    for (const auto& [k, v] : m.items())
+      lm.push_back({k, v.is_number() ? Num(v.get<double>(), 4) : v.dump(), "", ""});
+    s += "<h2>Line math (math simulator)</h2>\n" + Table(lm);
+  }
   s += "<h2>Charts</h2>\n";
   const Json curve = j.value("gold_curve", Json::object());
   std::vector<double> xs;

@@ -25,6 +25,7 @@
 #include "game_bot.h"
 #include "game_report.h"
 #include "html_report.h"
+#include "par_sheet.h"
 #include "sim_player.h"
 #include "sim_stats_json.h"
 #include "sdk/sdk_config.h"
@@ -379,6 +380,7 @@ nlohmann::ordered_json GameRunFields(const GameBotOptions& g, const std::string&
           {"tick", g.tick},
           {"frame", g.frame},
           {"sdk", g.sdkJson},
+          {"start_money", g.startMoney},
           {"data_version", dataVersion}};
 }
 
@@ -491,6 +493,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.001, 2.0));
   app.add_option("--sdk", sdkFile, "--game: behaviour of the simulated SDK (JSON, as eggline --sdk)")
       ->check(CLI::ExistingFile);
+  app.add_option("--start-money", g.startMoney,
+                 "--game: money every player holds at the first start (pacing near a cash-out price)")
+      ->check(CLI::Range(0.0, 1e7));
 
   std::vector<std::string> mergeFiles;
   bool mergeJson = false;
@@ -501,11 +506,64 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   merge->add_flag("--json", mergeJson, "print the merged summary as JSON");
   merge->add_option("--report", mergeReport, "also write the HTML par sheet of the merged run");
+  std::string psMath, psGame, psNearTop, psReport;
+  std::vector<std::string> psBets;
+  bool psJson = false;
+  CLI::App* parSheet = app.add_subcommand(
+      "par-sheet", "the shipped par sheet: the headline bot run's page with every balance target checked");
+  parSheet->add_option("--game", psGame, "--game --json result at bet index 0 (the headline run)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  parSheet->add_option("--math", psMath, "math run (--spins N --json) for the line math")->check(CLI::ExistingFile);
+  parSheet->add_option("--bet", psBets, "--game --bet-index N --json results (one per bet index)")
+      ->check(CLI::ExistingFile);
+  parSheet->add_option("--near-top", psNearTop, "--game --start-money X --json result just below the top price")
+      ->check(CLI::ExistingFile);
+  parSheet->add_option("--report", psReport, "the page to write")->required();
+  parSheet->add_flag("--json", psJson, "print the page's summary as JSON");
+  parSheet->add_option("--data", dataDir, "data directory holding config/*.json")->check(CLI::ExistingDirectory);
   CLI11_PARSE(app, argc, argv);
 
   if (*merge) return Merge(mergeFiles, mergeJson, mergeReport);
+  if (*parSheet) {
+    if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
+    engine::Log::SetLevel(engine::LogLevel::Error);
+    auto read = [](const std::string& file) {
+      nlohmann::ordered_json j;
+      if (file.empty()) return j;
+      std::ifstream in(file, std::ios::binary);
+      j = nlohmann::ordered_json::parse(in);
+      if (!j.is_object() || !j.contains("run")) throw std::runtime_error(file + " is not a result of eggline-sim --json");
+      return j;
+    };
+    try {
+      ParSheetInputs in;
+      in.game = read(psGame);
+      if (in.game["run"].value("mode", std::string()) != "game")
+        throw std::runtime_error(psGame + " is not a --game result");
+      in.math = read(psMath);
+      in.nearTop = read(psNearTop);
+      for (const auto& b : psBets) in.bets.push_back(read(b));
+      nlohmann::ordered_json summary = ParSheetSummary(in);
+      std::string error;
+      if (!WriteHtmlReport(psReport, summary, error)) throw std::runtime_error(error);
+      int failed = 0;
+      for (const auto& t : summary["targets"]) {
+        if (!t.value("met", false)) ++failed;
+        if (!psJson)
+          std::printf("%s %-90s %-22s %s\n", t.value("met", false) ? "met " : "MISS", t.value("target", std::string()).c_str(),
+                      t.value("interval", std::string()).c_str(), t.value("value", std::string()).c_str());
+      }
+      if (psJson) std::cout << summary.dump(2) << "\n";
+      return failed == 0 ? 0 : 3;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "eggline-sim par-sheet: %s\n", e.what());
+      return 1;
+    }
+  }
   if (!game) {
-    for (const char* only : {"--players", "--policy", "--bet-raise", "--auto-spin", "--tick", "--frame", "--sdk"})
+    for (const char* only :
+         {"--players", "--policy", "--bet-raise", "--auto-spin", "--tick", "--frame", "--sdk", "--start-money"})
       if (app.count(only) > 0) {
         std::fprintf(stderr, "eggline-sim: %s needs --game\n", only);
         return 1;

@@ -111,17 +111,23 @@ void SdlDraw::AddTriangle(const SDL_FPoint p[3], const SDL_Color c[3]) {
     batchOpaque_ = opaque;
     SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   }
+  // Corners on whole pixels: SDL fills a pair of triangles that forms an
+  // upright rectangle as a rectangle whose position and size it truncates
+  // separately, which left pixel seams between the pieces of a rounded
+  // rectangle (its bands and corner fans); on whole pixels they meet exactly.
+  SDL_FPoint q[3];
+  for (int k = 0; k < 3; ++k) q[k] = {std::round(p[k].x), std::round(p[k].y)};
   size_t n = verts_.size();
   if (n >= 3) {
     const SDL_Vertex* prev = &verts_[n - 3];
     int shared = 0;
     for (int i = 0; i < 3; ++i)
       for (int k = 0; k < 3; ++k)
-        if (SameVertex(prev[k], p[i], c[i])) {
+        if (SameVertex(prev[k], q[i], c[i])) {
           ++shared;
           break;
         }
-    if (shared == 2 && !IsUprightRectangle(prev, p)) {
+    if (shared == 2 && !IsUprightRectangle(prev, q)) {
       // A zero-area separator keeps SDL from pairing the two.
       SDL_Vertex d{{-64.f, -64.f}, {0, 0, 0, 0}, {0, 0}};
       verts_.push_back(d);
@@ -129,7 +135,7 @@ void SdlDraw::AddTriangle(const SDL_FPoint p[3], const SDL_Color c[3]) {
       verts_.push_back(d);
     }
   }
-  for (int i = 0; i < 3; ++i) verts_.push_back({p[i], c[i], {0, 0}});
+  for (int i = 0; i < 3; ++i) verts_.push_back({q[i], c[i], {0, 0}});
 }
 
 void SdlDraw::SetClip(const DrawItem& item, const SDL_Rect* extra) {
@@ -455,6 +461,26 @@ void SdlDraw::DrawText(const DrawItem& item, const Text& text) {
   Color outlineC = text.outlineColor;
   outlineC.a *= item.alpha * text.tint.a;
 
+  // A skewed text draws each piece as a quad whose top edge is moved right
+  // by `skew` design units (an italic-like slant); else a plain copy.
+  auto skewed = [&](SDL_Texture* tex, Vec2 topLeft, float wd, float hd, SDL_Color c) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const Vec2 corner[4] = {{topLeft.x + text.skew, topLeft.y},
+                            {topLeft.x + wd + text.skew, topLeft.y},
+                            {topLeft.x + wd, topLeft.y - hd},
+                            {topLeft.x, topLeft.y - hd}};
+    const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex v[6];
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int k = 0; k < 6; ++k) {
+      v[k].position = ToScreen(xf.ToWorld(corner[order[k]]));
+      v[k].color = c;
+      v[k].tex_coord = uv[order[k]];
+    }
+    SDL_RenderGeometry(r_, tex, v, 6, nullptr, 0);
+  };
+
   Flush();
   for (size_t i = 0; i < lay.lines.size(); ++i) {
     const TextLine& line = lay.lines[i];
@@ -476,7 +502,8 @@ void SdlDraw::DrawText(const DrawItem& item, const Text& text) {
         int w, h;
         SDL_Texture* tex = TextTexture(piece, run.script, run.rtl, px, 0, w, h);
         if (!tex) continue;
-        float hDesign = h * lay.fontSize / px;
+        const float unit = lay.fontSize / px;  // one texture pixel in the node's units
+        float hDesign = h * unit;
         Vec2 local{lo.x + x0 + pen, lo.y + lineTop - (lay.lineHeight - hDesign) / 2};
         pen += w * lay.fontSize / px;
         SDL_FPoint at = ToScreen(xf.ToWorld(local));
@@ -487,15 +514,24 @@ void SdlDraw::DrawText(const DrawItem& item, const Text& text) {
           int ow, oh;
           if (SDL_Texture* otex = TextTexture(piece, run.script, run.rtl, px, outlinePx, ow, oh)) {
             SDL_Color oc = ToSdl(outlineC);
-            SDL_SetTextureColorMod(otex, oc.r, oc.g, oc.b);
-            SDL_SetTextureAlphaMod(otex, oc.a);
-            SDL_FRect d{at.x - outlinePx * sx, at.y - outlinePx * sy, ow * sx, oh * sy};
-            SDL_FPoint oc2{outlinePx * sx, outlinePx * sy};
-            SDL_RenderCopyExF(r_, otex, nullptr, &d, angle, &oc2, SDL_FLIP_NONE);
+            if (text.skew != 0) {
+              float o = outlinePx * unit;
+              skewed(otex, {local.x - o, local.y + o}, ow * unit, oh * unit, oc);
+            } else {
+              SDL_SetTextureColorMod(otex, oc.r, oc.g, oc.b);
+              SDL_SetTextureAlphaMod(otex, oc.a);
+              SDL_FRect d{at.x - outlinePx * sx, at.y - outlinePx * sy, ow * sx, oh * sy};
+              SDL_FPoint oc2{outlinePx * sx, outlinePx * sy};
+              SDL_RenderCopyExF(r_, otex, nullptr, &d, angle, &oc2, SDL_FLIP_NONE);
+            }
           }
         }
         SDL_Color c =
             ToSdl(run.hasColor ? Times(run.color, Color{text.tint.r, text.tint.g, text.tint.b, base.a}) : base);
+        if (text.skew != 0) {
+          skewed(tex, local, w * unit, h * unit, c);
+          continue;
+        }
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
         SDL_FRect dst{at.x, at.y, w * sx, h * sy};
@@ -606,7 +642,8 @@ SdlDraw::ItemSig SdlDraw::Signature(const DrawItem& item) const {
                    (static_cast<uint64_t>(txt->bold) << 24) | (static_cast<uint64_t>(txt->wrap) << 25) |
                    (static_cast<uint64_t>(txt->bestFit) << 26) | (static_cast<uint64_t>(txt->caret) << 27) |
                    (static_cast<uint64_t>(txt->richText) << 28) | (static_cast<uint64_t>(txt->caretIndex + 1) << 32));
-    for (float f : {txt->lineSpacing, txt->outlineWidth, static_cast<float>(txt->minFontSize)}) h = Mix(h, Bits(f));
+    for (float f : {txt->lineSpacing, txt->outlineWidth, static_cast<float>(txt->minFontSize), txt->skew})
+      h = Mix(h, Bits(f));
     h = MixColor(h, txt->outlineColor);
     // Text may spill out of its rectangle: take the laid-out block too.
     const TextLayout& lay = txt->Layout();
@@ -623,7 +660,7 @@ SdlDraw::ItemSig SdlDraw::Signature(const DrawItem& item) const {
     float x0 = std::min(b.x, tb.x), y0 = std::min(b.y, tb.y);
     float x1 = std::max(b.x + b.w, tb.x + tb.w), y1 = std::max(b.y + b.h, tb.y + tb.h);
     b = {x0, y0, x1 - x0, y1 - y0};
-    pad += txt->outlineWidth * std::fabs(xf.scale.y);
+    pad += (txt->outlineWidth + std::fabs(txt->skew)) * std::max(std::fabs(xf.scale.x), std::fabs(xf.scale.y));
   }
   if (item.clipped) {
     float x0 = std::max(b.x, item.clip.x), y0 = std::max(b.y, item.clip.y);

@@ -1,6 +1,7 @@
 #include "engine/ui/text.h"
 
 #include <fribidi.h>
+#include <thai/thwbrk.h>
 
 #include <algorithm>
 #include <cmath>
@@ -267,8 +268,45 @@ struct WorkLine {
   float width;
 };
 
+bool IsThai(char32_t c) { return c >= 0xE00 && c < 0xE80; }
+
+// Thai writes no spaces between words: libthai's dictionary finds the word
+// boundaries. Marks `breakBefore[i]` for every glyph a line may start at
+// inside a run of Thai letters.
+void ThaiWordBreaks(const std::vector<Glyph>& g, std::vector<uint8_t>& breakBefore) {
+  struct Breaker {
+    ThBrk* brk = th_brk_new(nullptr);
+    ~Breaker() {
+      if (brk) th_brk_delete(brk);
+    }
+  };
+  thread_local Breaker breaker;
+  thread_local std::vector<thwchar_t> run;
+  thread_local std::vector<int> pos;
+  if (!breaker.brk) return;
+  for (size_t i = 0; i < g.size();) {
+    if (!IsThai(g[i].c)) {
+      ++i;
+      continue;
+    }
+    size_t b = i;
+    while (i < g.size() && IsThai(g[i].c)) ++i;
+    run.clear();
+    for (size_t k = b; k < i; ++k) run.push_back(static_cast<thwchar_t>(g[k].c));
+    run.push_back(0);
+    pos.resize(i - b + 1);
+    int n = th_brk_wc_find_breaks(breaker.brk, run.data(), pos.data(), pos.size());
+    for (int k = 0; k < n; ++k)
+      if (pos[k] > 0 && static_cast<size_t>(pos[k]) < i - b) breakBefore[b + static_cast<size_t>(pos[k])] = 1;
+  }
+}
+
 void Wrap(const std::vector<Glyph>& g, float size, bool bold, float maxWidth, bool wrap, std::vector<WorkLine>& out) {
   const TextMetrics& m = *gMetrics;
+  thread_local std::vector<uint8_t> breakBefore;
+  breakBefore.assign(g.size(), 0);
+  if (wrap && maxWidth > 0 && std::any_of(g.begin(), g.end(), [](const Glyph& x) { return IsThai(x.c); }))
+    ThaiWordBreaks(g, breakBefore);
   size_t lineStart = 0;
   float width = 0;
   size_t lastBreak = std::string::npos;  // index of a break opportunity (after this glyph)
@@ -309,7 +347,7 @@ void Wrap(const std::vector<Glyph>& g, float size, bool bold, float maxWidth, bo
     if (IsBreakable(c)) {
       lastBreak = i;
       widthAtBreak = width;
-    } else if (i + 1 < g.size() && IsWide(g[i + 1].c)) {
+    } else if (i + 1 < g.size() && (IsWide(g[i + 1].c) || breakBefore[i + 1])) {
       lastBreak = i;
     }
   }

@@ -110,6 +110,9 @@ class Text : public Graphic {
   // Outline drawn around the glyphs, width in design pixels.
   float outlineWidth = 0;
   Color outlineColor{0, 0, 0, 1};
+  // An italic-like slant: the top edge of every glyph box is drawn this many
+  // design pixels to the right of its bottom edge (0 = upright).
+  float skew = 0;
 
   // A text caret (input fields): drawn before the character at caretIndex
   // of a single-line text (-1 or past the end: after the last character).

@@ -5,13 +5,19 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "analytics/save_keys.h"
 #include "core/fbehaviour.h"
 #include "core/save_system.h"
+#include "core/service.h"
 #include "engine/log.h"
 
 namespace {
-thread_local double tPlayTime = 0;
-thread_local IReportChannel* tChannel = nullptr;
+// Per world: where reports go and the play time of this run.
+struct ReportState {
+  IReportChannel* channel = nullptr;
+  double playTime = 0;
+};
+ReportState& State() { return core::CurrentService<ReportState>(); }
 
 const std::string kOne = "1";
 
@@ -29,8 +35,8 @@ std::string Report::Num(int v) { return std::to_string(v); }
 std::string Report::Num(long long v) { return std::to_string(v); }
 std::string Report::Num(float v) { return fmt::format("{}", v); }
 
-void Report::SetChannel(IReportChannel* channel) { tChannel = channel; }
-IReportChannel* Report::Channel() { return tChannel; }
+void Report::SetChannel(IReportChannel* channel) { State().channel = channel; }
+IReportChannel* Report::Channel() { return State().channel; }
 
 void Report::DoReport(const std::string& key, const Params& map, Action success, Action fail) {
   try {
@@ -47,7 +53,7 @@ void Report::DoReport(const std::string& key, const Params& map, Action success,
         if (fail) fail();
       }
     };
-    if (tChannel) tChannel->ReportEvent(key, map, std::move(answered));
+    if (IReportChannel* channel = State().channel) channel->ReportEvent(key, map, std::move(answered));
     else answered("1");
   } catch (const std::exception& e) {
     engine::Log::Error("上报有问题 ({})", e.what());
@@ -63,7 +69,7 @@ void Report::AttributionReport(AttributionReportType eventType, long long EventN
       if (first == "1") engine::Log::Info("归因上报成功：{} = {}", type, num);
       else if (first == "0") engine::Log::Info("归因上报失败：{} = {}", type, num);
     };
-    if (tChannel) tChannel->ReportEventCB(type, num, std::move(answered));
+    if (IReportChannel* channel = State().channel) channel->ReportEventCB(type, num, std::move(answered));
     else answered("1");
   } catch (const std::exception& e) {
     engine::Log::Error("归因上报有问题 ({})", e.what());
@@ -79,11 +85,12 @@ void Report::ReportMoneyGain(double money) {
 }
 
 void Report::GameTimeTick(float seconds) {
-  tPlayTime += seconds;
-  engine::Log::Debug("play time this run: {:.0f} s", tPlayTime);
+  double& playTime = State().playTime;
+  playTime += seconds;
+  engine::Log::Debug("play time this run: {:.0f} s", playTime);
 }
 
-double Report::PlayTimeThisRun() { return tPlayTime; }
+double Report::PlayTimeThisRun() { return State().playTime; }
 
 void Report::AppStartup() { Send("app_startup", {{"first", FirstFlag(SaveKeys::firstStartupApp, true)}}); }
 void Report::EnterHomePage() { Send("homepage_view", {{"first", FirstFlag(SaveKeys::firstEnterHomePage, false)}}); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/save_keys.h"
 #include "audio/sound_bank.h"
 #include "core/save_system.h"
 #include "engine/audio.h"

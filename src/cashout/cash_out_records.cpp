@@ -9,6 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "cashout/save_keys.h"
 #include "core/save_system.h"
 #include "economy/item_records.h"
 

@@ -6,7 +6,9 @@
 #include "core/save_system.h"
 #include "economy/item_presenter.h"
 #include "economy/item_records.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
+#include "platform/save_keys.h"
 
 namespace {
 int ReadSaved(SaveSystem* save, const char* key, int def) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "cashout/save_keys.h"
 #include "core/fbehaviour.h"
 #include "core/save_system.h"
 #include "engine/log.h"

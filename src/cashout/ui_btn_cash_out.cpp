@@ -11,6 +11,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "i18n/text_language_ctrl.h"
 
 namespace {
 constexpr engine::Color kDone = engine::Color::Rgb(0x0CB862);
@@ -30,6 +31,10 @@ void SetActive(engine::Node* n, bool on) {
 }
 void SetText(engine::Text* t, const std::string& s) {
   if (t && t->text() != s) t->SetText(s);
+}
+// A text built from translations: built again when the language changes.
+void SetLangText(engine::Text* t, std::function<std::string()> compose) {
+  if (t) TextLanguageCtrl::ShowComposed(t, std::move(compose));
 }
 }  // namespace
 
@@ -142,7 +147,7 @@ void UIBtnCashOut::Display() {
     mChannelIcon->SetNativeSize();
   }
   SetText(mPayoutTxt, fmt::format("${}", r.conf.withdrawAmount));
-  SetText(mStepTxt, CashOutTexts::Fill2("cashout_step", std::to_string(r.ScheduleStep + 1), "5"));
+  SetLangText(mStepTxt, [step = std::to_string(r.ScheduleStep + 1)] { return CashOutTexts::Fill2("cashout_step", step, "5"); });
   SetActive(mMoneyIcon, r.ScheduleStep == 0 && !gold);
   SetActive(mGoldIcon, r.ScheduleStep == 0 && gold);
   if (mBgLeft) mBgLeft->transform().sizeDelta.y = mBgLeftHeight;
@@ -158,8 +163,9 @@ void UIBtnCashOut::Display() {
     }
     SetText(mSliderTxt, gold ? fmt::format("{}/{}", Format::N0(balance), r.conf.amount)
                              : fmt::format("{}/${}", Format::DollarN2(balance), r.conf.amount));
-    SetText(mTipsTxt2, gold ? CashOutTexts::Fill("cashout_tip_price_gold", Format::N0(r.conf.amount))
-                            : CashOutTexts::Fill("cashout_tip_price_money", fmt::format("${}", r.conf.amount)));
+    SetLangText(mTipsTxt2, [gold, price = gold ? Format::N0(r.conf.amount) : fmt::format("${}", r.conf.amount)] {
+      return CashOutTexts::Fill(gold ? "cashout_tip_price_gold" : "cashout_tip_price_money", price);
+    });
     SetCashOutBtnState(balance >= r.conf.amount);
     ShowRows({QueueView::Waiting, QueueView::Waiting, QueueView::Waiting}, 0);
   } else if (r.ScheduleStep <= 3) {
@@ -171,7 +177,7 @@ void UIBtnCashOut::Display() {
     }
     SetText(mSliderTxt, fmt::format("{}/{}", have, need));
     static constexpr const char* kTips[4] = {"", "cash_out_7", "cash_out_8", "cash_out_9"};
-    SetText(mTipsTxt, CashOutTexts::Fill(kTips[r.ScheduleStep], std::to_string(need)));
+    SetLangText(mTipsTxt, [tag = kTips[r.ScheduleStep], n = std::to_string(need)] { return CashOutTexts::Fill(tag, n); });
     SetActive(mTipsTxt ? mTipsTxt->node() : nullptr, have < need);
     SetCashOutBtnState(have >= need);
     ShowRows({QueueView::Waiting, QueueView::Waiting, QueueView::Waiting}, 0);
@@ -197,7 +203,9 @@ void UIBtnCashOut::ShowQueue(int64_t now) {
   mCountdownRunning = v.showCountdown;
   SetActive(mCreditedTxt ? mCreditedTxt->node() : nullptr, v.showCountdown);
   if (v.showCountdown && now != mShownSecond)
-    SetText(mCreditedTxt, CashOutTexts::Fill("cashout_countdown", CashOutRules::FormatCountdown(v.remaining)));
+    SetLangText(mCreditedTxt, [left = CashOutRules::FormatCountdown(v.remaining)] {
+      return CashOutTexts::Fill("cashout_countdown", left);
+    });
   mShownSecond = now;
 }
 
@@ -209,8 +217,10 @@ void UIBtnCashOut::ShowRows(const std::array<int, 3>& states, int queueNumber) {
     int st = states[static_cast<size_t>(i)];
     row->SetState(st);
     const char* tag = kRowTags[i][st];
-    row->SetContent(i == 1 && st == QueueView::InProgress ? CashOutTexts::Fill(tag, Format::N0(queueNumber))
-                                                          : GetLanguageStr(tag));
+    bool place = i == 1 && st == QueueView::InProgress;
+    SetLangText(row->Content, [tag, place, n = Format::N0(queueNumber)] {
+      return place ? CashOutTexts::Fill(tag, n) : GetLanguageStr(tag);
+    });
   }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "i18n/text_language_ctrl.h"
 #include "engine/ui/toggle.h"
 
 namespace {
@@ -69,7 +70,9 @@ void BtnCashOutSwitch::SetBtnType(int type) {
     if (const auto* table = ConfigMgr::GetConfig_S<ExchangeToolsTable>(ExcelReader::kExchangeTools))
       if (const ExchangeTools* t = ExcelReader::GetExchagneToolsByTypeId(table, "200")) rate = t->exchangeRate;
     if (InterludeTxt) {
-      InterludeTxt->SetText(CashOutTexts::Fill("cashout_estimate", Format::DollarN2(gold * rate)));
+      TextLanguageCtrl::ShowComposed(InterludeTxt, [amount = Format::DollarN2(gold * rate)] {
+        return CashOutTexts::Fill("cashout_estimate", amount);
+      });
       SetActive(InterludeTxt->node(), true);
     }
   } else {
@@ -159,7 +162,7 @@ void UIDialogCashOut::OnShow(const std::any& param) {
   // Saved records are the truth: a channel may hold more than the table.
   EnsureCards(mCashOutDatas.LongestChannel());
   if (mTitle)
-    mTitle->SetText(GetLanguageStr(mSwitchType == CashOutConst::kPageGold ? "cashout_title_gold" : "cashout_title_money"));
+    TextLanguageCtrl::ShowTag(mTitle, mSwitchType == CashOutConst::kPageGold ? "cashout_title_gold" : "cashout_title_money");
   ShowBalance();
   ShowAccount();
   if (mPlatformType < 0 || mPlatformType >= CashOutConst::kChannels) mPlatformType = 0;
@@ -185,7 +188,8 @@ void UIDialogCashOut::ShowBalance() {
 void UIDialogCashOut::ShowAccount() {
   std::string account = PersonalInfoRules::LoadAccount();
   SetActive(mAccountShow, !account.empty());
-  if (mAccountTxt && !account.empty()) mAccountTxt->SetText(CashOutTexts::Fill("cashout_account_show", account));
+  if (mAccountTxt && !account.empty())
+    TextLanguageCtrl::ShowComposed(mAccountTxt, [account] { return CashOutTexts::Fill("cashout_account_show", account); });
 }
 
 void UIDialogCashOut::OnEditAccount() {

@@ -7,6 +7,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "i18n/text_language_ctrl.h"
 
 namespace {
 engine::InputField* Field(engine::Node* root, const char* name, int limit) {
@@ -25,10 +26,12 @@ const PersonalInfo* InfoOf(const std::any& param) {
 
 void ShowTip(engine::Text* tips, const std::string& tag, const std::string& field) {
   if (!tips) return;
-  std::string text = FBehaviour::GetLanguageStr(tag);
-  size_t at = text.find("{0}");
-  if (at != std::string::npos) text.replace(at, 3, FBehaviour::GetLanguageStr(field));
-  tips->SetText(text);
+  TextLanguageCtrl::ShowComposed(tips, [tag, field] {
+    std::string text = FBehaviour::GetLanguageStr(tag);
+    size_t at = text.find("{0}");
+    if (at != std::string::npos) text.replace(at, 3, FBehaviour::GetLanguageStr(field));
+    return text;
+  });
   tips->node()->SetActive(true);
 }
 

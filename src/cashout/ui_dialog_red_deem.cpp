@@ -8,6 +8,7 @@
 #include "cashout/cash_out_paths.h"
 #include "cashout/cash_out_records.h"
 #include "cashout/cash_out_texts.h"
+#include "cashout/save_keys.h"
 #include "cashout/ui_dialog_contact_us.h"
 #include "core/event_names.h"
 #include "core/format.h"
@@ -16,6 +17,7 @@
 #include "dialogs/dialog_effect.h"
 #include "economy/const_lookup.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/resources.h"
@@ -26,6 +28,7 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "i18n/text_language_ctrl.h"
+#include "platform/save_keys.h"
 
 namespace {
 void SetActive(engine::Node* n, bool on) {
@@ -114,33 +117,42 @@ void UIBtnRedeem::UpdateValue() {
   ItemPresenter* bag = Bag();
   double have = bag ? bag->getItemAmount(mKind) : 0;
   float value = 0;
-  std::string text;
+  // "<label> n/m" while a limit is checked (the label follows the language),
+  // else the pieces "n/m".
+  const char* label = nullptr;
+  std::string figures;
   if (mState == RedeemRules::Approving) {
     switch (RedeemRules::LoadLimitType()) {
       case RedeemRules::SpinLimit: {
         int spins = StepCounters::ReadCounter(SaveKeys::TotalSpinNum, 0);
-        text = fmt::format("{} {}/{}", GetLanguageStr("spin"), spins, 50);
+        label = "spin";
+        figures = fmt::format("{}/{}", spins, 50);
         value = static_cast<float>(spins) / 50.f;
         break;
       }
       case RedeemRules::AdLimit: {
         int ads = StepCounters::ReadCounter(SaveKeys::AdRewardPlayTimes, 0);
-        text = fmt::format("{} {}/{}", GetLanguageStr("cash_out_16"), ads, 20);
+        label = "cash_out_16";
+        figures = fmt::format("{}/{}", ads, 20);
         value = static_cast<float>(ads) / 20.f;
         break;
       }
       default: {
         int level = StepCounters::ReadCounter(SaveKeys::Level, 1);
-        text = fmt::format("{} {}/{}", GetLanguageStr("cash_out_17"), level, mCashOutLv);
+        label = "cash_out_17";
+        figures = fmt::format("{}/{}", level, mCashOutLv);
         value = static_cast<float>(level) / static_cast<float>(mCashOutLv);
         break;
       }
     }
   } else {
-    text = fmt::format("{}/{}", Format::F0(have), mNeed);
+    figures = fmt::format("{}/{}", Format::F0(have), mNeed);
     value = static_cast<float>(have / mNeed);
   }
-  if (mAmount) mAmount->SetText(text);
+  if (mAmount)
+    TextLanguageCtrl::ShowComposed(mAmount, [label, figures] {
+      return label ? GetLanguageStr(label) + " " + figures : figures;
+    });
   if (mSlider) mSlider->SetValueWithoutNotify(std::clamp(value, 0.f, 1.f));
   if (mBtnImage) mBtnImage->color = have >= mNeed ? kActive : engine::Color::Rgb(0x8A8A8A);
 }
@@ -322,7 +334,10 @@ void UIDialogLimit::Evaluate() {
       break;
   }
   const bool met = counter >= target;
-  if (mTextType) mTextType->SetText(CashOutTexts::Fill(kTags[mLimitType], fmt::format("{}/{}", counter, target)));
+  if (mTextType)
+    TextLanguageCtrl::ShowComposed(mTextType, [tag = kTags[mLimitType], n = fmt::format("{}/{}", counter, target)] {
+      return CashOutTexts::Fill(tag, n);
+    });
   if (mSlider) mSlider->SetValueWithoutNotify(std::clamp(static_cast<float>(counter) / target, 0.f, 1.f));
   if (met && mLimitType != RedeemRules::LevelLimit) {
     mLimitType = mLimitType == RedeemRules::SpinLimit ? RedeemRules::AdLimit : RedeemRules::LevelLimit;

@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "fx/text_value_changer.h"
+#include "i18n/text_language_ctrl.h"
 #include "platform/ab_presenter.h"
 #include "platform/ad_constants.h"
 #include "platform/ad_presenter.h"
@@ -135,7 +136,7 @@ void UIDialogJackpotWin::OnShowDeal(const std::any& /*param*/) {
     if (auto* anim = shown->GetComponent<engine::Animator>()) anim->Play("animation", true);
   if (engine::Node* name = TransformHelper::FindChildByName(node(), "JackpotName"))
     if (auto* t = name->GetComponent<engine::Text>()) {
-      t->SetText(GetLanguageStr(NameTag(carringType)));
+      TextLanguageCtrl::ShowTag(t, NameTag(carringType));
       t->color = NameColor(carringType);
     }
   if (AudioHelper* a = AudioHelper::Instance()) a->SoundPlay(KindSound());

@@ -49,6 +49,9 @@ inline constexpr std::string_view EV_SKILL_ACTIVATE_SPLIT_EGG = "EV_SKILL_ACTIVA
 // A win dialog (big, mega, cash reward) is showing: the slot machine holds
 // its between-spin prompts back for this settlement.
 inline constexpr std::string_view EV_WIN_DIALOG_SHOW = "EV_WIN_DIALOG_SHOW";
+// A reward total has landed in the last-win display: the slot machine plays
+// its total-win animation.
+inline constexpr std::string_view EV_TOTAL_WIN_ANIM = "EV_TOTAL_WIN_ANIM";
 inline constexpr std::string_view EV_languageChange = "EV_languageChange";
 
 // The complete catalogue; the event bus accepts registrations for these only.
@@ -62,6 +65,6 @@ inline constexpr std::array kAll = {
     EV_FLAGMENT_CHANGE, EV_FREE_SPIN_COUNT_CHANGE, EV_FREE_SPIN_REWARD_CHANGE, EV_GOLD_CHANGE,
     EV_LAST_GOLD_CHANGE, EV_LAST_MONEY_CHANGE, EV_MONEY_CHANGE, EV_REEL_COIN_SHOWUP, EV_REEL_EGG_SHOWUP,
     EV_REEL_FIREBALL_SHOWUP, EV_ROLLING_SPEEDUP_START, EV_ROLLING_SPEEDUP_STOP, EV_ROLLING_START,
-    EV_SKILL_ACTIVATE_MORE_EGG, EV_SKILL_ACTIVATE_SPLIT_EGG, EV_languageChange, EV_WIN_DIALOG_SHOW,
+    EV_SKILL_ACTIVATE_MORE_EGG, EV_SKILL_ACTIVATE_SPLIT_EGG, EV_languageChange, EV_WIN_DIALOG_SHOW, EV_TOTAL_WIN_ANIM,
 };
 }  // namespace EventName

@@ -5,6 +5,7 @@
 #include "core/config_mgr.h"
 #include "core/language_conf.h"
 #include "core/main_camera_locator.h"
+#include "core/save_keys.h"
 #include "core/save_system.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -13,10 +14,14 @@
 #include "engine/world.h"
 
 namespace {
-thread_local FBehaviour::DialogOpener tOpener;
-thread_local FBehaviour::LanguageSource tLanguage;
-thread_local FBehaviour::LanguageSink tLanguageSink;
-thread_local FBehaviour::Vibrator tVibrator;
+// What the layers above register, per world.
+struct FBehaviourHooks {
+  FBehaviour::DialogOpener opener;
+  FBehaviour::LanguageSource language;
+  FBehaviour::LanguageSink languageSink;
+  FBehaviour::Vibrator vibrator;
+};
+FBehaviourHooks& Hooks() { return core::CurrentService<FBehaviourHooks>(); }
 }  // namespace
 
 FBehaviour::~FBehaviour() {
@@ -36,21 +41,25 @@ void FBehaviour::RemoveEv(std::string_view eType) {
 }
 
 void FBehaviour::OpenDialog(const std::string& path, const std::any& param, bool isImmediately) {
-  if (!tOpener) {
+  const DialogOpener& opener = Hooks().opener;
+  if (!opener) {
     engine::Log::Error("OpenDialog('{}'): no dialog presenter in this world", path);
     return;
   }
-  tOpener(path, param, isImmediately);
+  opener(path, param, isImmediately);
 }
 
-void FBehaviour::SetDialogOpener(DialogOpener opener) { tOpener = std::move(opener); }
-void FBehaviour::SetLanguageSource(LanguageSource source) { tLanguage = std::move(source); }
-void FBehaviour::SetLanguageSink(LanguageSink sink) { tLanguageSink = std::move(sink); }
-std::string FBehaviour::CurrentLanguage() { return tLanguage ? tLanguage() : std::string("en"); }
-void FBehaviour::ChangeLanguage(const std::string& code) {
-  if (tLanguageSink) tLanguageSink(code);
+void FBehaviour::SetDialogOpener(DialogOpener opener) { Hooks().opener = std::move(opener); }
+void FBehaviour::SetLanguageSource(LanguageSource source) { Hooks().language = std::move(source); }
+void FBehaviour::SetLanguageSink(LanguageSink sink) { Hooks().languageSink = std::move(sink); }
+std::string FBehaviour::CurrentLanguage() {
+  const LanguageSource& source = Hooks().language;
+  return source ? source() : std::string("en");
 }
-void FBehaviour::SetVibrator(Vibrator v) { tVibrator = std::move(v); }
+void FBehaviour::ChangeLanguage(const std::string& code) {
+  if (const LanguageSink& sink = Hooks().languageSink) sink(code);
+}
+void FBehaviour::SetVibrator(Vibrator v) { Hooks().vibrator = std::move(v); }
 
 namespace {
 // A missing text is logged once per tag and language, not on every frame.
@@ -83,8 +92,8 @@ std::string FBehaviour::GetLanguageStr(std::string_view tag) {
 
 void FBehaviour::Vibrate() {
   SaveSystem* save = Save();
-  if (!save || !save->LoadBool("shake_setting", false)) return;
-  if (tVibrator) tVibrator(50);
+  if (!save || !save->LoadBool(SaveKeys::shake_setting, false)) return;
+  if (const Vibrator& vibrator = Hooks().vibrator) vibrator(50);
 }
 
 engine::Vec2 FBehaviour::CalPositionAt(const engine::RectTransform& from, const engine::RectTransform& at) {

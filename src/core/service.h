@@ -33,6 +33,18 @@ T*& ServiceSlotIn(engine::World* world) {
   return world->Service<ServiceStore<T>>().ptr;
 }
 
+// The current world's object of type T, made on first use and destroyed
+// with the world; without a world, the one of this thread. This is where the
+// game keeps per-world state that is not a component (hooks the layers above
+// register, the platform bridge, report counters), so two worlds on one
+// thread share none of it.
+template <class T>
+T& CurrentService() {
+  if (engine::World* w = engine::World::Current()) return w->Service<T>();
+  static thread_local T orphan;
+  return orphan;
+}
+
 // ServiceSlot<T>::ptr reads and writes the slot of the current world (T may
 // be incomplete where it is only read).
 template <class T>

@@ -1,6 +1,8 @@
 #include "dialogs/decor_effects.h"
 
+#include "core/timer_manager.h"
 #include "core/utils.h"
+#include "dialogs/ui_presenter.h"
 #include "dialogs/dialog_effect.h"
 #include "engine/resources.h"
 #include "engine/scheduler.h"
@@ -65,4 +67,63 @@ void ItemFalling::Start() {
 
 void ItemFalling::Fall(engine::Node* item, float seconds) {
   world()->tweens().MoveY(item, -HeightSpaceDis, seconds).SetEase(engine::Ease::InQuad).SetLoops(-1);
+}
+
+engine::Node* Carousel::image() { return node()->Find("CarouselImage"); }
+
+void Carousel::Start() {
+  if (engine::Node* img = image())
+    if (auto* i = img->GetComponent<engine::Image>(); i && !spritesList.empty()) i->sprite = spritesList[0];
+  engine::Ref<Carousel> self(this);
+  timer_ = TimerManager::Instance().CallActionDelta(
+      [self] {
+        if (self) self->Advance();
+      },
+      kPeriod, 0);
+}
+
+void Carousel::OnDestroy() {
+  if (timer_) TimerManager::Instance().DeleteTimer(timer_);
+  timer_ = 0;
+}
+
+void Carousel::Advance() {
+  engine::Node* img = image();
+  if (!img || spritesList.empty()) return;
+  engine::Ref<Carousel> self(this);
+  DialogEffect::Param out;
+  out.time = 0.3f;
+  out.endFunc = [self](const std::any&) {
+    if (!self) return;
+    self->index_ = (self->index_ + 1) % static_cast<int>(self->spritesList.size());
+    engine::Node* im = self->image();
+    if (!im) return;
+    if (auto* i = im->GetComponent<engine::Image>()) i->sprite = self->spritesList[static_cast<size_t>(self->index_)];
+    DialogEffect::Param in;
+    in.time = 0.3f;
+    DialogEffect::ScaleShow(im, in);
+  };
+  DialogEffect::ScaleHide(img, out);
+}
+
+void FixFullScreen::Start() {
+  engine::Ref<FixFullScreen> self(this);
+  // One frame later the presenter and the reference have their laid-out sizes.
+  world()->scheduler().Delay(this, 0, [self] {
+    if (self) self->Fix();
+  });
+}
+
+void FixFullScreen::Fix() {
+  UIPresenter* presenter = uiPresenter();
+  engine::Vec2 area = presenter ? presenter->node()->rect().Size()
+                                : engine::Vec2{engine::Screen::kDesignWidth, engine::Screen::kDesignHeight};
+  node()->rect().sizeDelta = area;
+  if (referenceObj) {
+    engine::Vec2 at = referenceObj->rect().WorldPosition();
+    if (engine::Node* parent = node()->parent()) at = parent->rect().WorldToLocal(at);
+    node()->rect().anchoredPosition.y = at.y;
+  }
+  fixed_ = true;
+  if (onFixed) onFixed();
 }

@@ -6,6 +6,12 @@
 //   Rotate360   a full turn every Time seconds, from start, without end
 //   ItemFalling one item per sprite falls from above the screen to below it
 //               at its own speed, restarting without end
+//   Carousel    its "CarouselImage" cycles through spritesList: every 4 s it
+//               pops out, takes the next sprite and pops back in
+//   FixFullScreen  one frame after start, sizes its element to the dialog
+//               presenter's area (the whole window, whatever its shape) and
+//               puts it at the height of referenceObj when one is given
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,4 +54,34 @@ class ItemFalling : public FEffect {
 
  private:
   void Fall(engine::Node* item, float seconds);
+};
+
+class Carousel : public FBehaviour {
+ public:
+  static constexpr float kPeriod = 4;
+  std::vector<std::string> spritesList;
+  void Start() override;
+  void OnDestroy() override;
+  // Pops the image out, moves to the next sprite and pops it back in.
+  void Advance();
+  int index() const { return index_; }
+
+ private:
+  engine::Node* image();
+  int index_ = 0;
+  int timer_ = 0;
+};
+
+class FixFullScreen : public FBehaviour {
+ public:
+  engine::Node* referenceObj = nullptr;
+  // Runs once the element has its full size (effects that fill the window
+  // start from here).
+  std::function<void()> onFixed;
+  void Start() override;
+  bool fixed() const { return fixed_; }
+
+ private:
+  void Fix();
+  bool fixed_ = false;
 };

@@ -7,9 +7,12 @@
 #include <random>
 
 #include "core/const_number.h"
+#include "core/const_settings.h"
+#include "economy/const_lookup.h"
 #include "core/event_names.h"
 #include "core/save_system.h"
 #include "core/sections.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -286,8 +289,22 @@ void ItemPresenter::InstallDefaultVirtualItemHook() {
       SaveSystem* s = Save();
       return s ? s->LoadInt(SaveKeys::TotalSpinNum, 0) : 0;
     }
+    if (type == ItemType::Bet) return CurrentBet();
     return 0;
   });
+}
+
+double ItemPresenter::CurrentBet() const {
+  // The bet ladder is parsed once per table load; the position is the saved
+  // "LastBet" (clamped to the ladder, as the slot controller reads it).
+  if (mBetStamp != ConfigMgr::LoadStamp_S() || mBets.empty()) {
+    mBets = core::ParseNumberList(ConstLookup::Str(ConstSettings::bet_list.id), ConstSettings::bet_list.range,
+                                  "const_value", ConstSettings::bet_list.id);
+    mBetStamp = ConfigMgr::LoadStamp_S();
+  }
+  SaveSystem* s = Save();
+  int i = s ? s->LoadInt(SaveKeys::LastBet, 0) : 0;
+  return mBets[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(mBets.size()) - 1))];
 }
 
 // ---------------------------------------------------------------- draws
@@ -411,7 +428,8 @@ float ItemPresenter::PlanAmount(const WeightPlan& p, int itemType, double distri
   double amount = p.valRange ? Utils::RandomRange(p.valMin, p.valMax) : p.valMin;
   amount *= PlanAttenuation(p, distributeAmount);
   if (itemType != ItemType::GOLD && itemType != ItemType::MONEY) amount = std::trunc(amount);
-  if (!p.conf->rate.empty()) amount *= calcRate(getItemAmount(itemType), p.conf->rate);
+  if (!p.conf->rate.empty())
+    amount *= calcRate(getItemAmount(p.conf->rate_type != 0 ? p.conf->rate_type : itemType), p.conf->rate);
   return static_cast<float>(amount);
 }
 
@@ -559,7 +577,14 @@ double ItemPresenter::calcRate(double amount, const std::string& rateId) const {
     big.resize(conf->rate.size());
     weights = big;
   }
-  for (size_t i = 0; i < conf->rate.size(); ++i) weights[i] = getRateWeight(conf->rate[i].damping, amount, conf->max, rateId);
+  int positive = 0, only = -1;
+  for (size_t i = 0; i < conf->rate.size(); ++i) {
+    weights[i] = getRateWeight(conf->rate[i].damping, amount, conf->max, rateId);
+    if (weights[i] > 0) ++positive, only = static_cast<int>(i);
+  }
+  // A step of the table with one candidate is that candidate: no draw is
+  // spent on it (the weighted pick could give nothing else).
+  if (positive == 1) return conf->rate[static_cast<size_t>(only)].mul;
   int i = randomByWeight(std::span<const int>(weights.data(), weights.size()));
   if (i < 0) throw ContentError("rate", rateId, "zero total weight at amount " + std::to_string(amount));
   return conf->rate[static_cast<size_t>(i)].mul;

@@ -60,7 +60,8 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   using VirtualAmountFunc = std::function<double(int type)>;
   void SetVirtualItemGetAmountFunc(VirtualAmountFunc func) { mVirtualItemGetAmountFunc = std::move(func); }
   // The game's hook: Gift = sum of the stored fragment amounts, SpinTime =
-  // saved "TotalSpinNum", anything else 0.
+  // saved "TotalSpinNum", Bet = the bet of the saved "LastBet" position in
+  // "bet_list", anything else 0.
   void InstallDefaultVirtualItemHook();
 
   void SetAttributionCounter(IAttributionCounter* counter) { mCounter = counter; }
@@ -198,6 +199,11 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   std::optional<float> ScanRule(const AttenuationConfig& rule, const WeightConfig& conf, int ownType,
                                 double distributeAmount) const;
   std::vector<Item> ConvertItem(const Item& item, int depth) const;
+
+  // The bet in force (ItemType::Bet): "bet_list" at the saved "LastBet".
+  double CurrentBet() const;
+  mutable uint64_t mBetStamp = UINT64_MAX;
+  mutable std::vector<double> mBets;
 
   mutable uint64_t mPlanStamp = UINT64_MAX;  // ConfigMgr load stamp the plans belong to
   mutable std::unordered_map<std::string, WeightPlan> mWeightPlans;

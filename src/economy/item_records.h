@@ -7,13 +7,14 @@
 #include "core/config_mgr.h"
 
 // Item types. Gold and money and the fragment kinds have stored amounts;
-// Gift and SpinTime are computed on demand.
+// Gift, SpinTime and Bet are computed on demand.
 struct ItemType {
   static constexpr int GOLD = 1;
   static constexpr int MONEY = 2;
   static constexpr int FragmentFirst = 1000;  // fragment kinds are 1000..1999
   static constexpr int Gift = 2000;
   static constexpr int SpinTime = 3000;
+  static constexpr int Bet = 3001;  // the bet in force (a rate reference for prizes that grow with the bet)
   static constexpr bool IsFragment(int t) { return t >= 1000 && t < 2000; }
 };
 
@@ -58,9 +59,12 @@ struct WeightConfig {
   std::string default_val;  // "n" or "min,max"
   std::vector<AttenuationConfig> attenuation;
   std::string rate;  // rate record applied to the amount; empty = none
+  // Item type whose amount the rate record looks at; 0 (or absent) = the
+  // drawn item's own type. ItemType::Bet scales a prize with the bet.
+  int rate_type = 0;
 };
 EGGLINE_RECORD(WeightConfig, id, type, itemid, weight, attenuation_reference, weight_attenuation, default_val,
-               attenuation, rate)
+               attenuation, rate, rate_type)
 
 // Table "reward".
 struct RewardConf {

@@ -1,7 +1,5 @@
 #include "economy/player.h"
 
-#include <openssl/evp.h>
-
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -10,29 +8,21 @@
 #include "analytics/report.h"
 #include "core/save_system.h"
 #include "core/utils.h"
+#include "economy/md5.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
 #include "engine/world.h"
 #include "i18n/language.h"
+#include "i18n/save_keys.h"
 #include "platform/platform_host.h"
 
 namespace {
-thread_local std::unique_ptr<PlayerDevice> tDevice;
-
-
-std::string Md5UpperHexNoPad(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &len, EVP_md5(), nullptr) != 1) return {};
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned int i = 0; i < len; ++i) {
-    unsigned char b = digest[i];
-    if (b >= 16) out += hex[b >> 4];
-    out += hex[b & 15];
-  }
-  return out;
-}
+// The device each world's player reads (tests install fakes).
+struct DeviceSlot {
+  std::unique_ptr<PlayerDevice> device;
+};
+std::unique_ptr<PlayerDevice>& Installed() { return core::CurrentService<DeviceSlot>().device; }
 }  // namespace
 
 std::string DesktopPlayerDevice::LocaleLanguage() const {
@@ -43,11 +33,12 @@ std::string DesktopPlayerDevice::LocaleLanguage() const {
   return "";
 }
 
-void Player::SetDevice(std::unique_ptr<PlayerDevice> device) { tDevice = std::move(device); }
+void Player::SetDevice(std::unique_ptr<PlayerDevice> device) { Installed() = std::move(device); }
 
 const PlayerDevice& Player::Device() {
-  if (!tDevice) tDevice = std::make_unique<DesktopPlayerDevice>();
-  return *tDevice;
+  std::unique_ptr<PlayerDevice>& installed = Installed();
+  if (!installed) installed = std::make_unique<DesktopPlayerDevice>();
+  return *installed;
 }
 
 Player* Player::instance() { return core::ServiceSlot<Player>::ptr; }
@@ -89,7 +80,7 @@ void Player::OnCreated() {
     NotchHeight = static_cast<float>(*notch);
     engine::Log::Info("手机屏刘海高度={}", *notch);
   }
-  DeviceSettings::targetFrameRate = 60;
+  DeviceSettings::Current().targetFrameRate = 60;
   // Localised texts follow the profile's language.
   FBehaviour::SetLanguageSource([] {
     Player* p = Player::instance();
@@ -119,7 +110,7 @@ std::string Player::GetUserId() {
   char text[64];
   std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &t);
   std::string seed = text + std::to_string(Utils::CurrentMillTimestamp() % 1000);
-  std::string hex = Md5UpperHexNoPad(seed);
+  std::string hex = economy::Md5UpperHexNoPad(seed);
   size_t n = std::min<size_t>(12, hex.empty() ? 0 : hex.size() - 1);
   std::string id = hex.substr(0, n);
   if (SaveSystem* save = Save()) save->Save(SaveKeys::UserId, id);

@@ -44,7 +44,8 @@ class Player : public FBehaviour {
   static std::string GetSystemLanguage();
   static bool IsSupportedLanguage(const std::string& code);
 
-  // Replaces the device (tests; a phone build). Null restores the desktop one.
+  // Replaces the current world's device (tests; a phone build). Null restores
+  // the desktop one.
   static void SetDevice(std::unique_ptr<PlayerDevice> device);
   static const PlayerDevice& Device();
 

@@ -13,6 +13,7 @@
 #include "dialogs/ui_dialog_win.h"
 #include "economy/const_lookup.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/ui/animation.h"
@@ -24,7 +25,7 @@
 #include "platform/test_presenter.h"
 
 namespace {
-constexpr const char* kProgressKey = "BankProgress";
+constexpr const char* kProgressKey = SaveKeys::BankProgress;
 constexpr const char* kIconNormal = "Common/img/changicon/ic_bank";
 constexpr const char* kIconFilling = "Common/img/changicon/ic_bank_op";
 }  // namespace

@@ -14,6 +14,7 @@
 #include "economy/const_lookup.h"
 #include "economy/hud_targets.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "economy/ui_dialog_ad_money.h"
 #include "engine/log.h"
 #include "engine/ui/selectable.h"
@@ -174,8 +175,9 @@ void UIBtnTreasure::OnTap() {
         if (self->TV) self->TV->SetInteractable(true);
         self->ApplyAudit();
       });
-    self->Pay();
+    // The next amount is shown as it stood before this payout.
     self->ShowAmount();
+    self->Pay();
   });
 }
 
@@ -187,10 +189,20 @@ void UIBtnTreasure::Pay() {
     engine::Log::Error("UIBtnTreasure: payout not possible: {}", e.what());
     return;
   }
+  // Credited in the frame the ad reports success, with the payout count in
+  // the same commit: a kill while the toast shows neither loses the money
+  // nor pays it twice. The toast and the notes' flight only show it.
+  if (ItemPresenter* bag = Bag()) {
+    auto source = bag->LedgerSource("treasure_chest");
+    bag->AddMoney(amount);
+  }
+  rewardTimes += 1;
+  if (SaveSystem* save = Save()) save->Save(SaveKeys::TreasureRewardTimes, rewardTimes);
+  Report::ReportFloatChestReward(amount);
   engine::Ref<UIBtnTreasure> self(this);
   UIDialogNormalBase::Param p;
   p.value = Format::Fixed2(amount);
-  p.callfunc = [self, amount](const std::any& pos) {
+  p.callfunc = [self](const std::any& pos) {
     if (!self) return;
     if (const auto* from = std::any_cast<engine::Vec2>(&pos)) {
       EffectDisplayer::ParamFlyGold fly;
@@ -199,16 +211,6 @@ void UIBtnTreasure::Pay() {
       fly.type = 2;
       self->pushEv(EventName::EV_EFF_FLY_GOLD, fly);
     }
-    ExtendUtils::DoDelayCallBack(self.get(), 1.5f, [self, amount] {
-      if (!self) return;
-      if (ItemPresenter* bag = Bag()) {
-        auto source = bag->LedgerSource("treasure_chest");
-        bag->AddMoney(amount);
-      }
-      self->rewardTimes += 1;
-      if (SaveSystem* save = Save()) save->Save(SaveKeys::TreasureRewardTimes, self->rewardTimes);
-      Report::ReportFloatChestReward(amount);
-    });
   };
   OpenDialog(UIDialogADMoney::Path, p);
 }

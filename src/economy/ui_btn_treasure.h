@@ -8,8 +8,9 @@
 // s, hidden tv[2] s). The whole chest ("Chest") is shown only outside review
 // mode. Taps closer than 1 s to the last one are ignored.
 //
-// The payout - the money and the raised payout count - is written in one
-// frame, so a restart neither repeats nor loses it.
+// The payout - the money and the raised payout count - is written in the
+// frame the ad reports success, before the toast shows it, so a kill at any
+// later moment neither repeats nor loses it.
 #include <cstdint>
 #include <map>
 #include <memory>

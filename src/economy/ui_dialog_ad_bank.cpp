@@ -14,6 +14,7 @@
 #include "engine/world.h"
 #include "fx/effect_displayer.h"
 #include "fx/text_value_changer.h"
+#include "i18n/text_language_ctrl.h"
 #include "platform/ab_presenter.h"
 #include "platform/ad_constants.h"
 
@@ -89,6 +90,9 @@ void UIDialogADBank::ADSuccessDeal() {
   SetWatchVisible(false);
   Sfx(SoundName::BEILV_ROLL);
   isWatchFinish = true;
+  // The payout is made now, with the ad's answer; the roll and the coins'
+  // flight only show it while the dialog animates out.
+  RunCallbackNow();
   const bool gold = mData.type == 1;
   if (TextValueChanger* t = gold ? TextGold : TextMoney)
     t->SetValue(mData.rewardGold, TextValueChanger::FormatOf(gold ? "{0:N0}" : "${0:N1}"), MoneyRollDuration);
@@ -114,7 +118,9 @@ void UIDialogADBankProgress::OnCreated() {
   if (ABPresenter* ab = Ab())
     if (ab->commonAdCtg && ab->commonAdCtg->constants) boost = ab->commonAdCtg->constants->boost;
   if (auto* t = TransformHelper::FindChildByName<engine::Text>(node(), "ProgressText"))
-    t->SetText(GetLanguageStr("bank_2") + std::to_string(static_cast<int>(boost * 100)) + "%");
+    TextLanguageCtrl::ShowComposed(t, [pct = std::to_string(static_cast<int>(boost * 100))] {
+      return GetLanguageStr("bank_2") + pct + "%";
+    });
 }
 
 void UIDialogADBankProgress::OnShow(const std::any& param) {

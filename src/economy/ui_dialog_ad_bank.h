@@ -3,10 +3,11 @@
 //
 // UIDialogADBank pays a full bank after the rewarded ad "reward_bank": its
 // parameter's rewardGold is the payout and type 1 means gold (else money);
-// only the matching text shows. A successful claim rolls the text, sends the
-// coins or notes to their counter and closes; the callfunc then receives the
-// multiplier 1.0 (a double). The close button pays nothing (the callfunc gets
-// nothing).
+// only the matching text shows. A successful claim runs the callfunc at once
+// with the multiplier 1.0 (a double) - the payout is saved with the ad's
+// answer - then rolls the text, sends the coins or notes to their counter and
+// closes. The close button pays nothing (the callfunc gets nothing, when the
+// dialog has closed).
 //
 // UIDialogADBankProgress offers more bank progress for the rewarded ad
 // "reward_bankboost"; its callfunc receives true when the ad was watched.

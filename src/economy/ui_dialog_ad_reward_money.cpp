@@ -75,7 +75,8 @@ void UIDialogADRewardMoney::OnClose() {
     if (!self) return;
     EffectDisplayer::ParamFlyGold p;
     p.startPos = to;
-    self->pushEv(EventName::EV_EFF_EPIC_GET_REWARD, p);
     self->UIDialogBSWin::OnClose();
+    self->pushEv(EventName::EV_TOTAL_WIN_ANIM);
+    self->pushEv(EventName::EV_EFF_EPIC_GET_REWARD, p);
   });
 }

@@ -53,6 +53,19 @@ void UIDialogADTreasure::ReportClose() { Report::ReportFloatRewardDlgClick(0); }
 void UIDialogADTreasure::ADSuccessDeal() {
   if (isStartReward) return;
   UIDialogADWin::ADSuccessDeal();
+  // The gold is credited in the frame the ad reports its success, so the
+  // frame's commit saves it with the ad's answer: a kill during the second
+  // the coins fly neither loses it nor lets it be paid again.
+  if (mPaid == 0) {
+    auto cb = std::move(mPaidFunc);
+    mPaidFunc = nullptr;
+    if (cb) cb(std::any{});
+    if (ItemPresenter* bag = Bag()) {
+      auto source = bag->LedgerSource("top_up");
+      bag->AddGold(goldAmount);
+      mPaid = goldAmount;
+    }
+  }
   if (world()) {
     EffectDisplayer::ParamFlyGold fly;
     fly.startPos = textDoller ? textDoller->transform().WorldCenter() : transform().WorldCenter();
@@ -60,18 +73,11 @@ void UIDialogADTreasure::ADSuccessDeal() {
     fly.type = 1;
     pushEv(EventName::EV_EFF_FLY_GOLD, fly);
   }
+  // The second that follows is the coins' flight only.
   engine::Ref<UIDialogADTreasure> self(this);
   uint64_t seq = mShowSeq;
   ExtendUtils::DoDelayCallBack(this, 1.f, [self, seq] {
-    if (!self || self->mShowSeq != seq || self->IsClosing() || self->mPaid != 0) return;
-    auto cb = std::move(self->mPaidFunc);
-    self->mPaidFunc = nullptr;
-    if (cb) cb(std::any{});
-    if (ItemPresenter* bag = Bag()) {
-      auto source = bag->LedgerSource("top_up");
-      bag->AddGold(self->goldAmount);
-      self->mPaid = self->goldAmount;
-    }
+    if (!self || self->mShowSeq != seq || self->IsClosing()) return;
     self->OnClose();
   });
 }

@@ -3,8 +3,9 @@
 // queue (with an empty parameter, or UIDialogWin::Param whose callfunc runs
 // when the gold is paid) when the bet is not covered. The claim - free for
 // the first getGoldReward.rewardAdIdx - 1 showings, else after the rewarded ad
-// "reward_buy" - pays "FLOAT_COINS_REWARD" gold once, 1 s after the ad, and
-// closes. The close button pays nothing; the interstitial "inter_buy" may
+// "reward_buy" - pays "FLOAT_COINS_REWARD" gold once, in the frame the ad
+// reports success (so a kill right after the ad keeps it), lets the coins
+// fly to the gold counter for 1 s and closes. The close button pays nothing; the interstitial "inter_buy" may
 // follow 1 s later.
 #include "economy/ui_dialog_ad_win.h"
 

@@ -6,6 +6,7 @@
 #include "core/utils.h"
 #include "dialogs/dialog_effect.h"
 #include "dialogs/ui_presenter.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/ui/selectable.h"
 #include "engine/world.h"
@@ -215,6 +216,12 @@ void UIDialogADWin::OnBtnClose() {
 
 void UIDialogADWin::PlayInterAD() {
   if (ADPresenter* ad = Ad()) ad->PlayInters(interTag.empty() ? adType : interTag, {}, {}, {}, ab);
+}
+
+void UIDialogADWin::RunCallbackNow() {
+  auto cb = std::move(mData.callfunc);
+  mData.callfunc = nullptr;  // the close then has nothing left to run
+  if (cb) cb(CloseResult());
 }
 
 void UIDialogADWin::OnClose() {

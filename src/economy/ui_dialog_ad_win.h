@@ -96,6 +96,11 @@ class UIDialogADWin : public UIDialogWin {
   // What the parameter's callfunc receives when the dialog closes (nothing
   // here; the multiplier dialogs hand back their multiplier).
   virtual std::any CloseResult() const { return {}; }
+  // Runs the parameter's callfunc now with CloseResult() instead of when the
+  // close animation ends (once per showing): a dialog whose callback pays
+  // calls it in the frame the reward is won, so a kill while it animates out
+  // neither loses the reward nor pays it twice.
+  void RunCallbackNow();
 
   bool mClosing = false;
   bool mAdPending = false;

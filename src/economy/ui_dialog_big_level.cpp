@@ -10,6 +10,7 @@
 #include "economy/hud_targets.h"
 #include "economy/item_presenter.h"
 #include "economy/item_records.h"
+#include "economy/save_keys.h"
 #include "economy/ui_level_wheel_ctrl.h"
 #include "engine/log.h"
 #include "engine/ui/selectable.h"

@@ -10,7 +10,9 @@
 #include "core/utils.h"
 #include "economy/const_lookup.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
+#include "features/save_keys.h"
 
 namespace {
 

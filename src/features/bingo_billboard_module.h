@@ -26,17 +26,12 @@
 #include "core/fbehaviour.h"
 #include "core/service.h"
 #include "features/bingo_billboard_logic.h"
+#include "features/save_keys.h"
 
 class BingoItem;
 namespace engine {
 class Text;
 }
-
-namespace BingoSaveKeys {
-// Set in the frame the bonus game of an unpaid bingo is credited; cleared in
-// the frame the bingo itself is credited.
-inline constexpr const char* BingoBonusPaid = "BingoBonusPaid";
-}  // namespace BingoSaveKeys
 
 class BingoBillboardModule : public FBehaviour, public core::Service<BingoBillboardModule> {
  public:

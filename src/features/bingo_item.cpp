@@ -7,16 +7,18 @@
 #include "core/format.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/text.h"
+#include "i18n/text_language_ctrl.h"
 
 namespace {
 engine::Animator* AnimOf(engine::Node* n) { return n ? n->GetComponentInChildren<engine::Animator>(true) : nullptr; }
 
+// The tag of a jackpot's name (the plaques' texts).
 const char* JackpotName(int type) {
   switch (type) {
-    case CarringInfo::Grand: return "GRAND";
-    case CarringInfo::Major: return "MAJOR";
-    case CarringInfo::Minor: return "MINOR";
-    case CarringInfo::Mini: return "MINI";
+    case CarringInfo::Grand: return "plaque_grand";
+    case CarringInfo::Major: return "plaque_major";
+    case CarringInfo::Minor: return "plaque_minor";
+    case CarringInfo::Mini: return "plaque_mini";
     default: return nullptr;
   }
 }
@@ -87,26 +89,40 @@ void BingoItem::UpdateDisplay() {
       a->Stop();
     }
   }
-  std::string main;
+  // Each line: a text, or a tag translated when shown (so the lines follow
+  // the language).
+  struct Line {
+    std::string text;
+    const char* tag = nullptr;  // translated, then `text` appended
+    bool gift = false;
+  };
+  std::vector<Line> lines;
   std::string gold;
   for (const CarringInfo& c : mDatas) {
-    std::string line;
     if (c.carring_type == CarringInfo::Money) {
-      line = fmt::format("${}", AmountText(c.amount));
+      lines.push_back({fmt::format("${}", AmountText(c.amount))});
     } else if (c.carring_type == CarringInfo::Gift) {
-      line = fmt::format("<color=#FF7AE6>{}</color>+{}", GetLanguageStr("bingo_gift"), AmountText(c.amount));
+      lines.push_back({fmt::format("+{}", AmountText(c.amount)), "bingo_gift", true});
     } else if (c.carring_type == CarringInfo::Gold) {
       gold = Format::N0(c.amount);
-      continue;
-    } else if (const char* name = JackpotName(c.carring_type)) {
-      line = name;
-    } else {
-      continue;
+    } else if (const char* tag = JackpotName(c.carring_type)) {
+      lines.push_back({"", tag});
     }
-    if (!main.empty()) main += '\n';
-    main += line;
   }
-  if (MainText) MainText->SetText(main);
+  if (MainText)
+    TextLanguageCtrl::ShowComposed(MainText, [lines = std::move(lines)] {
+      std::string main;
+      for (const Line& l : lines) {
+        if (!main.empty()) main += '\n';
+        if (!l.tag)
+          main += l.text;
+        else if (l.gift)
+          main += fmt::format("<color=#FF7AE6>{}</color>{}", GetLanguageStr(l.tag), l.text);
+        else
+          main += GetLanguageStr(l.tag) + l.text;
+      }
+      return main;
+    });
   if (GoldText) GoldText->SetText(gold);
   if (CountText) {
     bool stacked = mDatas.size() > 1;

@@ -5,14 +5,18 @@
 // its gold at once with the small level-up banner; every fifth level (outside
 // review mode) instead asks for the big-level reward dialog at the end of the
 // spin's settlement (CheckBigLevelRewardShow), which pays gold and money,
-// both multiplied by its strip after an ad.
+// both multiplied by its strip after an ad. The owed big level is saved
+// ("BigLevelDue") with the level-up and cleared with the payment or the
+// forfeit, so a kill in between shows the dialog again after the next spin.
 //
 // The level tables hold 100 levels, built once per world from the rate
 // tables "s3200004" (experience) and "s3200005" (gold) as running sums; a
 // level beyond 100 keeps level 100's requirement and gold.
 //
-// Saved values that cannot be meant (a level below 1, experience that is
-// negative or not a number) read as the nearest sound value and are logged.
+// Saved values that cannot be meant (a level below 1 or beyond kMaxLevel, a
+// level or experience stored as a text or the wrong kind of number,
+// experience that is negative or not a number) read as the nearest sound
+// value, are logged, and are written back sound on the next paid spin.
 #include <functional>
 #include <map>
 
@@ -24,8 +28,14 @@ class ExperienceControl;
 class LevelModule : public FBehaviour, public core::Service<LevelModule> {
  public:
   static constexpr int kMaxTableLevel = 100;
+  // Play raises the level by one a spin at most; a saved level beyond this
+  // cannot have been reached and reads as it.
+  static constexpr int kMaxLevel = 1000000;
   static constexpr const char* kNeedRate = "s3200004";
   static constexpr const char* kGoldRate = "s3200005";
+  // Setting: the gold that the level gold table starts from (default 5000).
+  static constexpr const char* kGoldBaseId = "level_gold_base";
+  static double LevelGoldBase();
   static constexpr const char* kMoneyBalanceRate = "s3200003";
   static constexpr const char* kMoneyLevelRate = "s3200006";
 
@@ -43,6 +53,7 @@ class LevelModule : public FBehaviour, public core::Service<LevelModule> {
   std::function<void()> onBigLevelDue;
 
   void OnCreated() override;
+  void Start() override;
 
   // Builds both tables when they are empty.
   void InitLevelMap();

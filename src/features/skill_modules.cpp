@@ -6,6 +6,7 @@
 #include "core/event_names.h"
 #include "core/extend_utils.h"
 #include "core/save_system.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/ui/text.h"

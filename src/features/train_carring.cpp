@@ -1,5 +1,7 @@
 #include "features/train_carring.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -7,6 +9,7 @@
 #include "core/utils.h"
 #include "economy/const_lookup.h"
 #include "economy/item_presenter.h"
+#include "platform/save_keys.h"
 #include "platform/test_presenter.h"
 
 namespace {
@@ -195,8 +198,15 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
     const ItemPresenter* bag = core::ServiceSlot<ItemPresenter>::ptr;
     if (!bag) throw std::logic_error("CalcCarring needs the item store in this world");
     info.amount = bag->calcFirstRewardAmount(*rewardId);
+    if (chosen->type == CarringInfo::Money) info.amount = static_cast<float>(WholeCents(info.amount));
   }
   return info;
+}
+
+double CarringCalculator::WholeCents(double dollars) {
+  // An egg shows its cash as "$0.00": an attenuated prize is paid in whole
+  // cents, at least one, so the egg never shows (or pays) less than it says.
+  return std::max(0.01, std::round(dollars * 100.0) / 100.0);
 }
 
 double CarringCalculator::GetGrandReward(int type) {
@@ -212,5 +222,13 @@ double CarringCalculator::GetGrandReward(int type) {
   double min = static_cast<float>(ConstLookup::Float(lo, ConstSettings::kJackpot));
   double max = static_cast<float>(ConstLookup::Float(hi, ConstSettings::kJackpot));
   double u = Utils::Rng().Unit();  // [0, 1)
-  return min + u * (max - min);
+  double value = min + u * (max - min);
+  // Jackpots slow down with the money balance like every other cash prize:
+  // the amount factor of the weight record named by "jackpot_weight_id".
+  if (const ConstValueConf* id = ConstLookup::Table().Find(kJackpotWeightId); id && !id->value.empty()) {
+    const ItemPresenter* bag = core::ServiceSlot<ItemPresenter>::ptr;
+    if (!bag) throw std::logic_error("GetGrandReward needs the item store in this world");
+    value *= bag->calcAttenuation(id->value);
+  }
+  return WholeCents(value);
 }

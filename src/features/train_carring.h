@@ -42,8 +42,10 @@ class CarringCalculator {
   // since no balance changes while a board is generated.
   CarringInfo CalcCarringForBoard(PlayingModelType model, bool isAudit, uint64_t board);
 
-  // Value of a jackpot kind (Grand..Mini), uniform in its configured range;
-  // 0 for any other type. The value does not depend on the play model.
+  // Value of a jackpot kind (Grand..Mini), uniform in its configured range,
+  // times the amount factor of the weight record named by the setting
+  // "jackpot_weight_id" (when the setting exists), in whole cents (at least
+  // one); 0 for any other type. The value does not depend on the play model.
   double GetGrandReward(int type);
   double GetGrandReward(int type, PlayingModelType) { return GetGrandReward(type); }
 
@@ -56,6 +58,11 @@ class CarringCalculator {
   static std::string RewardIdFor(int carringType, PlayingModelType model, bool isAudit);
 
   static bool IsAuditNow();
+
+  // The setting naming the weight record that attenuates jackpot values.
+  static constexpr const char* kJackpotWeightId = "jackpot_weight_id";
+  // A cash prize in whole cents, never below one cent.
+  static double WholeCents(double dollars);
 
  private:
   // A table row with what its draws need, resolved once per table load.

@@ -9,6 +9,7 @@
 
 #include "core/fbehaviour.h"
 #include "core/service.h"
+#include "features/save_keys.h"
 
 namespace engine {
 class Text;
@@ -17,7 +18,7 @@ class Text;
 class UIBtnXPSkill : public FBehaviour, public core::Service<UIBtnXPSkill> {
  public:
   static constexpr const char* kOfferPath = "DialogAD/UIDialogADXPSkill";
-  static constexpr const char* kSavedKey = "SkillXPTime";
+  static constexpr const char* kSavedKey = SaveKeys::SkillXPTime;
 
   engine::Node* Btn_Skill = nullptr;
   engine::Text* TextSkill = nullptr;

@@ -3,6 +3,7 @@
 #include "analytics/report.h"
 #include "audio/audio_helper.h"
 #include "core/save_system.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/selectable.h"

@@ -79,3 +79,8 @@ void TmpOutLineSetter::SetOutLine(float width, engine::Color color) {
     t->outlineColor = color;
   }
 }
+
+void TextSkew::SetSlope(float value) {
+  slope = value;
+  if (auto* t = node()->GetComponent<engine::Text>()) t->skew = value;
+}

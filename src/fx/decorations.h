@@ -5,6 +5,8 @@
 //   AnimatorSkeletonCtrl  plays a skeletal animation when an animation event
 //                     names it, looping when the animator's state loops
 //   TmpOutLineSetter  gives its text an outline width and colour
+//   TextSkew          slants its text like italics: the top of every glyph
+//                     moves `slope` design pixels to the right
 #include <string>
 
 #include "core/fbehaviour.h"
@@ -51,4 +53,12 @@ class TmpOutLineSetter : public FBehaviour {
   engine::Color Color{0, 0, 0, 1};
   void Start() override { SetOutLine(OutLineWidth, Color); }
   void SetOutLine(float width, engine::Color color);
+};
+
+class TextSkew : public FBehaviour {
+ public:
+  float slope = 12;
+  void Start() override { SetSlope(slope); }
+  void OnEnable() override { SetSlope(slope); }
+  void SetSlope(float value);
 };

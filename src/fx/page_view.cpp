@@ -125,16 +125,24 @@ void ScrollViewRemain::Show(float x) {
       t->SetIsOnWithoutNotify(i == on);
 }
 
+engine::ScrollRect* ScrollImbedCtrl::own() {
+  engine::ScrollRect* s = ownScroll ? ownScroll : node()->GetComponent<engine::ScrollRect>();
+  return s == parentScroll ? nullptr : s;
+}
+
 void ScrollImbedCtrl::OnBeginDrag(engine::PointerEventData& e) {
+  if (engine::ScrollRect* s = own()) s->OnBeginDrag(e);
   if (parentScroll) parentScroll->OnBeginDrag(e);
   if (parentPageView) parentPageView->OnBeginDrag();
 }
 
 void ScrollImbedCtrl::OnDrag(engine::PointerEventData& e) {
+  if (engine::ScrollRect* s = own()) s->OnDrag(e);
   if (parentScroll) parentScroll->OnDrag(e);
 }
 
 void ScrollImbedCtrl::OnEndDrag(engine::PointerEventData& e) {
+  if (engine::ScrollRect* s = own()) s->OnEndDrag(e);
   if (parentScroll) parentScroll->OnEndDrag(e);
   if (parentPageView) parentPageView->OnEndDrag();
 }

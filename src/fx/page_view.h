@@ -7,7 +7,9 @@
 //   ScrollViewRemain  page dots: with n dots, dot i is on for the first i
 //                     with x <= (i + 1) / n
 //   ScrollImbedCtrl   a scroll view inside another one hands its drags to the
-//                     parent scroll view and its pager
+//                     parent scroll view and its pager (and still scrolls
+//                     along its own axis); add it before the nested ScrollRect
+//                     so the drags reach it first
 //   UnrollScroll      when shown, its list unrolls from below over unrollTime
 #include <functional>
 #include <vector>
@@ -41,6 +43,8 @@ class PageView : public FBehaviour {
   void Next();
   void Previous();
   void GoTo(int index);
+  // Counts the pages again (after pages were added to the container).
+  void Rebuild() { Build(); }
   int index() const { return index_; }
   int pages() const { return static_cast<int>(positions_.size()); }
   const std::vector<float>& positions() const { return positions_; }
@@ -75,9 +79,15 @@ class ScrollImbedCtrl : public FBehaviour,
  public:
   engine::ScrollRect* parentScroll = nullptr;
   PageView* parentPageView = nullptr;
+  // The nested view's own scroll (it scrolls along its own axis while the
+  // parent takes the other); the one on this node when left unset.
+  engine::ScrollRect* ownScroll = nullptr;
   void OnBeginDrag(engine::PointerEventData& e) override;
   void OnDrag(engine::PointerEventData& e) override;
   void OnEndDrag(engine::PointerEventData& e) override;
+
+ private:
+  engine::ScrollRect* own();
 };
 
 class UnrollScroll : public FBehaviour {

@@ -1,6 +1,7 @@
 #include "fx/screen_fit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render.h"
 #include "engine/scheduler.h"
@@ -21,12 +22,20 @@ float GameAreaFixScreen::ScaleFor(float height, float width) {
   return r < kDesignAspect ? r / kDesignAspect : 1.f;
 }
 
-void GameAreaFixScreen::Start() {
+void GameAreaFixScreen::Refit() {
   engine::Node* parent = node()->parent();
   if (!parent) return;
   engine::Vec2 size = parent->rect().Size();
+  fittedFor_ = size;
   float s = ScaleFor(size.y, size.x);
   node()->rect().localScale = {s, s};
+}
+
+void GameAreaFixScreen::Update(float) {
+  engine::Node* parent = node()->parent();
+  if (!parent) return;
+  engine::Vec2 size = parent->rect().Size();
+  if (std::fabs(size.x - fittedFor_.x) > 0.5f || std::fabs(size.y - fittedFor_.y) > 0.5f) Refit();
 }
 
 float BonusAreaFixScreen::ScaleFor(float height, float width) {
@@ -36,9 +45,9 @@ float BonusAreaFixScreen::ScaleFor(float height, float width) {
   return r / kDesignAspect;
 }
 
-void BonusAreaFixScreen::Start() {
+void BonusAreaFixScreen::Refit() {
   engine::Vec2 px = ScreenPixels();
-  float s = ScaleFor(px.y, px.x);
+  float s = std::min(ScaleFor(px.y, px.x), maxScale);
   node()->rect().localScale = {s, s};
 }
 

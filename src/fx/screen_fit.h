@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/fbehaviour.h"
+#include "engine/math.h"
 
 namespace engine {
 class Image;
@@ -21,14 +22,26 @@ inline constexpr float kDesignAspect = 1.7777778f;  // 1920 / 1080
 
 class GameAreaFixScreen : public FBehaviour {
  public:
-  void Start() override;
+  void Start() override { Refit(); }
+  // A window resized later (or a notch pad that changes) refits it.
+  void Update(float dt) override;
+  void Refit();
   // The uniform scale for a parent of `height` x `width`.
   static float ScaleFor(float height, float width);
+
+ private:
+  engine::Vec2 fittedFor_{-1, -1};
 };
 
 class BonusAreaFixScreen : public FBehaviour {
  public:
-  void Start() override;
+  // The most the layout around the area lets it grow (its neighbours stay
+  // uncovered); no limit by default.
+  float maxScale = 1e9f;
+  void Start() override { Refit(); }
+  // Shown again (each bonus game) after the window may have changed.
+  void OnEnable() override { Refit(); }
+  void Refit();
   // The uniform scale for a screen of `height` x `width` pixels.
   static float ScaleFor(float height, float width);
 };

@@ -6,6 +6,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "i18n/language.h"
+#include "i18n/save_keys.h"
 
 namespace {
 const engine::Color kHighlight = engine::Color::Rgb(0xFFC83D);

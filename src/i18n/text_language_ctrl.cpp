@@ -36,6 +36,15 @@ void TextLanguageCtrl::Translate() {
   bool arabic = CurrentLanguage() == LanguageENUM::AR;
   t->font = arabic && LanguageFonts::IsLatinDisplayFont(DefalutFont) ? LanguageFonts::Lalezar : DefalutFont;
   if (yieldToScripts && !lastSet_.empty() && t->text() != lastSet_) return;
+  if (composer) {
+    if (t->text() != lastSet_) {
+      composer = nullptr;  // a script set a text of its own since
+      return;
+    }
+    t->SetText(composer());
+    lastSet_ = t->text();
+    return;
+  }
   if (!isLanguage) {
     t->SetText(LanguageTag);
     lastSet_ = t->text();
@@ -49,6 +58,7 @@ void TextLanguageCtrl::Translate() {
 
 void TextLanguageCtrl::SetLanguageTag(const std::string& tag) {
   LanguageTag = tag;
+  composer = nullptr;
   if (!translated_) {
     Translate();
     return;
@@ -95,6 +105,7 @@ void TextLanguageCtrl::ShowLocalized(engine::Text* t, const std::string& text) {
   }
   c = ControlOf(t);
   c->yieldToScripts = false;
+  c->composer = nullptr;
   c->isLanguage = !tag.empty();
   c->mReplaceValue.clear();
   c->LanguageTag = tag.empty() ? text : tag;
@@ -106,8 +117,18 @@ void TextLanguageCtrl::ShowTag(engine::Text* t, const std::string& tag,
   if (!t) return;
   TextLanguageCtrl* c = ControlOf(t);
   c->yieldToScripts = false;
+  c->composer = nullptr;
   c->isLanguage = true;
   c->LanguageTag = tag;
   c->mReplaceValue = std::move(replacements);
+  c->Translate();
+}
+
+void TextLanguageCtrl::ShowComposed(engine::Text* t, std::function<std::string()> compose) {
+  if (!t) return;
+  TextLanguageCtrl* c = ControlOf(t);
+  c->yieldToScripts = false;
+  c->composer = std::move(compose);
+  c->lastSet_ = t->text();  // the element's text is the control's to replace now
   c->Translate();
 }

@@ -4,6 +4,7 @@
 // "EV_languageChange": the Arabic font replaces the two Latin display fonts
 // in Arabic, and the text is the tag's translation with its placeholder
 // replacements applied in order (or the tag itself when isLanguage is false).
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ class TextLanguageCtrl : public FBehaviour {
   // text of its own in the element, the control leaves the text to it and
   // only keeps the font.
   bool yieldToScripts = false;
+  // Builds the text instead of the tag when set (see ShowComposed).
+  std::function<std::string()> composer;
   // Placeholder -> value, applied in insertion order.
   std::vector<std::pair<std::string, std::string>> mReplaceValue;
 
@@ -62,6 +65,11 @@ class TextLanguageCtrl : public FBehaviour {
   // current language from now on.
   static void ShowTag(engine::Text* t, const std::string& tag,
                       std::vector<std::pair<std::string, std::string>> replacements = {});
+  // Shows what `compose` builds (a text put together from translations,
+  // figures and names) and builds it again on every language change, so it
+  // follows the language while it is shown. A text set on the element by
+  // other means later ends this.
+  static void ShowComposed(engine::Text* t, std::function<std::string()> compose);
 
   // Every replacement of `from` by `to` in `text`.
   static void ReplaceAll(std::string& text, const std::string& from, const std::string& to);

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "platform/save_keys.h"
 
 namespace {
 const GeneralCtg* CtgByType(const CommonAdCtg& c, ABType t) {

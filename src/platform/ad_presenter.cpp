@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "platform/ab_presenter.h"
+#include "platform/save_keys.h"
 #include "platform/test_presenter.h"
 
 using ADConstants::AdHandlers;

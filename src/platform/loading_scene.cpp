@@ -12,13 +12,16 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "i18n/text_language_ctrl.h"
 #include "platform/ad_constants.h"
 #include "platform/platform_host.h"
+#include "platform/save_keys.h"
 #include "platform/sdk_gaming.h"
 
 namespace {
-thread_local LoadingScene* tCurrent = nullptr;
-}
+// The running loading scene of the current world (answers of the SDK find it).
+LoadingScene*& Slot(engine::World* world) { return core::ServiceSlotIn<LoadingScene>(world); }
+}  // namespace
 
 // ---------------------------------------------------------------- IconDoMove
 
@@ -33,18 +36,19 @@ void IconDoMove::DoMove(float fraction) {
 // ---------------------------------------------------------------- LoadingScene
 
 LoadingScene::~LoadingScene() {
-  if (tCurrent == this) tCurrent = nullptr;
+  LoadingScene*& slot = Slot(world());
+  if (slot == this) slot = nullptr;
 }
 
-LoadingScene* LoadingScene::current() { return tCurrent; }
+LoadingScene* LoadingScene::current() { return core::ServiceSlot<LoadingScene>::ptr; }
 
 void LoadingScene::Start() {
-  tCurrent = this;
-  DeviceSettings::multiTouchEnabled = false;
+  Slot(world()) = this;
+  DeviceSettings::Current().multiTouchEnabled = false;
   onEv(EventName::EV_AUDIT, [this](const std::any&) { auditReqSuccess_ = true; });
-  DeviceSettings::sleepTimeout = -1;
+  DeviceSettings::Current().sleepTimeout = -1;
   Report::AppStartup();
-  DeviceSettings::targetFrameRate = 60;
+  DeviceSettings::Current().targetFrameRate = 60;
 
   Progress(0);
   engine::Ref<LoadingScene> self(this);
@@ -101,7 +105,7 @@ void LoadingScene::LoadMain() {
 
 void LoadingScene::OnAuditAnswer(const std::string& payload) {
   if (payload == "success") {
-    if (LoadingScene* s = tCurrent) s->auditReqSuccess_ = true;
+    if (LoadingScene* s = current()) s->auditReqSuccess_ = true;
     if (SaveSystem* save = FBehaviour::Save()) save->Save(SaveKeys::isAudit, 1);
     if (EventMgr* bus = EventMgr::ins()) bus->pushEvent(EventName::EV_AUDIT);
     engine::Log::Info("归因注册成功,获取审核状态={}", 1);
@@ -114,7 +118,7 @@ void LoadingScene::OnAuditAnswer(const std::string& payload) {
 
 void LoadingScene::OnPreloadAnswer(const std::string& payload) {
   if (payload == "success") {
-    if (LoadingScene* s = tCurrent) s->mPreAdDone = true;
+    if (LoadingScene* s = current()) s->mPreAdDone = true;
     engine::Log::Info("广告预加载完成");
   } else {
     engine::Log::Info("广告预加载失败");
@@ -210,9 +214,12 @@ void LoadingScene::Build(engine::World& world, engine::Node* root) {
   legal->fontSize = 32;
   legal->color = Color::Rgb(0xC8C0E8);
   legal->raycastTarget = true;
-  legal->SetText(
-      "By playing you agree to our <color=#FFD54A><link=\"privacy\">Privacy Policy</link></color> and "
-      "<color=#FFD54A><link=\"user\">User Agreement</link></color>.");
+  // The two documents are links in the sentence, in the player's language.
+  TextLanguageCtrl::ShowTag(legal, "loading_contract",
+                            {{"{0}", "<color=#FFD54A><link=\"privacy\">"},
+                             {"{1}", "</link></color>"},
+                             {"{2}", "<color=#FFD54A><link=\"user\">"},
+                             {"{3}", "</link></color>"}});
   notice->AddComponent<LoadingContract>();
 
   auto* scene = canvas->AddComponent<LoadingScene>();

@@ -1,5 +1,6 @@
 #include "platform/platform_host.h"
 
+#include "core/service.h"
 #include "engine/log.h"
 
 namespace {
@@ -9,10 +10,8 @@ struct HostState {
   std::string lastUrl;
   std::string clipboard;
 };
-HostState& State() {
-  static thread_local HostState state;
-  return state;
-}
+// Per world: each world has its own browser and clipboard hooks.
+HostState& State() { return core::CurrentService<HostState>(); }
 
 bool AllowedScheme(const std::string& url) {
   for (const char* scheme : {"http://", "https://", "mailto:"})
@@ -46,3 +45,5 @@ void PlatformHost::SetClipboard(const std::string& text) {
 
 const std::string& PlatformHost::LastUrl() { return State().lastUrl; }
 const std::string& PlatformHost::Clipboard() { return State().clipboard; }
+
+DeviceSettings& DeviceSettings::Current() { return core::CurrentService<DeviceSettings>(); }

@@ -2,7 +2,8 @@
 // What the desktop host offers the platform layer: the browser (a URL
 // opener, never a shell) and the clipboard. The executable installs the
 // window's implementations; without them (headless runs, tests) a URL is only
-// logged and the clipboard is a text kept in memory.
+// logged and the clipboard is a text kept in memory. All of it belongs to the
+// current world, so two worlds keep their own.
 #include <functional>
 #include <string>
 
@@ -24,10 +25,12 @@ class PlatformHost {
   static const std::string& Clipboard();
 };
 
-// Device settings that the loading scene and the player profile set; the
-// window applies them (frame pacing, screen saver, touch input).
+// Device settings that the loading scene and the player profile set, one set
+// per world (the current one); the window applies them (frame pacing, screen
+// saver, touch input).
 struct DeviceSettings {
-  static inline int targetFrameRate = 60;
-  static inline int sleepTimeout = 0;  // -1 = never sleep
-  static inline bool multiTouchEnabled = true;
+  static DeviceSettings& Current();
+  int targetFrameRate = 60;
+  int sleepTimeout = 0;  // -1 = never sleep
+  bool multiTouchEnabled = true;
 };

@@ -5,13 +5,19 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "core/service.h"
 #include "engine/log.h"
 #include "platform/platform_host.h"
 #include "platform/sdk_gaming.h"
 #include "sdk/platform_sdk.h"
 
 namespace {
-thread_local std::unique_ptr<PlatformUtil> tInstance;
+// The bridge of each world (tests and the simulator's threads install their
+// own).
+struct PlatformUtilSlot {
+  std::unique_ptr<PlatformUtil> util;
+};
+std::unique_ptr<PlatformUtil>& Installed() { return core::CurrentService<PlatformUtilSlot>().util; }
 
 void NotInEditor() { engine::Log::Info("{}", PlatformUtilDefault::kNotInEditor); }
 
@@ -60,16 +66,19 @@ std::string UrlEncode(const std::string& text) {
 }  // namespace
 
 PlatformUtil* PlatformUtil::GetInstance() {
-  if (!tInstance) {
-    tInstance = std::make_unique<PlatformUtilDefault>();
-    Report::SetChannel(tInstance.get());
+  std::unique_ptr<PlatformUtil>& installed = Installed();
+  if (!installed) {
+    installed = std::make_unique<PlatformUtilDefault>();
+    Report::SetChannel(installed.get());
   }
-  return tInstance.get();
+  return installed.get();
 }
 
 void PlatformUtil::SetInstance(std::unique_ptr<PlatformUtil> util) {
-  tInstance = std::move(util);
-  Report::SetChannel(tInstance.get());
+  std::unique_ptr<PlatformUtil>& installed = Installed();
+  Report::SetChannel(nullptr);
+  installed = std::move(util);
+  Report::SetChannel(installed.get());
 }
 
 void PlatformUtil::StartVibrate(long /*strength*/) {}

@@ -5,8 +5,9 @@
 //   PlatformUtilDesktop - the desktop build: each operation becomes a call on
 //                         an injected PlatformSdk (the simulated SDK), with
 //                         answers arriving later through SDKGaming.
-// One shared instance per thread: GetInstance() creates the default variant
-// on first use unless SetInstance() installed another.
+// One instance per world (the current one; without a world, one per thread):
+// GetInstance() creates the default variant on first use unless SetInstance()
+// installed another. The world destroys its instance with its services.
 #include <functional>
 #include <map>
 #include <memory>

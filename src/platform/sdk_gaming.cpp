@@ -12,26 +12,26 @@
 #include "platform/ab_presenter.h"
 #include "platform/ad_constants.h"
 #include "platform/platform_util.h"
+#include "platform/save_keys.h"
 #include "platform/sdk_message.h"
 #include "platform/test_presenter.h"
 
-namespace {
-thread_local SDKGaming* tInstance = nullptr;
-}
-
-SDKGaming* SDKGaming::instance() { return tInstance; }
+// One receiver per world: the slot lives in the world it was made in.
+SDKGaming* SDKGaming::instance() { return core::ServiceSlot<SDKGaming>::ptr; }
 
 SDKGaming::~SDKGaming() {
-  if (tInstance == this) tInstance = nullptr;
+  SDKGaming*& slot = core::ServiceSlotIn<SDKGaming>(world());
+  if (slot == this) slot = nullptr;
 }
 
 void SDKGaming::OnCreated() {
-  if (tInstance && tInstance != this) {
+  SDKGaming*& slot = core::ServiceSlotIn<SDKGaming>(world());
+  if (slot && slot != this) {
     duplicate_ = true;
     world()->Destroy(node());
     return;
   }
-  tInstance = this;
+  slot = this;
   world()->DontDestroyOnLoad(node());
   WriteLocalTime(DirectKeys::sdk_game_start_time);
 }

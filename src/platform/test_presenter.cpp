@@ -3,6 +3,7 @@
 #include "core/save_system.h"
 #include "engine/log.h"
 #include "platform/platform_util.h"
+#include "platform/save_keys.h"
 
 void TestPresenter::OnCreated() {
   if (sSilenceLogs) engine::Log::SetEnabled(false);

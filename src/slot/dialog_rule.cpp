@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "fx/page_view.h"
 #include "slot/slot_records.h"
 
 using FrameConstants::SoundName;
@@ -74,6 +75,7 @@ void DialogRule::Build() {
     mPages.push_back(page);
   }
   pageContainer->rect().sizeDelta.x = pageWidth * static_cast<float>(std::max(1, pages));
+  if (pager) pager->Rebuild();
 }
 
 void DialogRule::OnShow(const std::any& param) {
@@ -89,7 +91,20 @@ void DialogRule::ShowPage(int page) {
   int n = PageCount();
   if (n == 0) return;
   mPage = std::clamp(page, 0, n - 1);
-  for (int i = 0; i < n; ++i) mPages[static_cast<size_t>(i)]->node()->SetActive(i == mPage);
+  for (int i = 0; i < n; ++i) mPages[static_cast<size_t>(i)]->node()->SetActive(pager || i == mPage);
+  if (pager) pager->GoTo(mPage);
+  ShowPageState();
+}
+
+void DialogRule::SettlePage(int page) {
+  int n = PageCount();
+  if (n == 0) return;
+  mPage = std::clamp(page, 0, n - 1);
+  ShowPageState();
+}
+
+void DialogRule::ShowPageState() {
+  int n = PageCount();
   if (pageText) pageText->SetText(fmt::format("{}/{}", mPage + 1, n));
   auto setBtn = [this](const char* name, bool on) {
     if (engine::Node* b = node()->Find(name))

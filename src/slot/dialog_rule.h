@@ -11,6 +11,7 @@
 #include "dialogs/ui_dialog_normal_base.h"
 
 struct LineConf;
+class PageView;
 namespace engine {
 class Text;
 }
@@ -40,11 +41,17 @@ class DialogRule : public UIDialogNormalBase {
   float pageWidth = 900;
   std::function<RulePagePayLine*(engine::Node* container, int index)> MakePage;
   engine::Text* pageText = nullptr;
+  // Set by a template that lays the pages side by side in a swipeable pager:
+  // every page stays shown, ShowPage glides the pager to the page, and a
+  // swipe that settles on a page makes it the current one (SettlePage).
+  PageView* pager = nullptr;
 
   void OnCreated() override;
   void OnShow(const std::any& param) override;
   void OnClose() override;
   void ShowPage(int page);
+  // The pager came to rest on `page`: the page label and buttons follow.
+  void SettlePage(int page);
   void NextPage() { ShowPage(mPage + 1); }
   void PrevPage() { ShowPage(mPage - 1); }
   int PageCount() const { return static_cast<int>(mPages.size()); }
@@ -53,6 +60,7 @@ class DialogRule : public UIDialogNormalBase {
 
  private:
   void Build();
+  void ShowPageState();
   std::vector<RulePagePayLine*> mPages;
   int mPage = 0;
   bool mBuilt = false;

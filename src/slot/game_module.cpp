@@ -22,6 +22,7 @@
 #include "celebration/ui_dialog_extra_reward.h"
 #include "dialogs/ui_dialog_win.h"
 #include "economy/dialog_reward_exhibition.h"
+#include "economy/save_keys.h"
 #include "economy/ui_dialog_ad_treasure.h"
 #include "platform/platform_util.h"
 #include "dialogs/ui_presenter.h"
@@ -30,6 +31,7 @@
 #include "engine/log.h"
 #include "engine/tween.h"
 #include "engine/ui/animation.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/world.h"
 #include "fx/effect_displayer.h"
@@ -37,8 +39,10 @@
 #include "platform/ab_presenter.h"
 #include "platform/ad_presenter.h"
 #include "platform/test_presenter.h"
+#include "slot/game_ui.h"
 #include "slot/logic_billboard.h"
 #include "slot/main_reel.h"
+#include "slot/save_keys.h"
 #include "slot/slot_logic.h"
 #include "slot/symbol.h"
 
@@ -125,7 +129,11 @@ void GameModule::Start() {
   onEv(EventName::EV_DIALOG_OPEN, [this](const std::any&) { OnPause(); });
   onEv(EventName::EV_DIALOG_CLOSE, [this](const std::any&) { OnResume(); });
   onEv(EventName::EV_WIN_DIALOG_SHOW, [this](const std::any&) { isWinDiaShow = true; });
+  onEv(EventName::EV_TOTAL_WIN_ANIM, [this](const std::any&) { PlayTotalWinAnim(); });
   if (hooks.skillTutorialCheck) hooks.skillTutorialCheck();
+
+  // A line win the last run evaluated but was left before paying.
+  PayOwedLineWin();
 
   // 4. The first-run gift (after the board exists, so the screen is complete
   // behind the dialog).
@@ -796,6 +804,9 @@ void GameModule::CalcResult_Payline(std::function<void()> next) {
       next();
       return;
     }
+    // Owed from now until the credit below (free-spin wins are not saved).
+    if (!g.isFreeSpin)
+      if (SaveSystem* s = g.Save()) s->Save(SaveKeys::OwedLineWin, total);
     ExtendUtils::DoDelayCallBack(&g, 1.2f, [self, next, total, bet] {
       if (!self) return;
       GameModule& g = *self;
@@ -842,6 +853,23 @@ void GameModule::CalcResult_Payline(std::function<void()> next) {
   });
 }
 
+void GameModule::PayOwedLineWin() {
+  SaveSystem* s = Save();
+  ItemPresenter* bag = Bag();
+  if (!s || !bag) return;
+  const float owed = s->LoadFloat(SaveKeys::OwedLineWin, 0);
+  if (owed == 0) return;
+  s->Save(SaveKeys::OwedLineWin, 0.f);
+  if (!(owed > 0) || !std::isfinite(owed)) {
+    engine::Log::Error("Saved \"OwedLineWin\" {} is not an amount; dropped", owed);
+    return;
+  }
+  engine::Log::Info("GameModule: the last run left a line win of {} unpaid; paying it now", owed);
+  s->Save(SaveKeys::LastWinGold, owed);
+  auto source = bag->LedgerSource("line_win");
+  bag->AddGold(owed);
+}
+
 void GameModule::CreditLineWin(float total, const std::any& result, bool viaDialog) {
   float m = 1;
   if (const auto* f = std::any_cast<floatParam>(&result)) {
@@ -857,8 +885,11 @@ void GameModule::CreditLineWin(float total, const std::any& result, bool viaDial
     if (s) s->Save(SaveKeys::LastWinGold, mFreeSpinWinList[0]);
     pushEv(EventName::EV_FREE_SPIN_REWARD_CHANGE);
   } else {
-    // The credit and "LastWinGold" in the same frame.
-    if (s) s->Save(SaveKeys::LastWinGold, total);
+    // The credit, "LastWinGold" and the owed win paid off in the same frame.
+    if (s) {
+      s->Save(SaveKeys::LastWinGold, total);
+      s->Save(SaveKeys::OwedLineWin, 0.f);
+    }
     if (ItemPresenter* bag = Bag()) {
       auto source = bag->LedgerSource("line_win");
       bag->AddGold(total);
@@ -1080,6 +1111,7 @@ void GameModule::EndFreeSequence() {
       auto finish = [self, finished] {
         if (!self || *finished) return;
         *finished = true;
+        self->PlayTotalWinAnim();
         self->FinishFreeSequence();
       };
       DialogRewardExhibition::Param p;
@@ -1221,4 +1253,21 @@ bool GameModule::HasAlmostTip(int x, int y) const {
   return it != r->second.end() && it->second;
 }
 
-void GameModule::PlayTotalWinAnim() {}
+void GameModule::PlayTotalWinAnim() {
+  GameUI* ui = GameUI::instance();
+  if (!ui || !ui->total_win_tips) return;
+  if (ui->TotalWin) ui->TotalWin->SetTrigger("hit");
+  Sound(SoundName::WIN);
+  // A new flash restarts the sprite sequence; an older one's steps are dropped.
+  uint64_t serial = ++mTotalWinSerial;
+  engine::Ref<GameModule> self(this);
+  engine::Ref<engine::Image> tips(ui->total_win_tips);
+  ExtendUtils::DoDelayCallBack(this, 0.6f, [self, tips, serial] {
+    if (!self || !tips || self->mTotalWinSerial != serial) return;
+    tips->sprite = kTotalWinLitSprite;
+    ExtendUtils::DoDelayCallBack(self.get(), 0.3f, [self, tips, serial] {
+      if (!self || !tips || self->mTotalWinSerial != serial) return;
+      tips->sprite = kTotalWinSprite;
+    });
+  });
+}

@@ -20,9 +20,12 @@
 //
 // What is saved when: the bet and the spin count when the spin starts; the
 // landed board before settlement; a line win when it is credited (gold and
-// "LastWinGold" in the same frame); free-spin wins are credited once, when
-// the sequence ends. Quitting mid-settlement therefore keeps every credit
-// made so far and never repeats one: settlement is not resumed on restart.
+// "LastWinGold" in the same frame), and from its evaluation until then it is
+// saved as owed ("OwedLineWin"), paid x1 at the next start if the game was
+// left in between (a kill under a big-win dialog); free-spin wins are
+// credited once, when the sequence ends (a sequence is not saved). Quitting
+// mid-settlement therefore keeps every credit made so far, owes the line win
+// not yet paid and never repeats one: settlement is not resumed on restart.
 #include <any>
 #include <array>
 #include <functional>
@@ -178,7 +181,13 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
   void CheckOpenGP();
   void SetAlmostTips(int x, int y, bool isActivate);
   bool HasAlmostTip(int x, int y) const;
+  // The total-win badge's flash: its animator's "hit", then the lit badge
+  // 0.6 s later and the normal one again 0.3 s after that. Played when a
+  // total lands in the last-win display (the end of a free-spin sequence,
+  // the cash reward dialog's amount, announced by "EV_TOTAL_WIN_ANIM").
   void PlayTotalWinAnim();
+  static constexpr const char* kTotalWinSprite = "Game/img/img_totalwin";
+  static constexpr const char* kTotalWinLitSprite = "Game/img/img_totalwin_2";
 
   // True while nothing runs: no spin, no pending chain step, no dialog.
   bool IsIdle() const;
@@ -198,6 +207,7 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
   void FinishFreeSequence();
   void ContinueAutoSpinAfterFree();
   void CreditLineWin(float total, const std::any& result, bool viaDialog);
+  void PayOwedLineWin();
   void ShowSpinButton(bool spin);
   void SetMask(bool on);
   void ReadBetList();
@@ -230,4 +240,5 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
   float mAlmostEffOffsetX = 0;
   float mAlmostEffOffsetY = 0;
   int mChainSerial = 0;  // counts settlements, for the log
+  uint64_t mTotalWinSerial = 0;
 };

@@ -10,6 +10,7 @@
 #include "core/save_system.h"
 #include "economy/const_lookup.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/ui/animation.h"
@@ -19,6 +20,7 @@
 #include "fx/text_value_changer.h"
 #include "slot/game_module.h"
 #include "core/playing_model.h"
+#include "slot/save_keys.h"
 
 using FrameConstants::SoundName;
 

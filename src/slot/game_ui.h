@@ -13,6 +13,7 @@
 class TextValueChanger;
 namespace engine {
 class Button;
+class Animator;
 class Image;
 class Text;
 class AudioSource;
@@ -33,6 +34,10 @@ class GameUI : public FBehaviour, public core::Service<GameUI> {
   engine::Image* ExperienceFill = nullptr;
   engine::Text* LevelText = nullptr;
   engine::Image* BottomBgUp = nullptr;
+  // The total-win badge beside the last win, and its animator (trigger
+  // "hit"); PlayTotalWinAnim flashes it when a total lands there.
+  engine::Image* total_win_tips = nullptr;
+  engine::Animator* TotalWin = nullptr;
   std::vector<std::string> _BottomBgUpTexes;     // 0 base, 1 free or bonus
   engine::Text* spinCountLabel = nullptr;        // test mode only
   int max = 10;

@@ -10,6 +10,7 @@
 #include "core/service.h"
 #include "core/utils.h"
 #include "economy/item_presenter.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 
 namespace {

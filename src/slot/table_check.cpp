@@ -323,6 +323,21 @@ void CheckReferences(ConfigMgr& config) {
     if (!row) Refuse("const_value", id, "the setting is missing");
     if (!rewards.Has(row->value)) Refuse("const_value", id, "names reward '" + row->value + "', which does not exist");
   }
+  // Optional: the weight record whose amount factor attenuates jackpot values.
+  if (const ConstValueConf* row = consts.Find("jackpot_weight_id"); row && !weights.Has(row->value))
+    Refuse("const_value", "jackpot_weight_id", "names weight '" + row->value + "', which does not exist");
+  const auto& rates = Get<RateTable>(config, "rate");
+  for (const auto& [id, w] : weights) {
+    if (!w.rate.empty() && !rates.Has(w.rate))
+      Refuse("weight", id, "member 'rate' names rate '" + w.rate + "', which does not exist");
+    auto hasType = [&items](int type) {
+      for (const auto& [itemId, item] : items)
+        if (item.type == type) return true;
+      return false;
+    };
+    if (w.rate_type != 0 && w.rate_type != ItemType::Bet && !hasType(w.rate_type))
+      Refuse("weight", id, "member 'rate_type' names item type " + std::to_string(w.rate_type) + ", which does not exist");
+  }
   for (const auto& [id, row] : carring) {
     if (row.reference_amount_id.empty()) continue;
     const ConstValueConf* ref = consts.Find(row.reference_amount_id);

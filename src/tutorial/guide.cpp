@@ -1,16 +1,18 @@
 #include "tutorial/guide.h"
 
 #include "core/save_system.h"
+#include "economy/save_keys.h"
 #include "engine/log.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/world.h"
+#include "tutorial/save_keys.h"
 
 namespace {
 constexpr int kRaisedOrder = 51;
-constexpr const char* kGuideStep = "GuideStep";
-constexpr const char* kDoneSteps = "HasDoneTotalStep";
+constexpr const char* kGuideStep = SaveKeys::GuideStep;
+constexpr const char* kDoneSteps = SaveKeys::HasDoneTotalStep;
 }  // namespace
 
 void Guide::OnCreated() {
@@ -193,6 +195,7 @@ void Guide::GuideAButtonOptionally(engine::Node* btn, std::function<void()> call
   if (finger) {
     copy = world()->CreateNode("GuideFinger", btn);
     copy->rect().sizeDelta = finger->rect().sizeDelta;
+    copy->rect().pivot = finger->rect().pivot;
     copy->rect().localScale = {scale, scale};
     for (engine::Node* src : {finger})
       if (auto* img = src->GetComponent<engine::Image>()) {

@@ -11,7 +11,7 @@
 
 #include "engine/replay.h"
 #include "engine/sqlite_prefs.h"
-#include "prefs/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "../prefs/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using ojson = nlohmann::ordered_json;

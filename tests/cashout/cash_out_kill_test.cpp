@@ -17,7 +17,7 @@
 #include "engine/sqlite_prefs.h"
 #include "engine/world.h"
 #include "screens/platform_services.h"
-#include "prefs/temp_dir.h"
+#include "support/temp_dir.h"
 #include "screens/scenes.h"
 
 namespace {

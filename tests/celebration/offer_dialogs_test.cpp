@@ -207,7 +207,7 @@ TEST_F(OfferDialogTest, MoneyToastHandsItsMoneyPositionBackAndCloses) {
 
 class TreasureChestTest : public RewardWorld {
  protected:
-  engine::Node* TV() { return world.FindPath("MainGame/Canvas/TreasureChest/Chest/TV"); }
+  engine::Node* TV() { return world.FindPath("MainGame/Canvas/GameColumn/GameArea/TreasureChest/Chest/TV"); }
   UIBtnTreasure* Chest() { return world.FindNode("TreasureChest")->GetComponent<UIBtnTreasure>(); }
   nlohmann::json TapTV() { return Ask({{"cmd", "tap"}, {"path", TV()->Path()}}); }
 };
@@ -215,7 +215,7 @@ class TreasureChestTest : public RewardWorld {
 TEST_F(TreasureChestTest, PaysMoneyForAnAdThenHidesForItsCoolDown) {
   ASSERT_NE(TV(), nullptr);
   ASSERT_TRUE(TV()->activeInHierarchy()) << "shown in the normal mode";
-  EXPECT_EQ(Ask({{"cmd", "text"}, {"path", "MainGame/Canvas/TreasureChest/Chest/Text"}})["text"], "$2.00");
+  EXPECT_EQ(Ask({{"cmd", "text"}, {"path", "MainGame/Canvas/GameColumn/GameArea/TreasureChest/Chest/Text"}})["text"], "$2.00");
   double before = Money();
   int views = PrefInt("AdRewardPlayTimes");
   EXPECT_TRUE(TapTV().value("ok", false));
@@ -226,9 +226,10 @@ TEST_F(TreasureChestTest, PaysMoneyForAnAdThenHidesForItsCoolDown) {
   EXPECT_TRUE(Chest()->IsHidden());
   EXPECT_FALSE(TV()->GetComponent<engine::Button>()->interactable());
   EXPECT_TRUE(IsOpen(UIDialogADMoney::Path));
-  EXPECT_DOUBLE_EQ(Money(), before) << "credited 1.5 s after the toast's call back";
+  EXPECT_NEAR(Money(), before + 2.0, 1e-6) << "credited with the ad's answer, while the toast shows it";
+  EXPECT_EQ(PrefInt("TreasureRewardTimes"), 1);
   Seconds(2.2);
-  EXPECT_NEAR(Money(), before + 2.0, 1e-6);
+  EXPECT_NEAR(Money(), before + 2.0, 1e-6) << "the toast's flight pays nothing more";
   EXPECT_EQ(PrefInt("TreasureRewardTimes"), 1);
   EXPECT_EQ(Count("homepage_box", "click", "1"), 1);
   EXPECT_EQ(Count("homepage_box", "dollars", "2"), 1);

@@ -61,7 +61,11 @@ TEST_F(RealSpinTest, ABigWinClaimedWithTheAdPaysTheStripsMultiplier) {
   ConfigMgr::LoadConfig_S<ConstValueTable>("const_value");
 }
 
-TEST_F(RealSpinTest, TheTopUpOfferPaysOnceAndARestartRightAfterKeepsIt) {
+// Kills the game at every frame from the claim until the dialog has closed
+// (the saved keys as they stand at that frame's end) and restarts on each:
+// the top-up is saved exactly from the frame its ad reports success, and a
+// restart neither pays it again nor loses it.
+TEST_F(RealSpinTest, TheTopUpSurvivesAKillAtEveryFrameFromTheClaimToTheClose) {
   GameSession& s = Start();
   ASSERT_TRUE(s.RunToIdle());
   s.bag()->SetGold(500);
@@ -70,15 +74,71 @@ TEST_F(RealSpinTest, TheTopUpOfferPaysOnceAndARestartRightAfterKeepsIt) {
   ASSERT_NE(d, nullptr);
   s.Advance(0.6);
   ASSERT_TRUE(s.TapInDialog("Btn_ADWatch"));
-  for (int i = 0; i < 400 && s.Gold() == 500; ++i) s.Advance(0.05);
-  ASSERT_EQ(s.Gold(), 500 + 100000);
-  // Killed in the frame the gold arrived, before the dialog closed.
-  auto saved = s.Snapshot();
-  GameSession& again = Start(saved);
-  ASSERT_TRUE(again.RunToIdle());
-  EXPECT_EQ(again.Gold(), 500 + 100000) << "kept, and not paid again";
+  struct Kill {
+    std::unordered_map<std::string, engine::PreferencesStore::Value> prefs;
+    bool succeeded;
+    int frame;
+  };
+  std::vector<Kill> kills;
+  bool open = true;
+  for (int frame = 0; frame < 60 * 12 && (open || frame % 30); ++frame) {
+    s.Advance(GameSession::kFrame);
+    open = !s.Dialogs().empty();
+    kills.push_back({s.Snapshot(), d->isStartReward, frame});
+    const double saved = std::get<double>(kills.back().prefs.at("item:1"));  // the gold
+    EXPECT_EQ(saved, d->isStartReward ? 500 + 100000 : 500) << "frame " << frame << ": saved with the success";
+  }
+  ASSERT_FALSE(open) << "the dialog closed";
+  ASSERT_FALSE(kills.front().succeeded);
+  ASSERT_TRUE(kills.back().succeeded);
+  auto first = std::find_if(kills.begin(), kills.end(), [](const Kill& k) { return k.succeeded; });
+  ASSERT_NE(first, kills.begin());
+  // Restarts: the frames either side of the success, then every tenth.
+  for (const Kill& k : kills) {
+    const int at = static_cast<int>(&k - &*first);
+    if (at != -1 && at != 0 && at != 1 && k.frame % 10) continue;
+    GameSession& again = Start(k.prefs);
+    const double expect = k.succeeded ? 500 + 100000 : 500;
+    EXPECT_EQ(again.Gold(), expect) << "restart after a kill at frame " << k.frame;
+    ASSERT_TRUE(again.RunToIdle());
+    EXPECT_EQ(again.Gold(), expect) << "nothing is paid again after a kill at frame " << k.frame;
+  }
+  GameSession& again = Start(kills.back().prefs);
   again.Tap(again.Path("btnSpin"));
   EXPECT_TRUE(again.game()->IsSpining) << "the gold covers the bet now";
+}
+
+// The same for the floating chest: its money and payout count are saved
+// with the ad's answer, before its toast shows them.
+TEST_F(RealSpinTest, TheChestsPayoutSurvivesAKillAtEveryFrameAfterItsAd) {
+  GameSession& s = Start();
+  ASSERT_TRUE(s.RunToIdle());
+  const double money = s.bag()->GetMoney();
+  ASSERT_TRUE(s.Tap(s.Path("TV")).value("ok", false));
+  struct Kill {
+    std::unordered_map<std::string, engine::PreferencesStore::Value> prefs;
+    double money;
+    int frame;
+  };
+  std::vector<Kill> kills;
+  double paid = money;
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    s.Advance(GameSession::kFrame);
+    if (s.bag()->GetMoney() != money) paid = s.bag()->GetMoney();
+    kills.push_back({s.Snapshot(), s.bag()->GetMoney(), frame});
+    const auto& p = kills.back().prefs;
+    const int times = p.count("TreasureRewardTimes") ? std::get<int>(p.at("TreasureRewardTimes")) : 0;
+    EXPECT_EQ(times, s.bag()->GetMoney() != money ? 1 : 0) << "frame " << frame << ": one commit";
+  }
+  ASSERT_GT(paid, money);
+  EXPECT_EQ(s.Dialogs().empty(), true) << "the toast has closed";
+  for (const Kill& k : kills) {
+    if (k.frame % 20 && k.money == kills[std::max(0, k.frame - 1)].money) continue;
+    GameSession& again = Start(k.prefs);
+    EXPECT_DOUBLE_EQ(again.bag()->GetMoney(), k.money) << "frame " << k.frame;
+    ASSERT_TRUE(again.RunToIdle());
+    EXPECT_DOUBLE_EQ(again.bag()->GetMoney(), k.money) << "nothing paid again, frame " << k.frame;
+  }
 }
 
 }  // namespace

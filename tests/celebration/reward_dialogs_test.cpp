@@ -152,10 +152,9 @@ TEST_F(RewardDialogTest, TopUpPaysItsGoldOnceAfterTheAd) {
   Seconds(0.6);
   Tap(d, "Effect/Btn_ADWatch");
   Seconds(2.6);  // the ad
-  EXPECT_DOUBLE_EQ(Gold(), 100) << "paid 1 s after the ad, with the flight";
-  Seconds(1.0);
-  EXPECT_DOUBLE_EQ(Gold(), 100100);
-  Seconds(1);
+  EXPECT_DOUBLE_EQ(Gold(), 100100) << "paid in the frame the ad reports success";
+  EXPECT_TRUE(IsOpen(UIDialogADTreasure::Path)) << "the coins fly for a second";
+  Seconds(2);
   EXPECT_FALSE(IsOpen(UIDialogADTreasure::Path));
   EXPECT_DOUBLE_EQ(Gold(), 100100) << "once";
   EXPECT_EQ(Count("float_reward_dlg", "click", "1"), 1);

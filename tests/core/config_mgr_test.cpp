@@ -8,7 +8,7 @@
 
 #include "core/excel_reader.h"
 #include "engine/resources.h"
-#include "prefs/temp_dir.h"
+#include "support/temp_dir.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include "core/services.h"
 #include "engine/log.h"
 #include "engine/sqlite_prefs.h"
-#include "prefs/temp_dir.h"
+#include "platform/save_keys.h"
+#include "support/temp_dir.h"
 #include "support/world_fixture.h"
 
 namespace {

@@ -72,6 +72,11 @@ TEST(TableCheck, RefusesStructurallyWrongTables) {
       {"const_value", [](ojson& j) { j["grand_1"]["value"] = "5000"; }, "id 'grand_1': value is above the one of 'grand_2'"},
       {"const_value", [](ojson& j) { j.erase("cash_out_lv"); }, "id 'cash_out_lv': the setting is missing"},
       {"const_value", [](ojson& j) { j["free_spin"]["value"] = "[[3]]"; }, "id 'free_spin'"},
+      {"const_value", [](ojson& j) { j.erase("big_win"); }, "id 'big_win': the setting is missing"},
+      {"const_value", [](ojson& j) { j.erase("mega_win"); }, "id 'mega_win': the setting is missing"},
+      {"const_value", [](ojson& j) { j.erase("free_spin"); }, "id 'free_spin': the setting is missing"},
+      {"const_value", [](ojson& j) { j["bet_list"]["value"] = ""; }, "id 'bet_list'"},
+      {"const_value", [](ojson& j) { j["bet_list"]["value"] = "ten,twenty"; }, "id 'bet_list'"},
       {"const_value", [](ojson& j) { j["bingo_time"]["value"] = "[7,4]"; }, "id 'bingo_time'"},
       {"item", [](ojson& j) { j["1"] = 5; }, "table 'item', id '1': the record is not a JSON object"},
       // Numbers the record's whole-number fields cannot hold (found by fuzzing).

@@ -10,7 +10,7 @@
 #include "engine/driver.h"
 #include "engine/log.h"
 #include "engine/sqlite_prefs.h"
-#include "prefs/temp_dir.h"
+#include "support/temp_dir.h"
 #include "support/world_fixture.h"
 
 namespace {

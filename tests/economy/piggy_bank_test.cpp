@@ -75,6 +75,38 @@ TEST_F(PiggyBankTest, AFullBankOpensItselfAndPaysAfterTheAd) {
   EXPECT_FALSE(s.game()->isBankDiaShow);
 }
 
+// Killed at any frame between the claim and the dialog's close, the bank is
+// either still full and unpaid or paid and empty, never both nor neither,
+// and a restart pays nothing again.
+TEST_F(PiggyBankTest, APayoutSurvivesAKillAtEveryFrameOfItsClaim) {
+  GameSession& s = Start(Returning(100));
+  const double gold = s.Gold();
+  ASSERT_TRUE(s.Tap(s.Path("PiggyBank") + "/btn").value("ok", false));
+  s.Advance(1);
+  ASSERT_TRUE(BankOpen(s));
+  ASSERT_TRUE(s.TapInDialog("Btn_ADWatch"));
+  std::vector<std::pair<std::unordered_map<std::string, engine::PreferencesStore::Value>, bool>> kills;
+  for (int frame = 0; frame < 60 * 10 && (BankOpen(s) || frame < 60); ++frame) {
+    s.Advance(GameSession::kFrame);
+    auto snap = s.Snapshot();
+    const bool paid = std::get<double>(snap.at("item:1")) == gold + 500000;
+    EXPECT_EQ(std::get<int>(snap.at("BankProgress")), paid ? 0 : 100) << "frame " << frame << ": one commit";
+    kills.emplace_back(std::move(snap), paid);
+  }
+  ASSERT_FALSE(BankOpen(s));
+  ASSERT_TRUE(kills.back().second);
+  for (size_t i = 0; i < kills.size(); ++i) {
+    const bool edge = (i + 1 < kills.size() && kills[i].second != kills[i + 1].second) ||
+                      (i > 0 && kills[i].second != kills[i - 1].second);
+    if (!edge && i % 15) continue;
+    GameSession& again = Start(kills[i].first);
+    ASSERT_TRUE(again.RunToIdle());
+    const bool paid = kills[i].second;
+    EXPECT_EQ(again.Gold(), paid ? gold + 500000 : gold) << "frame " << i;
+    EXPECT_EQ(again.prefs().GetInt("BankProgress"), paid ? 0 : 100) << "still full, so still payable";
+  }
+}
+
 TEST_F(PiggyBankTest, ClosingKeepsItFullAndATapStopsTheSelfOpening) {
   GameSession& s = Start(Returning(100));
   // The player taps the full bank and closes it without claiming.

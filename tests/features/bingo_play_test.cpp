@@ -129,8 +129,10 @@ TEST_F(MainScreen, TwoLinesThroughTheCentreRunEveryStepInOrder) {
   EXPECT_EQ(bb->mBingoHitList[1].id, "6");
   auto lineEffects = [&] {
     std::vector<engine::Node*> out;
-    for (size_t i = 0; i < w->FindNode("Canvas")->childCount(); ++i) {
-      engine::Node* c = w->FindNode("Canvas")->child(i);
+    // The lines play beside the billboard, in its parent.
+    engine::Node* layer = w->FindNode("BingoBillboard")->parent();
+    for (size_t i = 0; i < layer->childCount(); ++i) {
+      engine::Node* c = layer->child(i);
       if (c->name() == "BingoLine" && c->activeSelf()) out.push_back(c);
     }
     return out;

@@ -37,12 +37,17 @@ class LevelTest : public SlotGameTest {
   bool SpinOnce(GameSession& s) {
     auto tap = s.Tap(s.Path("btnSpin"));
     if (!tap.value("ok", false)) return false;
-    for (double t = 0; t < 60; t += 0.25) {
+    // Up to 4 minutes of game time: the spin may start free spins.
+    for (double t = 0; t < 240; t += 0.25) {
       auto open = s.Dialogs();
       if (!open.empty()) {
         if (open.back()->DialogPath() == UIDialogBigLevel::Path) return true;
         s.Advance(0.6);
         s.CloseOneDialog();
+        continue;
+      }
+      if (s.PickBonusEgg()) {  // a bonus game met on the way is played out
+        s.Advance(0.1);
         continue;
       }
       if (s.game()->IsIdle()) return true;
@@ -101,6 +106,42 @@ TEST_F(LevelTest, EveryFifthLevelOpensTheBigLevelDialogWhoseCollectPaysBoth) {
   EXPECT_FALSE(lm->mBigLevelIsShow);
 }
 
+TEST_F(LevelTest, TheBigLevelClaimedWithTheAdPaysBothTimesTheStripsMultiplier) {
+  GameSession& s = Start(Returning(4, 0));
+  LevelModule* lm = levels();
+  FBehaviour::Save()->Save("experience", lm->NeedOf(4) - 1);
+  s.prefs().SetKeepLedger(true);
+  ASSERT_TRUE(SpinOnce(s));
+  ASSERT_FALSE(s.Dialogs().empty());
+  auto* d = dynamic_cast<UIDialogBigLevel*>(s.Dialogs().back());
+  ASSERT_NE(d, nullptr);
+  const float money = d->mData.rewardMoney;
+  s.Advance(0.6);
+  ASSERT_TRUE(s.TapInDialog("Btn_ADWatch"));
+  EXPECT_TRUE(s.RunToIdle());
+  EXPECT_GE(d->mul, 1.0);
+  EXPECT_EQ(LedgerSum(s.prefs(), 1, "level"), std::trunc(lm->GoldOf(5) * d->mul)) << "x" << d->mul;
+  EXPECT_NEAR(LedgerSum(s.prefs(), 2, "level"), money * d->mul, 0.01);
+  EXPECT_EQ(s.prefs().GetInt("BigLevelDue"), 0);
+}
+
+// In review mode every fifth level pays like any other: at once, with the
+// banner, and no big-level dialog.
+TEST_F(LevelTest, InReviewModeAFifthLevelPaysAtOnceWithTheBanner) {
+  session = std::make_unique<GameSession>(dir / "review.jsonl", Returning(4, 0),
+                                          R"({"ready_after":0.5,"preload":{"after":0.2},"audit_status":0})");
+  GameSession& s = *session;
+  ASSERT_EQ(s.prefs().GetInt("isAudit", -1), 0) << "review mode";
+  FBehaviour::Save()->Save("experience", levels()->NeedOf(4) - 1);
+  s.prefs().SetKeepLedger(true);
+  ASSERT_TRUE(SpinOnce(s));
+  EXPECT_EQ(s.prefs().GetInt("Level"), 5);
+  EXPECT_EQ(LedgerSum(s.prefs(), 1, "level"), std::trunc(levels()->GoldOf(5)));
+  EXPECT_TRUE(s.Dialogs().empty() || s.Dialogs().back()->DialogPath() != UIDialogBigLevel::Path);
+  EXPECT_FALSE(s.game()->mBigLevelIsShow);
+  EXPECT_EQ(s.prefs().GetInt("BigLevelDue"), 0);
+}
+
 TEST_F(LevelTest, TheBigLevelCloseButtonForfeitsTheRewardAndClearsTheFlag) {
   GameSession& s = Start(Returning(9, 0));
   FBehaviour::Save()->Save("experience", levels()->NeedOf(9) - 1);
@@ -115,6 +156,73 @@ TEST_F(LevelTest, TheBigLevelCloseButtonForfeitsTheRewardAndClearsTheFlag) {
   EXPECT_EQ(s.prefs().GetInt("Level"), 10);
 }
 
+// The big-level reward is owed from the level-up on: killed at any moment of
+// that spin or of its dialog, a restart either has it paid (once) or shows
+// the dialog again at the end of the next spin.
+TEST_F(LevelTest, ABigLevelRewardSurvivesAKillAtEveryStage) {
+  GameSession& s = Start(Returning(4, 0));
+  FBehaviour::Save()->Save("experience", levels()->NeedOf(4) - 1);
+  s.prefs().SetKeepLedger(true);
+  struct Kill {
+    Prefs prefs;
+    bool paid;
+    int frame;
+  };
+  std::vector<Kill> kills;
+  auto record = [&](int frame) {
+    kills.push_back({s.Snapshot(), LedgerSum(s.prefs(), 1, "level") > 0, frame});
+    const auto& p = kills.back().prefs;
+    const int level = std::get<int>(p.at("Level"));
+    const int due = p.count("BigLevelDue") ? std::get<int>(p.at("BigLevelDue")) : 0;
+    EXPECT_EQ(due, level == 5 && !kills.back().paid ? 5 : 0) << "frame " << frame << ": owed until paid";
+  };
+  ASSERT_TRUE(s.Tap(s.Path("btnSpin")).value("ok", false));
+  int frame = 0;
+  bool collected = false;
+  for (; frame < 60 * 60 && !(collected && s.game()->IsIdle()); ++frame) {
+    s.Advance(GameSession::kFrame);
+    record(frame);
+    auto open = s.Dialogs();
+    if (open.empty() || collected) continue;
+    if (open.back()->DialogPath() != UIDialogBigLevel::Path) {
+      s.Advance(0.6);
+      s.CloseOneDialog();
+    } else if (engine::Node* b = open.back()->node()->Find("Btn_Collect"); b && b->activeInHierarchy()) {
+      collected = s.Tap(b->Path()).value("ok", false);
+    }
+  }
+  ASSERT_TRUE(collected);
+  ASSERT_TRUE(kills.back().paid);
+  const double paidGold = std::trunc(levels()->GoldOf(5));
+  for (size_t i = 0; i < kills.size(); ++i) {
+    const bool edge = (i + 1 < kills.size() && kills[i].paid != kills[i + 1].paid) ||
+                      (i > 0 && kills[i].paid != kills[i - 1].paid);
+    if (!edge && i % 40) continue;
+    GameSession& again = Start(kills[i].prefs);
+    again.prefs().SetKeepLedger(true);
+    const int level = again.prefs().GetInt("Level");
+    ASSERT_TRUE(again.RunToIdle());
+    bool shown = false;
+    if (level == 5 && !kills[i].paid) {
+      // Owed: the next spin ends with the dialog, whose collect pays it.
+      ASSERT_TRUE(SpinOnce(again));
+      ASSERT_FALSE(again.Dialogs().empty()) << "frame " << kills[i].frame;
+      shown = again.Dialogs().back()->DialogPath() == UIDialogBigLevel::Path;
+      EXPECT_TRUE(shown) << "frame " << kills[i].frame;
+      ASSERT_TRUE(again.TapInDialog("Btn_Collect"));
+      ASSERT_TRUE(again.RunToIdle());
+      EXPECT_EQ(LedgerSum(again.prefs(), 1, "level"), paidGold) << "paid once, after the restart";
+    } else {
+      ASSERT_TRUE(SpinOnce(again));
+      EXPECT_TRUE(again.Dialogs().empty() ||
+                  again.Dialogs().back()->DialogPath() != UIDialogBigLevel::Path)
+          << "nothing owed, nothing shown again: frame " << kills[i].frame;
+      EXPECT_EQ(LedgerSum(again.prefs(), 1, "level"), 0) << "frame " << kills[i].frame;
+    }
+    EXPECT_EQ(again.prefs().GetInt("BigLevelDue"), 0);
+  }
+}
+
 TEST_F(LevelTest, DamagedSavedLevelAndExperienceReadAsSoundValues) {
   engine::LogCapture log;
   GameSession& s = Start(Returning(-3, -50));
@@ -125,6 +233,29 @@ TEST_F(LevelTest, DamagedSavedLevelAndExperienceReadAsSoundValues) {
   ASSERT_TRUE(SpinOnce(s));
   EXPECT_EQ(s.prefs().GetInt("Level"), 1);
   EXPECT_FLOAT_EQ(s.prefs().GetFloat("experience"), 10);
+  // Texts and the wrong kind of number where a level or an amount belongs.
+  struct Case {
+    engine::PreferencesStore::Value level, exp;
+    int readLevel;
+    float readExp;
+  };
+  const Case cases[] = {{std::string("7"), std::string("12.5"), 7, 12.5f},
+                        {std::string("abc"), std::string("lots"), 1, 0},
+                        {3.6, 4, 4, 4},
+                        {2000000000, 1e30, LevelModule::kMaxLevel, 1e30f}};
+  for (const Case& c : cases) {
+    Prefs p = Returning(1, 0);
+    p["Level"] = c.level;
+    p["experience"] = c.exp;
+    engine::LogCapture caseLog;
+    GameSession& g = Start(p);
+    EXPECT_EQ(levels()->Level(), c.readLevel);
+    EXPECT_FLOAT_EQ(levels()->Exp(), c.readExp);
+    EXPECT_TRUE(caseLog.Contains("Saved \"Level\"")) << c.readLevel;
+    ASSERT_TRUE(SpinOnce(g));
+    EXPECT_GE(g.prefs().GetInt("Level"), c.readLevel) << "written back as a whole number";
+    EXPECT_GE(g.prefs().GetFloat("experience", -1), 0.f);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "engine/resources.h"
 #include "engine/ui/text.h"
-#include "game_fixture.h"
+#include "support/game_world_fixture.h"
 #include "i18n/language.h"
 #include "i18n/text_language_ctrl.h"
 
@@ -118,6 +118,8 @@ class LanguageUse : public GameWorld {
       // Developer controls (behind --dev) are not translated.
       if (path.find("AdTestButton") != std::string::npos || path.find("Dev") != std::string::npos) continue;
       auto* ctrl = t->node()->GetComponent<TextLanguageCtrl>();
+      if (ctrl && ctrl->composer)
+        continue;  // put together from translations by code (its tags are in the sources)
       if (ctrl && ctrl->isLanguage)
         tags.insert(ctrl->LanguageTag);
       else if (!ctrl && HasWords(t->text()))

@@ -11,7 +11,7 @@
 #include "i18n/language.h"
 #include "core/language_conf.h"
 #include "i18n/text_language_ctrl.h"
-#include "game_fixture.h"
+#include "support/game_world_fixture.h"
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "game_bot.h"
 #include "game_report.h"
-#include "prefs/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -123,6 +124,27 @@ TEST(GameBot, ShardsMergeIntoTheWholeRunAndThePageDrawsEveryChart) {
   Result mixed = Sim(line);
   EXPECT_NE(mixed.code, 0);
   EXPECT_NE(mixed.out.find("differs"), std::string::npos) << mixed.out;
+}
+
+// Each journey is a world of its own: two played at once on two threads end
+// with the same saved keys as the same two played one after the other.
+TEST(GameBot, JourneysOnTwoThreadsAtOnceEndAsWhenPlayedOneAtATime) {
+  GameBotOptions o;
+  o.spinsPerPlayer = 12;
+  o.seed = 21;
+  std::atomic<uint64_t> progress{0};
+  auto journey = [&](uint64_t player) {
+    GameBot bot(o);
+    return bot.PlayOne(player, progress);
+  };
+  const auto first = journey(0), second = journey(1);
+  decltype(journey(0)) firstAtOnce, secondAtOnce;
+  std::thread t1([&] { firstAtOnce = journey(0); }), t2([&] { secondAtOnce = journey(1); });
+  t1.join();
+  t2.join();
+  EXPECT_EQ(first.at("TotalSpinNum"), engine::PreferencesStore::Value(12));
+  EXPECT_EQ(firstAtOnce, first);
+  EXPECT_EQ(secondAtOnce, second);
 }
 
 TEST(GameBot, RefusesOptionsOutOfRange) {

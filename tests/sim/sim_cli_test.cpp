@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "prefs/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -32,6 +32,9 @@
 #include "slot/slot_logic.h"
 #include "slot/slot_tables.h"
 #include "support/world_fixture.h"
+#include "economy/save_keys.h"
+#include "features/save_keys.h"
+#include "platform/save_keys.h"
 
 namespace {
 

@@ -88,8 +88,15 @@ class GameSession {
     return a.value("path", std::string());
   }
 
-  GameModule* game() const { return GameModule::instance(); }
-  ItemPresenter* bag() const { return core::ServiceSlot<ItemPresenter>::ptr; }
+  // This session's services, also while another session's world exists.
+  GameModule* game() const {
+    engine::World::Scope in(const_cast<engine::World&>(world));
+    return GameModule::instance();
+  }
+  ItemPresenter* bag() const {
+    engine::World::Scope in(const_cast<engine::World&>(world));
+    return core::ServiceSlot<ItemPresenter>::ptr;
+  }
   double Gold() const { return bag()->GetGold(); }
   engine::PreferencesStore& prefs() { return world.prefs(); }
   std::unordered_map<std::string, engine::PreferencesStore::Value> Snapshot() const {
@@ -99,6 +106,7 @@ class GameSession {
   // The dialogs shown now.
   std::vector<FDialog*> Dialogs() const {
     std::vector<FDialog*> out;
+    engine::World::Scope in(const_cast<engine::World&>(world));
     if (UIPresenter* ui = UIPresenter::instance())
       for (auto& e : ui->OpenDialogs()) out.push_back(e.dialog);
     return out;
@@ -106,6 +114,7 @@ class GameSession {
   // Closes the newest open dialog with its claim or close button, tapped
   // through the driver; false when it has none that takes the tap.
   bool CloseOneDialog() {
+    engine::World::Scope in(world);
     auto open = Dialogs();
     if (open.empty()) return false;
     FDialog* d = open.back();
@@ -120,6 +129,7 @@ class GameSession {
   // Taps the newest dialog's button `name` once it is shown (waiting up to
   // 3 s for it); false when it never took the tap.
   bool TapInDialog(const std::string& name) {
+    engine::World::Scope in(world);
     for (int i = 0; i < 30; ++i) {
       auto open = Dialogs();
       if (open.empty()) return false;
@@ -132,6 +142,7 @@ class GameSession {
   // During a bonus game: taps the first egg that can still be picked, as a
   // player does; false when there is no pick to make.
   bool PickBonusEgg() {
+    engine::World::Scope in(world);
     BonusGameModule* bonus = BonusGameModule::Instance();
     if (!bonus || !bonus->IsPlaying() || bonus->mRemindCount <= 0 || !bonus->node()->activeInHierarchy())
       return false;
@@ -143,6 +154,7 @@ class GameSession {
   // dialog met on the way and picking every bonus egg in order; false when
   // it never became idle.
   bool RunToIdle(double limit = 120, double step = 0.25) {
+    engine::World::Scope in(world);
     for (double t = 0; t < limit; t += step) {
       if (!Dialogs().empty()) {
         met.push_back(Dialogs().back()->DialogPath());

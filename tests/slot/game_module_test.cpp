@@ -12,7 +12,9 @@
 #include "engine/ui/text.h"
 #include "core/save_system.h"
 #include "dialogs/ui_dialog_win.h"
+#include "economy/dialog_reward_exhibition.h"
 #include "economy/ui_dialog_bs_win.h"
+#include "engine/ui/graphic.h"
 #include "engine/resources.h"
 #include "engine/ui/selectable.h"
 #include "game_fixture.h"
@@ -406,15 +408,23 @@ class KillTest : public SlotGameTest {
     FAIL() << "the spin never settled; open: " << open << " spinning " << s.game()->IsSpining << " free "
            << s.game()->isFreeSpin << " delays " << s.game()->PendingDelays() << " paused " << s.game()->IsPaused();
   }
+  // A line win evaluated but not yet credited at the kill is owed and paid,
+  // x1, when the game starts again; nothing else is paid.
+  static int64_t Owed(const Kill& k) {
+    auto it = k.prefs.find("OwedLineWin");
+    return it == k.prefs.end() ? 0 : static_cast<int64_t>(std::get<double>(it->second));
+  }
   void CheckRestarts() {
     ASSERT_GE(kills.size(), 10u);
     for (const Kill& k : kills) {
       EXPECT_EQ(static_cast<int64_t>(k.gold), k.credits - k.bets) << k.when;
       GameSession& again = Start(k.prefs);
-      EXPECT_EQ(again.Gold(), k.gold) << "restart after a kill " << k.when;
+      const double expect = k.gold + static_cast<double>(Owed(k));
+      EXPECT_EQ(again.Gold(), expect) << "restart after a kill " << k.when;
       again.RunToIdle();
-      EXPECT_EQ(again.Gold(), k.gold) << "nothing is paid twice after a kill " << k.when;
-      EXPECT_EQ(SumOf(Events(), "attribution", "102", "number"), 0) << k.when;
+      EXPECT_EQ(again.Gold(), expect) << "nothing is paid twice after a kill " << k.when;
+      EXPECT_EQ(SumOf(Events(), "attribution", "102", "number"), Owed(k)) << k.when;
+      EXPECT_EQ(again.prefs().GetFloat("OwedLineWin", 0), 0.f) << k.when;
     }
   }
   std::vector<Kill> kills;
@@ -430,6 +440,8 @@ TEST_F(KillTest, ALineWinWithItsDialogSurvivesAKillAtEveryStage) {
   PlaySpin(s, 0.4);
   ASSERT_NE(std::find_if(kills.begin(), kills.end(), [](const Kill& k) { return k.when.find("BigWin") != std::string::npos || k.when.find("MegaWin") != std::string::npos; }), kills.end())
       << "the win shows its dialog";
+  ASSERT_NE(std::find_if(kills.begin(), kills.end(), [](const Kill& k) { return Owed(k) > 0; }), kills.end())
+      << "some kills fall while the win is owed";
   session.reset();
   CheckRestarts();
 }
@@ -472,4 +484,76 @@ TEST_F(SlotGameTest, AnEggsSettlementAnimationPlaysOnItsPrize) {
   EXPECT_EQ(anim->currentState(), "jiesuan");
 }
 }  // namespace
+}  // namespace
+
+namespace {
+// The total-win badge flashes when a free-spin sequence's sum lands: its
+// animator plays "hit", the lit sprite shows 0.6 s later and the normal one
+// 0.3 s after that.
+TEST_F(SlotGameTest, AFreeSpinSequencesSumFlashesTheTotalWinBadge) {
+  GameSession& s = Start();
+  ASSERT_TRUE(s.RunToIdle());
+  engine::Node* badge = s.world.FindNode("TotalWin");
+  ASSERT_NE(badge, nullptr);
+  auto* plate = badge->GetComponent<engine::Image>();
+  auto* anim = badge->GetComponent<engine::Animator>();
+  ASSERT_TRUE(plate && anim);
+  EXPECT_EQ(plate->sprite, GameModule::kTotalWinSprite);
+  SlotBoard& b = s.game()->Logic()->generator.board();
+  QuietBoard(b);
+  b.Set(0, 0, Symbol::Scatter, nullptr);
+  b.Set(2, 4, Symbol::Scatter, nullptr);
+  b.Set(4, 1, Symbol::Scatter, nullptr);
+  s.Tap(s.Path("btnSpin"));
+  bool exhibition = false;
+  for (int i = 0; i < 4000 && !exhibition; ++i) {
+    // Every free spin lands a small line win (three 1001 on the top row).
+    if (s.game()->PlayingModel == PlayingModelType::Free && !s.game()->IsSpining) {
+      SlotBoard& next = s.game()->Logic()->generator.board();
+      QuietBoard(next);
+      for (int x = 0; x < 3; ++x) next.Set(x, 0, 1001, nullptr);
+    }
+    if (!s.Dialogs().empty()) {
+      exhibition = s.Dialogs().back()->DialogPath() == DialogRewardExhibition::path;
+      s.Advance(0.6);
+      EXPECT_NE(anim->currentState(), "hit") << "not before the sum has been collected";
+      s.CloseOneDialog();
+      continue;
+    }
+    s.PickBonusEgg();
+    s.Advance(0.1);
+  }
+  ASSERT_TRUE(exhibition) << "the sequence's sum is shown";
+  bool hit = false;
+  for (int i = 0; i < 300 && !hit; ++i) {
+    s.Advance(GameSession::kFrame);
+    hit = anim->currentState() == "hit";
+  }
+  ASSERT_TRUE(hit) << "the badge's animator fired \"hit\" once the summary closed";
+  EXPECT_EQ(plate->sprite, GameModule::kTotalWinSprite);
+  s.Advance(0.65);
+  EXPECT_EQ(plate->sprite, GameModule::kTotalWinLitSprite) << "lit 0.6 s after the hit";
+  s.Advance(0.3);
+  EXPECT_EQ(plate->sprite, GameModule::kTotalWinSprite) << "normal again 0.3 s later";
+  ASSERT_TRUE(s.RunToIdle());
+  EXPECT_EQ(s.game()->PlayingModel, PlayingModelType::Base);
+}
+
+// The cash reward dialog (developer panel) sends its amount to the last-win
+// display and then plays the same flash.
+TEST_F(SlotGameTest, TheCashRewardDialogEndsWithTheTotalWinFlash) {
+  devControls = true;
+  GameSession& s = Start({{"IsFirstEnterGame", 0}});
+  ASSERT_TRUE(s.RunToIdle());
+  auto* anim = s.world.FindNode("TotalWin")->GetComponent<engine::Animator>();
+  ASSERT_TRUE(s.Tap(s.Path("Dev_Setting")).value("ok", false));
+  s.Advance(0.6);
+  ASSERT_TRUE(s.TapInDialog("Btn_ADWatch"));
+  bool hit = false;
+  for (int i = 0; i < 60 * 15 && !hit; ++i) {
+    s.Advance(GameSession::kFrame);
+    hit = anim->currentState() == "hit";
+  }
+  EXPECT_TRUE(hit);
+}
 }  // namespace

@@ -10,6 +10,7 @@
 #include "economy/item_presenter.h"
 #include "engine/log.h"
 #include "slot/config_mgr_for_game_loader_extent.h"
+#include "economy/save_keys.h"
 
 namespace {
 const char* ModelName(PlayingModelType m) {

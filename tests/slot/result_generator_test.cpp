@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "slot/config_mgr_for_game_loader_extent.h"
 #include "slot_fixture.h"
+#include "economy/save_keys.h"
 
 TEST(SlotRecords, StandardFactorAndEffectiveWeight) {
   FactorList list{{0, 1.0f}, {100, 1.5f}};

@@ -12,6 +12,7 @@
 #include "core/utils.h"
 #include "slot/slot_logic.h"
 #include "support/world_fixture.h"
+#include "platform/save_keys.h"
 
 namespace {
 
