@@ -17,8 +17,8 @@
 
 #include "cashout/cash_out_records.h"
 #include "core/config_mgr.h"
-#include "core/excel_reader.h"
 #include "core/save_system.h"
+#include "economy/excel_reader.h"
 #include "economy/item_presenter.h"
 #include "engine/log.h"
 #include "engine/resources.h"

@@ -576,7 +576,9 @@ Node* MainButton(Node* canvas, const std::string& holderName, Vec2 pos, Vec2 siz
   hit->raycastTarget = true;
   auto* b = mask->AddComponent<engine::Button>();
   b->targetGraphic = img;
-  Finger(visual, {size.x * 0.35f, -size.y * 0.45f});
+  // The entry points sit at the right edge: the guide finger points in from
+  // the lower left so it stays on screen.
+  Finger(visual, {-size.x * 0.35f, -size.y * 0.45f})->rect().rotationZ = -20;
   return holder;
 }
 

@@ -63,6 +63,7 @@ Report BuildReport(const SimStats& s, const SimOptions& o, double bet, double se
   j["spins"] = s.paidSpins;
   j["free_spins"] = s.freeSpins;
   j["threads"] = o.threads;
+  j["streams"] = o.streams;
   j["seed"] = o.seed;
   j["bet"] = bet;
   j["total_bet"] = s.totalBet;
@@ -139,8 +140,9 @@ Report BuildReport(const SimStats& s, const SimOptions& o, double bet, double se
     std::snprintf(buf, sizeof buf, fmt, a...);
     line(buf);
   };
-  f("Eggline balance simulation: %llu paid spins (+%llu free), %d thread(s), seed %llu, bet %.0f",
-    (unsigned long long)s.paidSpins, (unsigned long long)s.freeSpins, o.threads, (unsigned long long)o.seed, bet);
+  f("Eggline balance simulation: %llu paid spins (+%llu free), %d stream(s) on %d thread(s), seed %llu, bet %.0f",
+    (unsigned long long)s.paidSpins, (unsigned long long)s.freeSpins, o.streams, o.threads, (unsigned long long)o.seed,
+    bet);
   f("  total bet            %.0f gold", totalBet);
   f("  line RTP             %.4f  (SE %.4f, 95%% CI %.4f .. %.4f)", rtp, se, ciLo, ciHi);
   f("    base game          %.4f", j["rtp_base"].get<double>());
@@ -218,7 +220,7 @@ bool ParseShard(const std::string& text, Shard& out, std::string& error) {
 // What a result depends on: two results merge only when all of it is equal.
 nlohmann::ordered_json RunFields(const SimOptions& o, const std::string& dataVersion) {
   return {{"seed", o.seed},
-          {"threads", o.threads},
+          {"streams", o.streams},
           {"spins", o.spins},
           {"bet_index", o.betIndex},
           {"spins_per_player", o.spinsPerPlayer},
@@ -228,7 +230,7 @@ nlohmann::ordered_json RunFields(const SimOptions& o, const std::string& dataVer
 
 // Spins of stream `i` of a run: the streams split the run's spins evenly.
 uint64_t StreamShare(const SimOptions& o, int i) {
-  const auto t = static_cast<uint64_t>(o.threads);
+  const auto t = static_cast<uint64_t>(o.streams);
   return o.spins / t + (static_cast<uint64_t>(i) < o.spins % t ? 1 : 0);
 }
 
@@ -355,7 +357,8 @@ int Merge(const std::vector<std::string>& files, bool json, const std::string& r
   SimOptions o;
   try {
     o.seed = run.at("seed").get<uint64_t>();
-    o.threads = run.at("threads").get<int>();
+    o.streams = run.at("streams").get<int>();
+    o.threads = o.streams;
     o.spins = run.at("spins").get<uint64_t>();
     o.betIndex = run.at("bet_index").get<int>();
     o.spinsPerPlayer = run.at("spins_per_player").get<uint64_t>();
@@ -381,6 +384,7 @@ nlohmann::ordered_json GameRunFields(const GameBotOptions& g, const std::string&
           {"frame", g.frame},
           {"sdk", g.sdkJson},
           {"start_money", g.startMoney},
+          {"start_gold_bets", g.startGoldBets},
           {"data_version", dataVersion}};
 }
 
@@ -450,9 +454,12 @@ int main(int argc, char** argv) {
   app.add_option("--spins", o.spins, "paid spins to play (free spins come on top)")
       ->check(CLI::Range(uint64_t{1}, uint64_t{1000000000000ull}));
   app.add_option("--seed", o.seed, "seed of the random source; stream seeds derive from it");
-  app.add_option("--threads", o.threads,
-                 "independent streams of the run, one world and generator each, each on its own thread (1..1024)")
+  app.add_option("--threads", o.threads, "worker threads (1..1024); also the number of streams when --streams is not given")
       ->check(CLI::Range(1, 1024));
+  app.add_option("--streams", o.streams,
+                 "independent streams of the run, one world and generator each (1..1000000; default: --threads); "
+                 "the threads play them, so a run gives the same result on any number of threads")
+      ->check(CLI::Range(1, 1000000));
   app.add_option("--shard", shardText,
                  "K/N: play only the K-th of N parts of the run (the streams i with i % N = K - 1); "
                  "'eggline-sim merge' adds the parts' --json results up to the whole run");
@@ -496,6 +503,10 @@ int main(int argc, char** argv) {
   app.add_option("--start-money", g.startMoney,
                  "--game: money every player holds at the first start (pacing near a cash-out price)")
       ->check(CLI::Range(0.0, 1e7));
+  app.add_option("--start-gold", g.startGoldBets,
+                 "--game: gold every player holds at the first start, in bets of --bet-index (runs at every bet "
+                 "index start alike)")
+      ->check(CLI::Range(0.0, 1e6));
 
   std::vector<std::string> mergeFiles;
   bool mergeJson = false;
@@ -506,8 +517,8 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   merge->add_flag("--json", mergeJson, "print the merged summary as JSON");
   merge->add_option("--report", mergeReport, "also write the HTML par sheet of the merged run");
-  std::string psMath, psGame, psNearTop, psReport;
-  std::vector<std::string> psBets;
+  std::string psMath, psGame, psReport;
+  std::vector<std::string> psBets, psMoney;
   bool psJson = false;
   CLI::App* parSheet = app.add_subcommand(
       "par-sheet", "the shipped par sheet: the headline bot run's page with every balance target checked");
@@ -517,7 +528,7 @@ int main(int argc, char** argv) {
   parSheet->add_option("--math", psMath, "math run (--spins N --json) for the line math")->check(CLI::ExistingFile);
   parSheet->add_option("--bet", psBets, "--game --bet-index N --json results (one per bet index)")
       ->check(CLI::ExistingFile);
-  parSheet->add_option("--near-top", psNearTop, "--game --start-money X --json result just below the top price")
+  parSheet->add_option("--money-at", psMoney, "--game --start-money X --json results (the money rate at X)")
       ->check(CLI::ExistingFile);
   parSheet->add_option("--report", psReport, "the page to write")->required();
   parSheet->add_flag("--json", psJson, "print the page's summary as JSON");
@@ -542,7 +553,7 @@ int main(int argc, char** argv) {
       if (in.game["run"].value("mode", std::string()) != "game")
         throw std::runtime_error(psGame + " is not a --game result");
       in.math = read(psMath);
-      in.nearTop = read(psNearTop);
+      for (const auto& m : psMoney) in.moneyRuns.push_back(read(m));
       for (const auto& b : psBets) in.bets.push_back(read(b));
       nlohmann::ordered_json summary = ParSheetSummary(in);
       std::string error;
@@ -563,7 +574,7 @@ int main(int argc, char** argv) {
   }
   if (!game) {
     for (const char* only :
-         {"--players", "--policy", "--bet-raise", "--auto-spin", "--tick", "--frame", "--sdk", "--start-money"})
+         {"--players", "--policy", "--bet-raise", "--auto-spin", "--tick", "--frame", "--sdk", "--start-money", "--start-gold"})
       if (app.count(only) > 0) {
         std::fprintf(stderr, "eggline-sim: %s needs --game\n", only);
         return 1;
@@ -621,17 +632,18 @@ int main(int argc, char** argv) {
     }
     return RunGame(g, shard, shardText, json, reportFile, !noProgress && isatty(STDERR_FILENO));
   }
-  if (static_cast<uint64_t>(o.threads) > o.spins) o.threads = static_cast<int>(o.spins);
-  if (shard.n > o.threads) {
-    std::fprintf(stderr, "eggline-sim: --shard %s needs at least %d streams (--threads), the run has %d\n",
-                 shardText.c_str(), shard.n, o.threads);
+  if (o.streams == 0) o.streams = o.threads;
+  if (static_cast<uint64_t>(o.streams) > o.spins) o.streams = static_cast<int>(o.spins);
+  if (shard.n > o.streams) {
+    std::fprintf(stderr, "eggline-sim: --shard %s needs at least %d streams (--streams or --threads), the run has %d\n",
+                 shardText.c_str(), shard.n, o.streams);
     return 1;
   }
   std::vector<int> streams;
-  for (int i = 0; i < o.threads; ++i)
+  for (int i = 0; i < o.streams; ++i)
     if (i % shard.n == shard.k - 1) streams.push_back(i);
-  if (static_cast<unsigned>(streams.size()) > cores)
-    std::fprintf(stderr, "note: %zu threads on %u cores\n", streams.size(), cores);
+  const int threads = std::max(1, std::min(o.threads, static_cast<int>(streams.size())));
+  if (static_cast<unsigned>(threads) > cores) std::fprintf(stderr, "note: %d threads on %u cores\n", threads, cores);
   if (!dataDir.empty()) engine::Resources::SetDataDir(dataDir);
   engine::Log::SetLevel(engine::LogLevel::Warn);
   // The same data check as the game's start-up, before any thread plays.
@@ -642,6 +654,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // One player per stream, each with its own world and seed; worker w plays
+  // the streams w, w + threads, ... one after another. Nothing a player
+  // writes during the run is shared: the players are cache-line aligned and
+  // the progress counter is added to once per 1,024 spins.
   std::vector<std::unique_ptr<SimPlayer>> players;
   uint64_t planned = 0;
   for (int i : streams) {
@@ -649,17 +665,22 @@ int main(int argc, char** argv) {
     planned += StreamShare(o, i);
   }
   std::atomic<uint64_t> progress{0};
-  std::atomic<int> running{static_cast<int>(streams.size())};
+  std::atomic<int> running{threads};
   std::mutex errorMutex;
   std::string error;
   bool contentError = false;
   auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> workers;
-  for (size_t w = 0; w < streams.size(); ++w) {
-    const uint64_t share = StreamShare(o, streams[w]);
-    workers.emplace_back([&, w, share] {
+  for (int w = 0; w < threads; ++w) {
+    workers.emplace_back([&, w] {
       try {
-        players[w]->Run(share, progress);
+        for (size_t p = static_cast<size_t>(w); p < players.size(); p += static_cast<size_t>(threads)) {
+          {
+            std::lock_guard lock(errorMutex);
+            if (!error.empty()) break;
+          }
+          players[p]->Run(StreamShare(o, streams[p]), progress);
+        }
       } catch (const ContentError& e) {
         std::lock_guard lock(errorMutex);
         if (error.empty()) error = std::string("content error: ") + e.what();
@@ -674,8 +695,12 @@ int main(int argc, char** argv) {
   const bool bar = !noProgress && isatty(STDERR_FILENO);
   while (running.load() > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(bar ? 200 : 20));
-    if (bar && error.empty())
-      Progress(progress, planned, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!bar) continue;
+    {
+      std::lock_guard lock(errorMutex);
+      if (!error.empty()) continue;
+    }
+    Progress(progress, planned, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   for (auto& w : workers) w.join();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -684,6 +709,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "eggline-sim: %s\n", error.c_str());
     return contentError ? 2 : 1;
   }
+  o.threads = threads;
 
   SimStats total;
   for (auto& p : players) total.Merge(p->stats());

@@ -45,12 +45,22 @@ struct SimPlayer::Journey {
   int freeSpinExtra = 0;
   uint64_t spinIndex = 0;  // paid spins of this journey
   int totalSpins = 0;      // "TotalSpinNum"
+  int enterBingoTimes = 0; // "EnterBingoTimes"
+  bool isAudit = false;    // normal mode, fixed for the journey
   bool busted = false;
   std::vector<CarringInfo> picks;
 
   void SetModel(PlayingModelType m) {
     model = m;
     logic->generator.PlayingModel = m;
+  }
+  // What the game would have saved by now: the counters, the billboard and
+  // the balances go to the journey's store.
+  void Commit() {
+    save->Save(SaveKeys::TotalSpinNum, totalSpins);
+    save->Save(SaveKeys::EnterBingoTimes, enterBingoTimes);
+    logic->billboard.SaveAll();
+    bag->SaveAll();
   }
 };
 
@@ -59,7 +69,10 @@ SimPlayer::SimPlayer(const SimOptions& options, uint64_t seed, bool first)
 SimPlayer::~SimPlayer() = default;
 
 void SimPlayer::NewJourney() {
-  if (mJourney) mStats.guardFills += static_cast<uint64_t>(mJourney->logic->generator.GuardFills());
+  if (mJourney) {
+    mStats.guardFills += static_cast<uint64_t>(mJourney->logic->generator.GuardFills());
+    mJourney->Commit();
+  }
   mJourney.reset();  // the old world goes first: one current world per thread
   mJourney = std::make_unique<Journey>();
   Journey& j = *mJourney;
@@ -84,6 +97,12 @@ void SimPlayer::NewJourney() {
   j.freeSpinExtra = ConfigMgrForGameLoaderExtent::GetConstInt(*config, ConstSettings::free_spin_extre);
 
   j.logic = std::make_unique<SlotLogic>(*config);
+  // The spin path keeps its counters and balances in memory; Commit writes
+  // them to the store at the end of the journey.
+  j.logic->billboard.SetSaveEachChange(false);
+  j.logic->features.FixAuditStatus(j.isAudit);
+  j.bag->SetSaveEachChange(false);
+  j.bag->SetSpinCountSource(&j.totalSpins);
 
   // First start: the newcomer gold, then the first board.
   j.bag->AddGold(j.newRewards);
@@ -117,6 +136,7 @@ void SimPlayer::Run(uint64_t spins, std::atomic<uint64_t>& progress) {
   }
   progress.fetch_add(spins & 1023, std::memory_order_relaxed);
   mStats.guardFills += static_cast<uint64_t>(mJourney->logic->generator.GuardFills());
+  mJourney->Commit();
   static constexpr int kKinds[] = {1, 2, 3, 4, 1001, 1002, 1003, 1004};
   for (size_t i = 0; i < std::size(kKinds); ++i)
     if (mEggFast[i].count > 0) {
@@ -130,13 +150,13 @@ void SimPlayer::Run(uint64_t spins, std::atomic<uint64_t>& progress) {
 void SimPlayer::RunBonusGame() {
   Journey& j = *mJourney;
   SimStats& s = mStats;
-  j.save->Save(SaveKeys::EnterBingoTimes, j.save->LoadInt(SaveKeys::EnterBingoTimes, 0) + 1);
+  ++j.enterBingoTimes;
   PlayingModelType previous = j.model;
   j.SetModel(PlayingModelType::BonusGame);
   j.picks.clear();
   auto pick = [&](int n) {
     for (int k = 0; k < n; ++k) {
-      CarringInfo c = j.logic->carring.CalcCarring(PlayingModelType::BonusGame);
+      CarringInfo c = j.logic->carring.CalcCarring(PlayingModelType::BonusGame, j.isAudit);
       if (c.carring_type > CarringInfo::Gift) {
         c.amount = static_cast<float>(j.logic->carring.GetGrandReward(c.carring_type));
         int tier = c.carring_type - CarringInfo::Grand;
@@ -214,9 +234,9 @@ void SimPlayer::PaidSpin() {
     j.bag->AddGold(j.newRewards);
   }
   j.bag->AddGold(-j.bet);
-  // The spin count lives in a plain counter; the store gets it as the game
-  // saves it, once per paid spin (the item hook and the billboard read it).
-  j.save->Save(SaveKeys::TotalSpinNum, ++j.totalSpins);
+  // The spin count lives in a plain counter, passed to generation and read
+  // by the item store's SpinTime answer; Commit saves it.
+  ++j.totalSpins;
   ++j.spinIndex;
   ++s.paidSpins;
   s.totalBet += j.betGold;

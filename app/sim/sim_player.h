@@ -17,7 +17,8 @@
 struct SimOptions {
   uint64_t spins = 1000000;
   uint64_t seed = 1;
-  int threads = 1;
+  int threads = 1;   // worker threads
+  int streams = 0;   // independent streams of the run (0: one per thread); the result depends on these, not on the threads
   int betIndex = 0;
   uint64_t spinsPerPlayer = 0;  // 0 = one journey per thread
   bool acceptExtraFreeSpins = false;

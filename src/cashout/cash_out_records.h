@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/excel_reader.h"
+#include "economy/excel_reader.h"
 
 class SaveSystem;
 

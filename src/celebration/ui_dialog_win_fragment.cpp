@@ -1,11 +1,11 @@
 #include "celebration/ui_dialog_win_fragment.h"
 
 #include "audio/audio_helper.h"
-#include "core/excel_reader.h"
 #include "core/extend_utils.h"
 #include "core/format.h"
 #include "core/utils.h"
 #include "economy/dialog_reward_exhibition.h"
+#include "economy/excel_reader.h"
 #include "economy/hud_targets.h"
 #include "engine/log.h"
 #include "engine/ui/graphic.h"

@@ -7,7 +7,7 @@
 #include "dialogs/ui_presenter.h"
 #include "core//event_mgr.h"
 #include "core/event_names.h"
-#include "core/excel_reader.h"
+#include "economy/excel_reader.h"
 #include "core/extend_utils.h"
 #include "core/format.h"
 #include "core/utils.h"

@@ -97,6 +97,9 @@ void ItemPresenter::OnCreated() {
     if (r.countable <= 0 || m_items.count(r.type)) continue;
     m_items[r.type] = SaneStoredAmount(r.type, store.GetDouble(ItemKey(r.type), 0.0));
   }
+  if (auto it = m_items.find(ItemType::GOLD); it != m_items.end()) mGold = &it->second;
+  if (auto it = m_items.find(ItemType::MONEY); it != m_items.end()) mMoney = &it->second;
+  SumFragments();
   if (store.KeepsLedger()) {
     // A profile from before the ledger starts it with its balances; later
     // starts check that the entries still add up to them.
@@ -146,6 +149,8 @@ double ItemPresenter::SaneStoredAmount(int type, double stored) {
 }
 
 double& ItemPresenter::Stored(int type, const char* what) {
+  if (type == ItemType::GOLD && mGold) return *mGold;
+  if (type == ItemType::MONEY && mMoney) return *mMoney;
   auto it = m_items.find(type);
   if (it == m_items.end()) throw ContentError("item", std::to_string(type), std::string(what) + ": type has no stored amount");
   return it->second;
@@ -155,9 +160,69 @@ const double& ItemPresenter::Stored(int type, const char* what) const {
 }
 
 double ItemPresenter::getItemAmount(int type) const {
+  if (type == ItemType::GOLD && mGold) return *mGold;
+  if (type == ItemType::MONEY && mMoney) return *mMoney;
   if (auto it = m_items.find(type); it != m_items.end()) return it->second;
+  if (mDefaultVirtualAmounts) {
+    if (type == ItemType::Gift) return mFragmentSum;
+    if (type == ItemType::SpinTime) {
+      if (mSpinCount) return *mSpinCount;
+      SaveSystem* s = Save();
+      return s ? s->LoadInt(SaveKeys::TotalSpinNum, 0) : 0;
+    }
+    if (type == ItemType::Bet) return CurrentBet();
+    return 0;
+  }
   if (mVirtualItemGetAmountFunc) return mVirtualItemGetAmountFunc(type);
   return 0;
+}
+
+void ItemPresenter::SumFragments() {
+  double sum = 0;
+  for (const auto& [t, v] : m_items)
+    if (ItemType::IsFragment(t)) sum += v;
+  mFragmentSum = sum;
+}
+
+void ItemPresenter::Changed(int type, double before, std::string_view event) {
+  if (ItemType::IsFragment(type)) SumFragments();
+  if (!mSaveEachChange) {
+    // Keeps the amount of the last save (a handful of types at most).
+    for (const auto& u : mUnsaved)
+      if (u.first == type) return;
+    mUnsaved.emplace_back(type, before);
+    return;
+  }
+  StoreAmount(type);
+  Record(type, before);
+  if (!event.empty()) pushEv(event);
+}
+
+void ItemPresenter::SetSaveEachChange(bool each) {
+  if (each && !mSaveEachChange) {
+    mSaveEachChange = true;
+    SaveAll();
+  }
+  mSaveEachChange = each;
+}
+
+void ItemPresenter::SaveAll() {
+  if (mUnsaved.empty()) return;
+  std::vector<std::pair<int, double>> unsaved;
+  unsaved.swap(mUnsaved);
+  std::sort(unsaved.begin(), unsaved.end());  // stored and booked in type order
+  auto source = LedgerSource("batch");
+  bool gold = false, money = false, fragment = false;
+  for (const auto& [type, before] : unsaved) {
+    StoreAmount(type);
+    Record(type, before);
+    gold = gold || type == ItemType::GOLD;
+    money = money || type == ItemType::MONEY;
+    fragment = fragment || ItemType::IsFragment(type);
+  }
+  if (gold) pushEv(EventName::EV_GOLD_CHANGE);
+  if (money) pushEv(EventName::EV_MONEY_CHANGE);
+  if (fragment) pushEv(EventName::EV_FLAGMENT_CHANGE);
 }
 
 double ItemPresenter::GetGold() const { return Stored(ItemType::GOLD, "GetGold"); }
@@ -205,9 +270,7 @@ void ItemPresenter::AddGold(double gold) {
   const double before = bal;
   double whole = std::trunc(gold);
   bal = std::min(bal + whole, kMaxGold);
-  StoreAmount(ItemType::GOLD);
-  Record(ItemType::GOLD, before);
-  pushEv(EventName::EV_GOLD_CHANGE);
+  Changed(ItemType::GOLD, before, EventName::EV_GOLD_CHANGE);
   if (mCounter) mCounter->AttributionReport(IAttributionCounter::GET_GOLD, static_cast<int64_t>(whole));
 }
 
@@ -216,9 +279,7 @@ void ItemPresenter::AddMoney(double money) {
   double& bal = Stored(ItemType::MONEY, "AddMoney");
   const double before = bal;
   bal += money;
-  StoreAmount(ItemType::MONEY);
-  Record(ItemType::MONEY, before);
-  pushEv(EventName::EV_MONEY_CHANGE);
+  Changed(ItemType::MONEY, before, EventName::EV_MONEY_CHANGE);
   if (mCounter) mCounter->AttributionReport(IAttributionCounter::GET_MONEY, static_cast<int64_t>(std::trunc(money)));
   int band = MoneyBand(bal);
   if (band > 0 && std::find(m_report_money_range.begin(), m_report_money_range.end(), band) == m_report_money_range.end()) {
@@ -242,9 +303,7 @@ void ItemPresenter::AddItemDataByType(int type, double amount) {
   double& bal = Stored(type, "AddItemDataByType");
   const double before = bal;
   bal += std::trunc(amount);
-  StoreAmount(type);
-  Record(type, before);
-  if (ItemType::IsFragment(type)) pushEv(EventName::EV_FLAGMENT_CHANGE);
+  Changed(type, before, ItemType::IsFragment(type) ? EventName::EV_FLAGMENT_CHANGE : std::string_view());
 }
 
 void ItemPresenter::costGold(double gold) {
@@ -252,9 +311,7 @@ void ItemPresenter::costGold(double gold) {
   double& bal = Stored(ItemType::GOLD, "costGold");
   const double before = bal;
   bal = std::max(0.0, bal - std::trunc(gold));
-  StoreAmount(ItemType::GOLD);
-  Record(ItemType::GOLD, before);
-  pushEv(EventName::EV_GOLD_CHANGE);
+  Changed(ItemType::GOLD, before, EventName::EV_GOLD_CHANGE);
 }
 
 void ItemPresenter::SetGold(double gold) {
@@ -262,9 +319,7 @@ void ItemPresenter::SetGold(double gold) {
   double& bal = Stored(ItemType::GOLD, "SetGold");
   const double before = bal;
   bal = std::trunc(gold);
-  StoreAmount(ItemType::GOLD);
-  Record(ItemType::GOLD, before);
-  pushEv(EventName::EV_GOLD_CHANGE);
+  Changed(ItemType::GOLD, before, EventName::EV_GOLD_CHANGE);
 }
 
 void ItemPresenter::SetMoney(double money) {
@@ -272,26 +327,12 @@ void ItemPresenter::SetMoney(double money) {
   double& bal = Stored(ItemType::MONEY, "SetMoney");
   const double before = bal;
   bal = money;
-  StoreAmount(ItemType::MONEY);
-  Record(ItemType::MONEY, before);
-  pushEv(EventName::EV_MONEY_CHANGE);
+  Changed(ItemType::MONEY, before, EventName::EV_MONEY_CHANGE);
 }
 
 void ItemPresenter::InstallDefaultVirtualItemHook() {
-  SetVirtualItemGetAmountFunc([this](int type) -> double {
-    if (type == ItemType::Gift) {
-      double sum = 0;
-      for (const auto& [t, v] : m_items)
-        if (ItemType::IsFragment(t)) sum += v;
-      return sum;
-    }
-    if (type == ItemType::SpinTime) {
-      SaveSystem* s = Save();
-      return s ? s->LoadInt(SaveKeys::TotalSpinNum, 0) : 0;
-    }
-    if (type == ItemType::Bet) return CurrentBet();
-    return 0;
-  });
+  mVirtualItemGetAmountFunc = nullptr;
+  mDefaultVirtualAmounts = true;
 }
 
 double ItemPresenter::CurrentBet() const {

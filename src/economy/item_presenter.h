@@ -58,11 +58,29 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   void SetMoney(double money);
 
   using VirtualAmountFunc = std::function<double(int type)>;
-  void SetVirtualItemGetAmountFunc(VirtualAmountFunc func) { mVirtualItemGetAmountFunc = std::move(func); }
-  // The game's hook: Gift = sum of the stored fragment amounts, SpinTime =
-  // saved "TotalSpinNum", Bet = the bet of the saved "LastBet" position in
-  // "bet_list", anything else 0.
+  // A custom answer for the types without a stored amount (replaces the
+  // game's default answers).
+  void SetVirtualItemGetAmountFunc(VirtualAmountFunc func) {
+    mVirtualItemGetAmountFunc = std::move(func);
+    mDefaultVirtualAmounts = false;
+  }
+  // The game's answers: Gift = sum of the stored fragment amounts (kept up to
+  // date as fragments change), SpinTime = saved "TotalSpinNum", Bet = the bet
+  // of the saved "LastBet" position in "bet_list", anything else 0. Built
+  // in, so that a weight look-up calls no std::function.
   void InstallDefaultVirtualItemHook();
+  // With the default answers: SpinTime read from this counter instead of the
+  // saved "TotalSpinNum" (a batch player keeps the count in a plain integer;
+  // nullptr goes back to the saved count).
+  void SetSpinCountSource(const int* count) { mSpinCount = count; }
+
+  // Saving. By default every change is stored at once under "item:<type>",
+  // booked in the ledger and announced on the event bus (the game). A batch
+  // player (the simulator) turns that off: the balances then change in
+  // memory only, and SaveAll stores each changed amount, books its net
+  // change since the last save (source "batch") and announces it once.
+  void SetSaveEachChange(bool each);
+  void SaveAll();
 
   void SetAttributionCounter(IAttributionCounter* counter) { mCounter = counter; }
 
@@ -221,7 +239,19 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   mutable std::vector<std::pair<int, double>> mDrawGiven;
 
   std::map<int, double> m_items;
+  // Direct pointers to the gold and money amounts (map nodes stay put).
+  double* mGold = nullptr;
+  double* mMoney = nullptr;
+  double mFragmentSum = 0;  // the stored fragment amounts, summed in type order
+  void SumFragments();
+  // Called after every change of a stored amount: stores, books and
+  // announces it, or marks it for SaveAll in batch mode.
+  void Changed(int type, double before, std::string_view event);
+  bool mSaveEachChange = true;
+  std::vector<std::pair<int, double>> mUnsaved;  // batch mode: (type, amount at the last save)
   std::vector<int> m_report_money_range;
+  bool mDefaultVirtualAmounts = false;
+  const int* mSpinCount = nullptr;
   VirtualAmountFunc mVirtualItemGetAmountFunc;
   IAttributionCounter* mCounter = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 #include <fmt/format.h>
+#include <limits>
 #include <stdexcept>
 
 #include "core/save_system.h"
@@ -117,6 +118,7 @@ void BingoBillboardLogic::Init() {
     mLineDistinct.push_back(Utils::PopCount32(mask) == 5 ? 1 : 0);
     mLineTexts.push_back(LineText(l));
   }
+  mWeightsLo = 1, mWeightsHi = 0;  // the tables may have changed
   mLineCounts = ConfigMgr::GetConfig_S<BingoLineCountTable>("bing_line_count");
   if (!mLineCounts) throw ContentError("bing_line_count", "", "table loaded with another record type");
 
@@ -143,6 +145,8 @@ void BingoBillboardLogic::Load() {
   mBanList.clear();
   mFillList.clear();
   mAvailbleList.clear();
+  mMaxSpinStep = s.LoadInt(kMaxSpinStepKey, INT_MIN);
+  mCurSpinStep = s.LoadInt(kCurSpinStepKey, 0);
 
   std::string board = s.LoadStr(SaveKeys::BingoBillboardResult, "");
   if (!board.empty()) {
@@ -159,13 +163,24 @@ void BingoBillboardLogic::Load() {
   }
 
   std::string targets = s.LoadStr(SaveKeys::BingoTargetBingoList, "");
-  if (!targets.empty() && ParseSaved(SaveKeys::BingoTargetBingoList, targets, mTargetBingline)) {
-    if (!std::all_of(mTargetBingline.begin(), mTargetBingline.end(), ValidLine)) {
+  mLoadedTargets.clear();
+  mLoadedTexts.clear();
+  mTargetIndex.clear();
+  if (!targets.empty() && ParseSaved(SaveKeys::BingoTargetBingoList, targets, mLoadedTargets)) {
+    if (!std::all_of(mLoadedTargets.begin(), mLoadedTargets.end(), ValidLine)) {
       engine::Log::Error("saved '{}' is damaged (a cell off the board), reading it as empty",
                          SaveKeys::BingoTargetBingoList);
-      mTargetBingline.clear();
+      mLoadedTargets.clear();
     }
-    for (const BingoLineConf& l : mTargetBingline) mTargetTexts.push_back(LineText(l));
+    for (const BingoLineConf& l : mLoadedTargets) mLoadedTexts.push_back(LineText(l));
+    for (size_t k = 0; k < mLoadedTargets.size(); ++k) {
+      mTargetBingline.push_back(&mLoadedTargets[k]);
+      mTargetTexts.push_back(&mLoadedTexts[k]);
+      int index = -1;
+      for (size_t li = 0; li < mLines->rows.size(); ++li)
+        if (mLines->rows[li].first == mLoadedTargets[k].id) index = static_cast<int>(li);
+      mTargetIndex.push_back(index);
+    }
   }
 
   std::string bans = s.LoadStr(SaveKeys::BingoBanBingoList, "");
@@ -238,35 +253,55 @@ bool BingoBillboardLogic::OnAvailable(BoardPos p) const {
   return std::find(mAvailbleList.begin(), mAvailbleList.end(), p) != mAvailbleList.end();
 }
 
-void BingoBillboardLogic::CalcAvaiblePos(int eggCout) {
-  SaveSystem& s = SaveStore();
-  int max = s.LoadInt(kMaxSpinStepKey, INT_MIN);
-  if (max == INT_MIN) {
+void BingoBillboardLogic::CalcAvaiblePos(int eggCout) { CalcAvaiblePos(eggCout, TotalSpins()); }
+
+void BingoBillboardLogic::CalcAvaiblePos(int eggCout, int totalSpinNum) {
+  if (mMaxSpinStep == INT_MIN) {
     // First cycle: keep the drawn length so that the cycle does not change
     // from spin to spin.
-    max = GetNextBingoSpinCount();
-    s.Save(kMaxSpinStepKey, max);
+    mMaxSpinStep = GetNextBingoSpinCount();
   }
-  int cur = s.LoadInt(kCurSpinStepKey, 0);
-  if (cur < max) {
-    CalcAvaiblePos_UnBingoActivate(eggCout);
-    ++cur;
+  if (mCurSpinStep < mMaxSpinStep) {
+    CalcAvaiblePos_UnBingoActivate(eggCout, totalSpinNum);
+    ++mCurSpinStep;
   } else {
     int held = static_cast<int>(mTargetBingline.size());
-    CalcAvaiblePos_UnBingoActivate(eggCout - held);
+    CalcAvaiblePos_UnBingoActivate(eggCout - held, totalSpinNum);
     CalcAvaiblePos_BingoActivate();
-    s.Save(kMaxSpinStepKey, GetNextBingoSpinCount());
-    cur = 0;
+    mMaxSpinStep = GetNextBingoSpinCount();
+    mCurSpinStep = 0;
   }
-  s.Save(kCurSpinStepKey, cur);
+  if (mSaveEachChange) SaveSpinSteps();
 }
 
-void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n) {
+void BingoBillboardLogic::SetCurSpinStep(int step) {
+  mCurSpinStep = step;
+  if (mSaveEachChange) SaveSpinSteps();
+}
+
+void BingoBillboardLogic::SaveSpinSteps() const {
+  SaveSystem& s = SaveStore();
+  if (mMaxSpinStep != INT_MIN) s.Save(kMaxSpinStepKey, mMaxSpinStep);
+  s.Save(kCurSpinStepKey, mCurSpinStep);
+}
+
+void BingoBillboardLogic::SaveAll() const {
+  SaveSpinSteps();
+  SaveData();
+  SaveTargetBingoList();
+  SaveBanList();
+}
+
+void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n) { CalcAvaiblePos_UnBingoActivate(n, TotalSpins()); }
+
+void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n, int totalSpinNum) {
   if (mTargetBingline.empty()) {
-    GenerateBingline();
+    GenerateBingline(totalSpinNum);
     SetBanPosByBingline();
-    SaveTargetBingoList();
-    SaveBanList();
+    if (mSaveEachChange) {
+      SaveTargetBingoList();
+      SaveBanList();
+    }
   }
   mAvailbleList.clear();
   if (n < 1) return;
@@ -307,10 +342,12 @@ void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n) {
   }
 }
 
-void BingoBillboardLogic::GenerateBingline() {
+void BingoBillboardLogic::GenerateBingline() { GenerateBingline(TotalSpins()); }
+
+void BingoBillboardLogic::GenerateBingline(int spins) {
   mTargetBingline.clear();
   mTargetTexts.clear();
-  int spins = TotalSpins();
+  mTargetIndex.clear();
 
   // Weights are multiplied in 64 bits and must lie in [0, 2^31). A factor
   // lookup that finds no row gives -1 (logged): the row then weighs nothing.
@@ -320,38 +357,63 @@ void BingoBillboardLogic::GenerateBingline() {
     if (w > INT32_MAX) throw ContentError(table, id, "weight " + std::to_string(w) + " is outside [0, 2^31)");
     return static_cast<int>(std::max<int64_t>(w, 0));
   };
-  mWeights.clear();
-  for (const auto& [id, row] : *mLineCounts)
-    mWeights.push_back(checked("bing_line_count", id, row.weight,
-                               Utils::CalcSection<int>(spins, row.weight_factor, {"bing_line_count", id})));
-  int pick = ItemPresenter::randomByWeight(mWeights);
+  // The weights change only where "TotalSpinNum" crosses a threshold of a
+  // factor list: they are computed again only then. A look-up that finds no
+  // row (logged) is not kept, so that it is logged at every draw as before.
+  if (!(spins >= mWeightsLo && spins < mWeightsHi)) {
+    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    bool keep = true;
+    auto factor = [&](const std::vector<std::vector<int>>& list, const char* table, const std::string& id) {
+      for (const auto& pair : list)
+        if (!pair.empty()) {
+          const double t = pair[0];
+          if (t <= spins) lo = std::max(lo, t);
+          else hi = std::min(hi, t);
+        }
+      int f = Utils::CalcSection<int>(spins, list, {table, id});
+      if (f == -1) keep = false;
+      return f;
+    };
+    mCountWeights.clear();
+    for (const auto& [id, row] : *mLineCounts)
+      mCountWeights.push_back(checked("bing_line_count", id, row.weight, factor(row.weight_factor, "bing_line_count", id)));
+    mLineWeights.clear();
+    for (const auto& [id, line] : *mLines) mLineWeights.push_back(checked("bingo_line", id, 1, factor(line.weight, "bingo_line", id)));
+    mWeightsLo = keep ? lo : 1;
+    mWeightsHi = keep ? hi : 0;
+  }
+  int pick = ItemPresenter::randomByWeight(mCountWeights);
   if (pick < 0)
     throw ContentError("bing_line_count", "all rows", "zero total weight at TotalSpinNum " + std::to_string(spins));
   const auto& countRow = mLineCounts->rows[static_cast<size_t>(pick)];
   int count = countRow.second.count;
 
-  mWeights.clear();
-  for (const auto& [id, line] : *mLines)
-    mWeights.push_back(checked("bingo_line", id, 1, Utils::CalcSection<int>(spins, line.weight, {"bingo_line", id})));
+  mWeights.assign(mLineWeights.begin(), mLineWeights.end());
   for (int k = 0; k < count; ++k) {
     int i = ItemPresenter::randomByWeight(mWeights);
     if (i < 0)
       throw ContentError("bing_line_count", countRow.first,
                          "count " + std::to_string(count) + " exceeds the bingo lines with a positive weight");
-    mTargetBingline.push_back(mLines->rows[static_cast<size_t>(i)].second);
-    mTargetTexts.push_back(mLineTexts[static_cast<size_t>(i)]);
+    mTargetBingline.push_back(&mLines->rows[static_cast<size_t>(i)].second);
+    mTargetTexts.push_back(&mLineTexts[static_cast<size_t>(i)]);
+    mTargetIndex.push_back(i);
     mWeights[static_cast<size_t>(i)] = 0;  // drawn without replacement
   }
 }
 
 void BingoBillboardLogic::SetBanPosByBingline() {
-  std::vector<BoardPos> pending;
-  for (const BingoLineConf& t : mTargetBingline) {
+  std::vector<BoardPos>& pending = mPendingBans;
+  pending.clear();
+  for (size_t k = 0; k < mTargetBingline.size(); ++k) {
+    const BingoLineConf& t = *mTargetBingline[k];
     BoardPos picked = t.Pos(Utils::RandomRange(0, 4));
     if (!OnBanList(picked)) mBanList.push_back(picked);
-    for (const auto& [id, l] : *mLines) {
-      if (id == t.id || !l.Contains(picked)) continue;
-      BoardPos other = l.Pos(Utils::RandomRange(0, 4));
+    // The other table lines through the picked cell (a line's cell mask
+    // holds every cell it names).
+    const uint32_t bit = 1u << (picked.x * kSize + picked.y);
+    for (size_t li = 0; li < mLineMask.size(); ++li) {
+      if (static_cast<int>(li) == mTargetIndex[k] || !(mLineMask[li] & bit)) continue;
+      BoardPos other = mLines->rows[li].second.Pos(Utils::RandomRange(0, 4));
       if (!OnBanList(other)) pending.push_back(other);
     }
   }
@@ -361,9 +423,9 @@ void BingoBillboardLogic::SetBanPosByBingline() {
 
 void BingoBillboardLogic::CalcAvaiblePos_BingoActivate() {
   mFillList.clear();
-  for (const BingoLineConf& t : mTargetBingline)
+  for (const BingoLineConf* t : mTargetBingline)
     for (int i = 0; i < 5; ++i) {
-      BoardPos p = t.Pos(i);
+      BoardPos p = t->Pos(i);
       if (hasData(p.x, p.y)) continue;
       if (std::find(mFillList.begin(), mFillList.end(), p) == mFillList.end()) mFillList.push_back(p);
     }
@@ -415,8 +477,10 @@ void BingoBillboardLogic::ClearAfterBingo() {
   mBanList.clear();
   mTargetBingline.clear();
   mTargetTexts.clear();
+  mTargetIndex.clear();
   mFillList.clear();
   mAvailbleList.clear();
+  if (!mSaveEachChange) return;
   SaveData();
   SaveTargetBingoList();
   SaveBanList();
@@ -444,7 +508,7 @@ void BingoBillboardLogic::SaveData() const {
 }
 
 void BingoBillboardLogic::SaveTargetBingoList() const {
-  SaveStore().Save(kTargetListKey, JoinArray(mTargetTexts, [](const std::string& t) -> const std::string& { return t; }));
+  SaveStore().Save(kTargetListKey, JoinArray(mTargetTexts, [](const std::string* t) -> const std::string& { return *t; }));
 }
 
 void BingoBillboardLogic::SaveBanList() const {

@@ -7,6 +7,7 @@
 // saving of all of it through SaveSystem. The billboard component owns one;
 // the simulator drives one per world directly.
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -84,6 +85,31 @@ struct BingoPayout {
   bool IsEmpty() const { return money <= 0 && gold <= 0 && gift <= 0; }
 };
 
+// The target lines as a list of lines (they point into the line table, or
+// into the lines loaded from the saved state).
+class BingoLineList {
+ public:
+  explicit BingoLineList(const std::vector<const BingoLineConf*>& lines) : mLines(&lines) {}
+  struct iterator {
+    std::vector<const BingoLineConf*>::const_iterator it;
+    const BingoLineConf& operator*() const { return **it; }
+    const BingoLineConf* operator->() const { return *it; }
+    iterator& operator++() {
+      ++it;
+      return *this;
+    }
+    bool operator==(const iterator&) const = default;
+  };
+  iterator begin() const { return {mLines->begin()}; }
+  iterator end() const { return {mLines->end()}; }
+  size_t size() const { return mLines->size(); }
+  bool empty() const { return mLines->empty(); }
+  const BingoLineConf& operator[](size_t i) const { return *(*mLines)[i]; }
+
+ private:
+  const std::vector<const BingoLineConf*>* mLines;
+};
+
 class BingoBillboardLogic {
  public:
   static constexpr int kSize = 5;
@@ -122,7 +148,23 @@ class BingoBillboardLogic {
   // Once per spin, before the board is generated: advances the spin-step
   // cycle, draws target lines and bans when there are none, chooses the
   // cells for this spin's ordinary eggs and, on the forcing spin, the fill.
+  // `totalSpinNum` is the spin count the line weights are looked up against;
+  // the one-argument form reads the saved "TotalSpinNum".
   void CalcAvaiblePos(int eggCout);
+  void CalcAvaiblePos(int eggCout, int totalSpinNum);
+  // The spin-step cycle ("BingoCurSpinStep" of "BingoMaxSpinStep"), kept
+  // here and loaded with the rest of the saved state; INT_MIN as the length
+  // means none drawn yet.
+  int CurSpinStep() const { return mCurSpinStep; }
+  int MaxSpinStep() const { return mMaxSpinStep; }
+  void SetCurSpinStep(int step);
+
+  // Saving. By default every change is saved at once through SaveSystem (the
+  // game). A batch player (the simulator) turns that off and calls SaveAll
+  // where the game's state would be committed: the rules are the same, only
+  // the writes of the per-spin and per-bingo keys wait.
+  void SetSaveEachChange(bool each) { mSaveEachChange = each; }
+  void SaveAll() const;
   // The fill list, or nullptr when it is empty (may hold the centre, which
   // the board generation skips).
   const std::vector<BoardPos>* GetFillPos() const { return mFillList.empty() ? nullptr : &mFillList; }
@@ -132,11 +174,13 @@ class BingoBillboardLogic {
 
   int GetNextBingoSpinCount() const;
   void GenerateBingline();
+  void GenerateBingline(int totalSpinNum);
   void SetBanPosByBingline();
   void CalcAvaiblePos_UnBingoActivate(int n);
+  void CalcAvaiblePos_UnBingoActivate(int n, int totalSpinNum);
   void CalcAvaiblePos_BingoActivate();
 
-  const std::vector<BingoLineConf>& TargetLines() const { return mTargetBingline; }
+  BingoLineList TargetLines() const { return BingoLineList(mTargetBingline); }
   const std::vector<BoardPos>& BanList() const { return mBanList; }
   std::array<int, 2> SpinCountRange() const { return mBingoNeedSpinCountRange; }
 
@@ -169,7 +213,16 @@ class BingoBillboardLogic {
   std::vector<BoardPos> mBanList;
   std::vector<BoardPos> mFillList;
   std::vector<BoardPos> mAvailbleList;
-  std::vector<BingoLineConf> mTargetBingline;
+  // The target lines: table rows, or lines of the saved state (mLoadedTargets).
+  std::vector<const BingoLineConf*> mTargetBingline;
+  std::vector<int> mTargetIndex;  // table index of each target line, -1 for a saved line not in the table
+  std::vector<BingoLineConf> mLoadedTargets;
+  std::vector<std::string> mLoadedTexts;
+  std::vector<BoardPos> mPendingBans;  // reused by SetBanPosByBingline
+  // The draw weights of GenerateBingline, valid while the spin count stays
+  // in [mWeightsLo, mWeightsHi) (the factor thresholds around it).
+  std::vector<int> mCountWeights, mLineWeights;
+  double mWeightsLo = 1, mWeightsHi = 0;
   std::array<int, 2> mBingoNeedSpinCountRange{6, 8};
   BingoCheckResult mCheck;
   std::vector<int> mWeights;          // reused by the draws
@@ -183,8 +236,12 @@ class BingoBillboardLogic {
   std::vector<uint32_t> mLineMask;
   std::vector<uint8_t> mLineDistinct;
   uint32_t mFilled = 0;  // cells holding prizes
+  int mCurSpinStep = 0;
+  int mMaxSpinStep = INT_MIN;
+  bool mSaveEachChange = true;
+  void SaveSpinSteps() const;
   std::vector<std::string> mLineTexts;
-  std::vector<std::string> mTargetTexts;  // saved text of each target line
+  std::vector<const std::string*> mTargetTexts;  // saved text of each target line
 };
 
 // Pure payout helpers, usable by the simulator.

@@ -5,18 +5,28 @@
 #include "core/config_mgr.h"
 #include "core/fbehaviour.h"
 #include "core/language_conf.h"
+#include "core/service.h"
 
 std::string FindTagOfText(std::string_view text) {
   if (text.empty()) return "";
   const auto* table = ConfigMgr::GetConfig_S<KeyedTable<LanguageConf>>("language");
   if (!table) return "";
-  // One index per loaded table and language: text -> first tag with it.
-  thread_local const void* indexed = nullptr;
-  thread_local std::unordered_map<std::string, std::unordered_map<std::string, std::string>> index;
-  if (indexed != table) {
-    index.clear();
-    indexed = table;
+  // One index per world, loaded table and language: text -> first tag with
+  // it. The load stamp tells a reloaded table from an old one at the same
+  // address.
+  struct TextIndex {
+    const void* table = nullptr;
+    uint64_t stamp = 0;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> byLanguage;
+  };
+  TextIndex& cache = core::CurrentService<TextIndex>();
+  const uint64_t stamp = ConfigMgr::LoadStamp_S();
+  if (cache.table != table || cache.stamp != stamp) {
+    cache.byLanguage.clear();
+    cache.table = table;
+    cache.stamp = stamp;
   }
+  auto& index = cache.byLanguage;
   auto lookup = [&](const std::string& code) -> std::string {
     auto it = index.find(code);
     if (it == index.end()) {

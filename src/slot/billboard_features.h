@@ -15,10 +15,17 @@ class BillboardFeatures : public ResultGenerator::Features {
 
   // Called once per generation, before any prize is drawn: the audit status
   // is read here once for the whole board.
-  void CalcAvaiblePos(int eggCount) override {
-    mAudit = CarringCalculator::IsAuditNow();
+  // A batch player whose audit status does not change (the simulator) fixes
+  // it here; otherwise it is read from the world at every generation.
+  void FixAuditStatus(bool isAudit) {
+    mFixed = true;
+    mAudit = isAudit;
+  }
+
+  void CalcAvaiblePos(int eggCount, int totalSpinNum) override {
+    if (!mFixed) mAudit = CarringCalculator::IsAuditNow();
     mBoard = ++sBoards;
-    mBillboard.CalcAvaiblePos(eggCount);
+    mBillboard.CalcAvaiblePos(eggCount, totalSpinNum);
   }
   const std::vector<BoardPos>* GetFillPos() override { return mBillboard.GetFillPos(); }
   std::vector<BoardPos>& GetAvaiblePos() override { return mBillboard.GetAvaiblePosMutable(); }
@@ -30,6 +37,7 @@ class BillboardFeatures : public ResultGenerator::Features {
   BingoBillboardLogic& mBillboard;
   CarringCalculator& mCarring;
   bool mAudit = true;
+  bool mFixed = false;
   uint64_t mBoard = 0;  // number of the generation running (unique in the thread)
   static inline thread_local uint64_t sBoards = 0;
 };

@@ -52,24 +52,26 @@ const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBo
     const unsigned t = static_cast<unsigned>(cells[static_cast<size_t>(i)].type);
     code[static_cast<size_t>(i)] = t < mCode.size() ? mCode[t] : kOtherCode;
   }
+  // The run rule without branches: the line type T is the first code that is
+  // not the Wild (the Wild when all five are), and the run is the leading
+  // cells whose code is T or the Wild (while the type is still the Wild every
+  // cell continues the run, and the first other one becomes the type). Only
+  // runs of a type with a reward row for their length pay (rare).
   const size_t lineCount = mLineCells.size();
   for (size_t li = 0; li < lineCount; ++li) {
     const auto& idx = mLineCells[li];
-    // The run rule unrolled, ending at the first cell that breaks the run
-    // (most lines break at the second cell, a well-predicted branch).
-    uint8_t t = code[idx[0]];
-    int n = 1;
-    for (int x = 1; x < GameConst::ColCount; ++x) {
-      const uint8_t a = code[idx[static_cast<size_t>(x)]];
-      if (a == t || a == kWildCode) {
-        ++n;
-      } else if (t == kWildCode) {
-        t = a;
-        ++n;
-      } else {
-        break;
-      }
-    }
+    const uint8_t a0 = code[idx[0]], a1 = code[idx[1]], a2 = code[idx[2]], a3 = code[idx[3]], a4 = code[idx[4]];
+    uint8_t t = a4;
+    t = a3 != kWildCode ? a3 : t;
+    t = a2 != kWildCode ? a2 : t;
+    t = a1 != kWildCode ? a1 : t;
+    t = a0 != kWildCode ? a0 : t;
+    const unsigned run = static_cast<unsigned>(a0 == t || a0 == kWildCode) |
+                         static_cast<unsigned>(a1 == t || a1 == kWildCode) << 1 |
+                         static_cast<unsigned>(a2 == t || a2 == kWildCode) << 2 |
+                         static_cast<unsigned>(a3 == t || a3 == kWildCode) << 3 |
+                         static_cast<unsigned>(a4 == t || a4 == kWildCode) << 4;
+    const int n = std::countr_zero(~run);  // leading cells of the run (5 at most)
     // Five Wilds (t is the Wild) and types without reward rows pay nothing.
     const SymbolRewardConf* reward = mRewardByCode[t][static_cast<size_t>(n)];
     if (reward) [[unlikely]]

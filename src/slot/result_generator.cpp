@@ -430,10 +430,7 @@ void ResultGenerator::CalcResult(int totalSpinNum) {
   mPrizeMask = 0;
   Generate(totalSpinNum);
   // Every cell is set by now; the board the screen and settlement read.
-  for (int c = 0; c < GameConst::CellCount; ++c) {
-    const int x = c / GameConst::RowCount, y = c % GameConst::RowCount;
-    mBoard.Set(x, y, mType[static_cast<size_t>(c)], mConf[static_cast<size_t>(c)]);
-  }
+  mBoard.SetAll(mType.data(), mConf.data());
   for (uint32_t m = mPrizeMask; m; m &= m - 1) {
     const int c = std::countr_zero(m);
     mBoard.At(c / GameConst::RowCount, c % GameConst::RowCount).carring = mPrize[static_cast<size_t>(c)];
@@ -617,7 +614,7 @@ void ResultGenerator::Generate(int ref) {
   // off the board are never taken from the billboard's lists.
   const std::vector<BoardPos>* fill = nullptr;
   if (mFeatures) {
-    mFeatures->CalcAvaiblePos(eggRow ? eggRow->appear_count : 0);
+    mFeatures->CalcAvaiblePos(eggRow ? eggRow->appear_count : 0, ref);
     fill = mFeatures->GetFillPos();
   }
   auto usable = [](BoardPos q) {

@@ -38,8 +38,9 @@ class ResultGenerator {
   class Features {
    public:
     virtual ~Features() = default;
-    // Tells the billboard this spin's egg count (0 without an egg row).
-    virtual void CalcAvaiblePos(int eggCount) = 0;
+    // Tells the billboard this spin's egg count (0 without an egg row) and
+    // the spin count the generation runs against.
+    virtual void CalcAvaiblePos(int eggCount, int totalSpinNum) = 0;
     // The billboard's fill positions, or nullptr.
     virtual const std::vector<BoardPos>* GetFillPos() = 0;
     // The billboard's available list; generation takes positions out of it.

@@ -46,6 +46,20 @@ class SlotBoard {
     c.conf = nullptr;
     c.carring.reset();
   }
+  // Fills every cell at once (a generated board): cell i gets types[i] and
+  // confs[i] and no prize. Each cell keeps its own x and y.
+  void SetAll(const int* types, const SymbolCountConf* const* confs) {
+    uint32_t other = 0;
+    for (int i = 0; i < GameConst::CellCount; ++i) {
+      SymbolInfo& c = mCells[static_cast<size_t>(i)];
+      c.type = types[i];
+      c.conf = confs[i];
+      c.carring.reset();
+      other |= static_cast<uint32_t>(confs[i] && confs[i]->type != types[i]) << i;
+    }
+    mConfOther = other;
+    mFilled.fill(true);
+  }
   void ClearAll() {
     for (int x = 0; x < GameConst::ColCount; ++x)
       for (int y = 0; y < GameConst::RowCount; ++y) Clear(x, y);

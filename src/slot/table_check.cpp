@@ -8,7 +8,7 @@
 
 #include "core/config_mgr.h"
 #include "core/const_settings.h"
-#include "core/excel_reader.h"
+#include "economy/excel_reader.h"
 #include "economy/item_records.h"
 #include "features/bingo_billboard_logic.h"
 #include "features/train_carring.h"

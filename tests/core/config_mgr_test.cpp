@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "core/excel_reader.h"
+#include "economy/excel_reader.h"
 #include "engine/resources.h"
 #include "support/temp_dir.h"
 #include "support/world_fixture.h"

@@ -134,4 +134,46 @@ TEST(LedgerDurability, EntriesCommitWithTheirBalanceAndAStartChecksThem) {
   }
 }
 
+// Batch mode (the simulator): balances move in memory only; SaveAll stores
+// each changed amount, books its net change and keeps the ledger whole.
+TEST_F(LedgerTest, BatchModeStoresAndBooksTheNetChangeAtSaveAll) {
+  prefs().SetKeepLedger(true);
+  ItemPresenter& b = Bag();
+  b.InstallDefaultVirtualItemHook();
+  b.SetGold(1000);
+  b.SetSaveEachChange(false);
+  b.costGold(100);
+  b.AddGold(50);
+  b.AddMoney(2.5);
+  b.AddItemDataByType(1000, 3);
+  b.AddItemDataByType(1001, 4);
+  EXPECT_EQ(b.GetGold(), 950);
+  EXPECT_EQ(b.getItemAmount(ItemType::Gift), 7);  // the fragment sum follows in memory
+  EXPECT_EQ(prefs().GetDouble("item:1"), 1000);
+  EXPECT_FALSE(prefs().HasKey("item:2"));
+  EXPECT_EQ(prefs().Ledger().size(), 1u);
+
+  b.SaveAll();
+  EXPECT_EQ(prefs().GetDouble("item:1"), 950);
+  EXPECT_EQ(prefs().GetDouble("item:2"), 2.5);
+  EXPECT_EQ(prefs().GetDouble("item:1000"), 3);
+  const auto ledger = prefs().Ledger();
+  ASSERT_EQ(ledger.size(), 5u);
+  EXPECT_EQ(ledger[1].item, 1);
+  EXPECT_DOUBLE_EQ(ledger[1].delta, -50);
+  EXPECT_EQ(ledger[1].source, "batch");
+  EXPECT_TRUE(b.LedgerDifferences().empty());
+
+  // A second save has nothing new; going back to saving every change
+  // saves what is pending first.
+  b.SaveAll();
+  EXPECT_EQ(prefs().Ledger().size(), 5u);
+  b.AddGold(5);
+  b.SetSaveEachChange(true);
+  EXPECT_EQ(prefs().GetDouble("item:1"), 955);
+  b.AddGold(5);
+  EXPECT_EQ(prefs().GetDouble("item:1"), 960);
+  EXPECT_TRUE(b.LedgerDifferences().empty());
+}
+
 }  // namespace

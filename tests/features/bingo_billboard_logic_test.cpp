@@ -323,6 +323,42 @@ TEST_F(BillboardTest, RewardListHeadsWithMoneyAndMergesGifts) {
   EXPECT_TRUE(BingoPayoutRules::BuildRewardList(BingoPayout{}, bag).empty());
 }
 
+// A batch player (the simulator) saves nothing until SaveAll, and then
+// leaves exactly the keys a billboard saving every change leaves.
+TEST_F(BillboardTest, BatchSavingEndsWithTheKeysOfSavingEveryChange) {
+  Bag();
+  auto play = [&](bool each) {
+    Save().DeleteAllData();
+    Utils::SetSeed(77);
+    BingoBillboardLogic b;
+    b.Init();
+    b.SetSaveEachChange(each);
+    for (int spin = 0; spin < 60; ++spin) {
+      b.CalcAvaiblePos(2, spin);
+      if (const auto* fill = b.GetFillPos()) {
+        for (BoardPos p : *fill)
+          if (!p.IsCentre()) b.InsertData(p.x, p.y, kMoney);
+      }
+      for (BoardPos p : b.GetAvaiblePos()) b.InsertData(p.x, p.y, kGold);
+      if (spin == 30 && !each) {
+        EXPECT_TRUE(prefs().Snapshot().empty()) << "a batch billboard saved mid-run";
+      }
+      if (b.CheckBingo().HasBingo()) b.ClearAfterBingo();
+    }
+    if (!each) b.SaveAll();
+    return prefs().Snapshot();
+  };
+  const auto everyChange = play(true);
+  const auto batch = play(false);
+  for (const char* key : {"BingoCurSpinStep", "BingoMaxSpinStep", "BingoBillboardResult", "BingoTargetBingoList",
+                          "BingoBanBingoList"}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(everyChange.count(key));
+    ASSERT_TRUE(batch.count(key));
+    EXPECT_EQ(batch.at(key), everyChange.at(key));
+  }
+}
+
 TEST(LineEffect, AngleFromMiddleAndEndCells) {
   struct {
     BoardPos middle, end;

@@ -30,7 +30,7 @@ TEST_F(ShippedBingoTables, BingoEveryFewSpinsAndBonusInAShare) {
     if (spin % 1500 == 0) {  // a few players from scratch
       Utils::SetSeed(1000 + spin);
       board.ClearAfterBingo();
-      save.Save("BingoCurSpinStep", 0);
+      board.SetCurSpinStep(0);
     }
     save.Save("TotalSpinNum", spin % 1500);
     int eggs = Utils::RandomRange(0, 2);

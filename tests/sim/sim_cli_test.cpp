@@ -84,6 +84,24 @@ TEST(SimShards, FourShardsMergeIntoExactlyTheWholeRun) {
   EXPECT_GT(a["bingo_per_100"].get<double>(), 0);
 }
 
+// The streams decide the result; the threads only play them: the same seed
+// and streams give the same report on any number of threads, and the same
+// report again on a second run.
+TEST(SimStreams, TheReportOfASeedIsTheSameOnAnyNumberOfThreads) {
+  auto report = [](int threads) {
+    Result r = Sim(Line({"--spins 6000 --streams 6 --seed 31 --json --threads", std::to_string(threads)}));
+    EXPECT_EQ(r.code, 0) << r.out;
+    nlohmann::json j = WithoutTiming(nlohmann::json::parse(r.out));
+    EXPECT_EQ(j["threads"], std::min(threads, 6));
+    j.erase("threads");
+    return j;
+  };
+  const nlohmann::json one = report(1);
+  EXPECT_EQ(one["streams"], 6);
+  EXPECT_GT(one["bingo_per_100"].get<double>(), 0);
+  for (int threads : {1, 2, 4, 8}) EXPECT_EQ(report(threads), one) << threads << " threads";
+}
+
 TEST(SimShards, BadShardSpecsAndMergesAreRefusedWithTheReason) {
   for (const char* shardText : {"5/4", "0/0", "0/3", "a/b", "3", "2/8"}) {
     Result r = Sim(Line({"--spins 100 --threads 4 --shard", shardText}));

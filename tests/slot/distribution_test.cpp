@@ -149,7 +149,7 @@ struct Tally {
 class ScenarioFeatures : public ResultGenerator::Features {
  public:
   explicit ScenarioFeatures(CarringCalculator& carring) : mCarring(carring) {}
-  void CalcAvaiblePos(int) override {
+  void CalcAvaiblePos(int, int) override {
     switch (mNext++ % 4) {
       case 0: mAvail.clear(), mFill.clear(); break;
       case 1: mAvail = {{0, 0}, {1, 3}, {4, 4}, {3, 1}, {0, 2}}, mFill.clear(); break;

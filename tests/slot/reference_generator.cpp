@@ -393,7 +393,7 @@ void ReferenceGenerator::CalcResult() {
   // 10-11. Eggs where the bingo billboard wants them.
   const std::vector<BoardPos>* fill = nullptr;
   if (mFeatures) {
-    mFeatures->CalcAvaiblePos(eggRow ? eggRow->appear_count : 0);
+    mFeatures->CalcAvaiblePos(eggRow ? eggRow->appear_count : 0, mRef);
     fill = mFeatures->GetFillPos();
   }
   if (eggRow && mFeatures) {

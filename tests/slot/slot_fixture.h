@@ -96,7 +96,7 @@ class SlotTest : public WorldTest {
 // Egg positions and prizes under the test's control.
 class FakeFeatures : public ResultGenerator::Features {
  public:
-  void CalcAvaiblePos(int eggCount) override {
+  void CalcAvaiblePos(int eggCount, int) override {
     lastEggCount = eggCount;
     available = nextAvailable;
   }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "audio/audio_helper.h"
+#include "slot/payline_evaluator.h"
 #include "celebration/ui_dialog_app_score.h"
 #include "engine/audio.h"
 #include "core/event_mgr.h"
@@ -187,8 +188,10 @@ TEST_F(SpinCycleTest, ScattersDuringFreeSpinsDoNotRetriggerAndTheRibbonNamesTheM
   }
   ASSERT_TRUE(s.RunToIdle());
   EXPECT_EQ(sequences, 1) << "one sequence";
-  EXPECT_EQ(freeSpins, 8 + 3) << "8 for three scatters, 3 from the offer, none from the scatters they land";
-  EXPECT_LE(mostLeft, 8);
+  const int three = PaylineEvaluator::GetFreeCount(ConfigMgr::Current(), 3);
+  const int offer = ConstLookup::Int(ConstSettings::free_spin_extre);
+  EXPECT_EQ(freeSpins, three + offer) << "three scatters' spins, the offer's, none from the scatters they land";
+  EXPECT_LE(mostLeft, three);
   EXPECT_TRUE(ribbonShown) << "the free-spins ribbon shows during the sequence";
   EXPECT_FALSE(freeRibbon->activeSelf()) << "and hides after it";
   EXPECT_TRUE(freeMusic) << "the free-spin music plays during the sequence";

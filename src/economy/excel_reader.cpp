@@ -1,4 +1,4 @@
-#include "core/excel_reader.h"
+#include "economy/excel_reader.h"
 
 namespace {
 template <class T>
