@@ -213,8 +213,11 @@ SDL_Texture* SdlDraw::SpriteTexture(const std::string& id, const ProceduralSprit
       p[k] = {t.pos.x * w, (1 - t.pos.y) * h};
       col[k] = ToSdl(t.color);
     }
-    // As in AddTriangle: two neighbours of a fan must not be taken for a
-    // rectangle (the sprite's rounded corners came out square).
+    // No two triangles are filled as a rectangle here: SDL's rectangle fill
+    // truncates position and size, which leaves pixel seams between a
+    // rounded rectangle's pieces, and takes some fan neighbours for a
+    // rectangle. A sprite's texture is painted once, so every triangle is
+    // rasterised as one (neighbours meet exactly).
     if (v.size() >= 3) {
       const SDL_Vertex* prev = &v[v.size() - 3];
       int shared = 0;
@@ -224,7 +227,7 @@ SDL_Texture* SdlDraw::SpriteTexture(const std::string& id, const ProceduralSprit
             ++shared;
             break;
           }
-      if (shared == 2 && !IsUprightRectangle(prev, p)) {
+      if (shared == 2) {
         SDL_Vertex d{{-64.f, -64.f}, {0, 0, 0, 0}, {0, 0}};
         v.insert(v.end(), {d, d, d});
       }

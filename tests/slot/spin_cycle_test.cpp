@@ -274,4 +274,32 @@ TEST_F(SpinCycleTest, MoneyMilestonesReportEachStepOnceAndAFallToo) {
       << "step 1 once at 10 %, nothing within 10-19 %, 100 at the top, 5 after the fall";
 }
 
+// Every control of the bet and auto-spin row answers its tap with the click.
+TEST_F(SpinCycleTest, TheBetAutoAndRulesControlsAnswerWithTheClick) {
+  GameSession& s = Start(Returning());
+  ASSERT_TRUE(s.RunToIdle());
+  AudioHelper* audio = AudioHelper::Instance();
+  ASSERT_NE(audio, nullptr);
+  const std::string click = audio->GetClip(FrameConstants::SoundName::BUTTON);
+  ASSERT_FALSE(click.empty());
+  auto clicking = [&] {
+    int n = 0;
+    for (engine::AudioSource* src : audio->EffectSources())
+      if (src->clip == click && src->isPlaying()) ++n;
+    return n;
+  };
+  for (const char* control : {"Btn_BetPlus", "Btn_BetMinus", "Btn_MaxBet", "Btn_Auto", "Btn_Rule"}) {
+    s.Advance(1);  // the last click has ended
+    ASSERT_EQ(clicking(), 0) << control;
+    ASSERT_TRUE(s.Tap(s.Path(control)).value("ok", false)) << control;
+    EXPECT_GE(clicking(), 1) << control;
+    while (!s.Dialogs().empty()) {
+      s.Advance(0.6);
+      s.CloseOneDialog();
+      s.Advance(0.6);
+    }
+    if (s.game()->autoSpinList && s.game()->autoSpinList->activeSelf()) s.game()->ShowAutoSpinList(false);
+  }
+}
+
 }  // namespace

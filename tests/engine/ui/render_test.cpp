@@ -198,8 +198,8 @@ TEST_F(UiTest, RoundedRectanglesAreSeamlessAndSpritesKeepTheirRoundCorners) {
   auto* img = shine->GetComponent<Image>();
   img->color = {1, 1, 1, 0.5f};
   img->cornerRadius = 60;
-  RegisterProceduralSprite("test/rounded", [](Painter& p) { p.RoundRect({0, 0, 1, 1}, 0.25f, {1, 1, 1, 1}); });
-  Node* badge = Box("Badge", {0, -500}, {400, 400});
+  RegisterProceduralSprite("test/rounded", [](Painter& p) { p.RoundRect({0, 0, 1, 1}, 0.23f, {1, 1, 1, 1}); });
+  Node* badge = Box("Badge", {0, -500}, {403, 397});  // piece edges off the pixel grid
   badge->GetComponent<Image>()->sprite = "test/rounded";
   std::vector<unsigned char> px;
   int w = 0, h = 0;
@@ -223,10 +223,17 @@ TEST_F(UiTest, RoundedRectanglesAreSeamlessAndSpritesKeepTheirRoundCorners) {
     }
     EXPECT_EQ(off, 0) << "pixels off the shine's tone at offset " << f;
   }
-  // The badge spans x 340..740, y 1260..1660: its corner pixel is background,
-  // its edge midpoints and centre are white.
+  // The badge spans about x 339..741, y 1262..1658: its corner pixel is
+  // background, its edge midpoints and centre are white.
   EXPECT_LT(at(343, 1263), 40) << "a round corner, not a square one";
   EXPECT_GT(at(540, 1460), 240);
   EXPECT_GT(at(343, 1460), 240);
   EXPECT_GT(at(540, 1263), 240);
+  int seams = 0;  // the sprite's pieces meet without a gap too
+  for (int y = 1265; y <= 1655; ++y)
+    for (int x = 342; x <= 738; ++x) {
+      const bool corner = (x < 445 || x > 635) && (y < 1365 || y > 1555);
+      if (!corner && at(x, y) < 240) ++seams;
+    }
+  EXPECT_EQ(seams, 0);
 }
