@@ -147,8 +147,9 @@ void World::StepTo(double end) {
   // A frame longer than 1/60 s is played as stretches of 1/60 s: at each
   // stretch's end the components that start then and the ones that ask
   // for it are updated, then the stretch's timed callbacks run. The other
-  // components update once, at the frame's end. A frame of 1/60 s or less
-  // is one stretch.
+  // components update once, in the first stretch (as in a short frame:
+  // updates, then the timed part). A frame of 1/60 s or less is one
+  // stretch.
   constexpr double kStretch = 1.0 / 60.0;
   constexpr double kSlack = 1e-6;
   auto stretchEnd = [&](double from) { return from + kStretch < end - kSlack ? from + kStretch : end; };
@@ -169,12 +170,15 @@ void World::StepTo(double end) {
   for (;;) {
     loop_.SetNow(to);
     const float step = static_cast<float>(to - from);
-    if (to < end) {
+    if (from > t0) {
       RunStretchUpdates(step);
     } else {
       // Updates, in creation order. Components added during this pass start next frame.
-      RunList(updateList_, updateVersion_, nextSeq_, false, [this, dt, step](Component* c) {
+      // They run at the frame's end (what they start counts from there),
+      // those updated every 1/60 s at the stretch's.
+      RunList(updateList_, updateVersion_, nextSeq_, false, [this, dt, step, to, end](Component* c) {
         if (!c->isActiveAndEnabled()) return;
+        loop_.SetNow(c->updateEverySixtieth_ ? to : end);
         Guarded("update", c->node(), [this, c, dt, step] {
           if (!c->started_) {
             c->started_ = true;
@@ -186,6 +190,7 @@ void World::StepTo(double end) {
         });
       });
     }
+    loop_.SetNow(to);
     RunTimed(from, to);
     if (to >= end) break;
     from = to;

@@ -245,8 +245,8 @@ class World {
   // delayed calls in the order of their game times.
   void RunTimed(double t0, double t1);
   void RunFixedStep();
-  // Inside a long frame, at the end of each 1/60 s stretch but the last:
-  // the components that start then and those updated every 1/60 s.
+  // Inside a long frame, at the end of each 1/60 s stretch after the
+  // first: the components that start then and those updated every 1/60 s.
   void RunStretchUpdates(float step);
 
   FrameLoop loop_;
