@@ -117,7 +117,9 @@ TEST_F(SpinCycleTest, FastAutoSpinCutsEveryRollShortAndTheStopButtonEndsEndlessA
   ASSERT_TRUE(s.Tap(s.Path("Btn_Auto")).value("ok", false));
   ASSERT_TRUE(s.Tap(s.Path("Btn_Infinity")).value("ok", false));
   EXPECT_EQ(s.game()->autoSpinCounter, GameModule::kInfinityAutoSpin);
-  for (int i = 0; i < 3; ++i) s.RunToIdle(12);
+  // (free spins on the way do not count as paid spins: play on until three
+  // paid spins have gone by, within a generous limit)
+  for (int i = 0; i < 30 && s.prefs().GetInt("TotalSpinNum") < stopped + 3; ++i) s.RunToIdle(12);
   EXPECT_GE(s.prefs().GetInt("TotalSpinNum"), stopped + 3);
   NextRollStarts(s);
   s.Advance(0.6);
@@ -201,10 +203,10 @@ TEST_F(SpinCycleTest, SkillOffersAlternateBetweenSpinsFromTheFifthOn) {
   GameSession& s = Start(Returning(0));
   ASSERT_TRUE(s.RunToIdle());
   std::vector<std::string> offers;
-  auto spin = [&] {
-    s.Advance(16);  // more than the A/B "skill" spintimes (15 s) between spins
-    ASSERT_TRUE(s.Tap(s.Path("btnSpin")).value("ok", false));
-    for (int i = 0; i < 200; ++i) {
+  // Plays on (free spins, bonus games, dialogs) until the game is idle with
+  // no dialog, counting the skill offers met and declining them.
+  auto settle = [&] {
+    for (int i = 0; i < 400; ++i) {
       if (!s.Dialogs().empty()) {
         const std::string path = s.Dialogs().back()->DialogPath();
         if (path == UIDialogADMoreEggSkill::Path || path == UIDialogADMoreEggSpreadsSkill::Path) {
@@ -221,11 +223,17 @@ TEST_F(SpinCycleTest, SkillOffersAlternateBetweenSpinsFromTheFifthOn) {
       if (s.PickBonusEgg()) continue;
       if (s.game()->IsIdle()) {
         s.Advance(0.5);  // the prompt check runs 0.3 s after the settlement
-        if (s.Dialogs().empty()) return;
+        if (s.Dialogs().empty() && s.game()->IsIdle()) return;
         continue;
       }
       s.Advance(0.25);
     }
+  };
+  auto spin = [&] {
+    s.Advance(16);  // more than the A/B "skill" spintimes (15 s) between spins
+    settle();       // a free-spin sequence may still be on its way
+    ASSERT_TRUE(s.Tap(s.Path("btnSpin")).value("ok", false));
+    settle();
   };
   for (int i = 0; i < 4; ++i) spin();
   EXPECT_TRUE(offers.empty()) << "nothing before the fifth paid spin";
