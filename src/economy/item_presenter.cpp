@@ -469,6 +469,8 @@ const ItemPresenter::RewardPlan& ItemPresenter::FindRewardPlan(const std::string
     }
     plan.entries.push_back(&p);
   }
+  if (!plan.fault && plan.entries.size() == 1 && plan.conf->count.size() == 1 && plan.conf->count[0] > 0)
+    plan.singleEntryCount = plan.conf->count[0];
   return mRewardPlans.emplace(rewardId, std::move(plan)).first->second;
 }
 
@@ -498,6 +500,10 @@ float ItemPresenter::PlanAttenuation(const WeightPlan& p, double distributeAmoun
 
 float ItemPresenter::PlanAmount(const WeightPlan& p, int itemType, double distributeAmount) const {
   if (PlanWeight(p, distributeAmount) == 0) return 0;
+  return PlanAmountOfWeighted(p, itemType, distributeAmount);
+}
+
+float ItemPresenter::PlanAmountOfWeighted(const WeightPlan& p, int itemType, double distributeAmount) const {
   if (p.valFault) throw *p.valFault;
   double amount = p.valRange ? Utils::RandomRange(p.valMin, p.valMax) : p.valMin;
   amount *= PlanAttenuation(p, distributeAmount);
@@ -603,6 +609,18 @@ std::vector<Item> ItemPresenter::calcRewardItemWithAmount(const std::string& rew
 }
 
 float ItemPresenter::calcFirstRewardAmount(const std::string& rewardId) const {
+  SyncPlans();
+  const RewardPlan& plan = RewardPlanOf(rewardId);
+  if (plan.singleEntryCount > 0) {
+    // One entry drawn a fixed number of times (the egg prizes): every draw
+    // is that entry while its weight is positive, and none when it is not;
+    // until an amount is not 0 each one sees nothing handed out yet.
+    const WeightPlan& p = *plan.entries[0];
+    if (PlanWeight(p, 0) <= 0) return 0;
+    for (int k = 0; k < plan.singleEntryCount; ++k)
+      if (float amount = PlanAmountOfWeighted(p, p.item->type, 0); amount != 0) return amount;
+    return 0;
+  }
   // The first amount that is not 0. Amounts of the later entries cannot
   // change it (each sees only what came before it), so they are not drawn.
   float first = 0;

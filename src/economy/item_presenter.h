@@ -212,6 +212,7 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
     const RewardConf* conf = nullptr;
     std::vector<const WeightPlan*> entries;  // up to the first faulty entry
     std::optional<ContentError> fault;       // thrown on reaching entries.size()
+    int singleEntryCount = 0;                // one entry, drawn this many times (0: otherwise)
   };
   // Rebuilds the plans when the tables may have changed.
   void SyncPlans() const;
@@ -222,6 +223,8 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   float PlanAttenuation(const WeightPlan& p, double distributeAmount) const;
   // calcRewardItemAmount's amount for an item of `itemType` drawn from `p`.
   float PlanAmount(const WeightPlan& p, int itemType, double distributeAmount) const;
+  // The same once the weight is known to be positive.
+  float PlanAmountOfWeighted(const WeightPlan& p, int itemType, double distributeAmount) const;
   // calcRandomItems' draw: indexes into plan.entries, appended to `out`.
   void DrawEntries(const RewardPlan& plan, int count, bool isDuplicate, std::vector<int>& out) const;
   // calcRewardItemWithAmount's draw: calls onItem(entry, amount) for every
