@@ -1,12 +1,12 @@
 # Desktop integration and the Debian package (cpack -G DEB in the build tree).
-# The installed game finds its data under share/eggline/data next to bin/.
+# The installed game finds its data under share/<product id>/data next to bin/.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/eggline.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/eggline.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR "DEB")
-set(CPACK_PACKAGE_NAME "eggline")
-set(CPACK_PACKAGE_VENDOR "Eggline")
+set(CPACK_PACKAGE_NAME "${EGGLINE_PRODUCT_ID}")
+set(CPACK_PACKAGE_VENDOR "${EGGLINE_PRODUCT_NAME}")
 set(CPACK_PACKAGE_CONTACT "Eggline developers <dev@eggline.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Casual 5x5 slot game with eggs, bingo and a pick bonus game")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")

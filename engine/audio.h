@@ -6,6 +6,7 @@
 // at a volume, muted or not. Its timing (isPlaying, time) follows game time,
 // so it is the same whether sound is heard (SDL_mixer) or not (the silent
 // output, used headless, with SDL_AUDIODRIVER=dummy or without a device).
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,13 +36,15 @@ class SilentAudioOutput : public AudioOutput {
  public:
   const char* name() const override { return "silent"; }
   void Upload(const std::string&, const PcmClip&) override {}
-  int Play(const std::string&, bool, float) override { return ++next_; }
+  int Play(const std::string&, bool, float) override { return next_.fetch_add(1, std::memory_order_relaxed) + 1; }
   void Stop(int) override {}
   void SetVolume(int, float) override {}
   void Pause(int, bool) override {}
 
  private:
-  int next_ = 0;
+  // The output is the process's; worlds on several threads (the simulator)
+  // take voice ids from it at once.
+  std::atomic<int> next_{0};
 };
 
 class Audio {

@@ -65,7 +65,9 @@ void Painter::Rectangle(Rect r, Color color) {
 // A rounded rectangle: three rectangles and four corner fans.
 void Painter::RoundRect(Rect r, float radius, Color color) {
   radius = std::clamp(radius, 0.f, std::min(r.w, r.h) / 2);
-  if (radius <= 0.5f) {
+  // No rounding for a radius that is nothing next to the rectangle (sprites
+  // paint in unit coordinates, so an absolute threshold would square them).
+  if (radius <= 1e-3f * std::max(r.w, r.h)) {
     Rectangle(r, color);
     return;
   }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/log.h"
+#include "engine/product.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ fs::path FindDataDir() {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     fs::path dir = exe.parent_path();
-    for (const fs::path& c : {dir / "data", dir / ".." / "data", dir / ".." / "share" / "eggline" / "data"})
+    for (const fs::path& c : {dir / "data", dir / ".." / "data", dir / ".." / "share" / product::kId / "data"})
       if (LooksLikeData(c)) return fs::weakly_canonical(c, ec);
   }
   if (LooksLikeData(EGGLINE_INSTALL_DATA_DIR)) return EGGLINE_INSTALL_DATA_DIR;

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "audio/audio_helper.h"
 #include "core/config_mgr.h"
 #include "core/event_mgr.h"
 #include "core/event_names.h"
@@ -49,6 +50,14 @@ engine::Button* ButtonAt(Node* root, const char* name) {
 
 void OnClick(engine::Button* b, std::function<void()> fn) {
   if (b) b->onClick.AddListener(std::move(fn));
+}
+
+// A control that answers its tap with the button click.
+void OnClickWithSound(engine::Button* b, std::function<void()> fn) {
+  OnClick(b, [fn = std::move(fn)] {
+    if (AudioHelper* a = AudioHelper::Instance()) a->SoundPlay(FrameConstants::SoundName::BUTTON);
+    fn();
+  });
 }
 
 // The rules dialog: a framed panel, the page area, page buttons, close.
@@ -251,7 +260,7 @@ void BuildAutoSpinList(Node* extern_, GameModule* game) {
   for (const Choice& c : choices) {
     auto* b = MakeButton(list, c.name, {0, y}, {240, 90}, c.label, Palette::Purple, 40);
     GameModule::SelectType t = c.type;
-    OnClick(b, [g, t] {
+    OnClickWithSound(b, [g, t] {
       if (g) g->SetAutoSpin(t);
     });
     y -= 105;
@@ -304,7 +313,7 @@ GameModule* BuildSlotGame(engine::World& world, Node* root, Node* canvas, MainRe
     if (g) g->OnStop();
   });
   if (extern_) BuildAutoSpinList(extern_, gm);
-  OnClick(ButtonAt(canvas, "Btn_Auto"), [g] {
+  OnClickWithSound(ButtonAt(canvas, "Btn_Auto"), [g] {
     if (g && g->autoSpinList && !g->IsSpining) g->ShowAutoSpinList(!g->autoSpinList->activeSelf());
   });
   auto& events = engine::EventSystem::Get(world);
@@ -313,18 +322,18 @@ GameModule* BuildSlotGame(engine::World& world, Node* root, Node* canvas, MainRe
   });
 
   // Bet.
-  OnClick(ButtonAt(canvas, "Btn_BetMinus"), [g] {
+  OnClickWithSound(ButtonAt(canvas, "Btn_BetMinus"), [g] {
     if (g) g->AddBet(-1);
   });
-  OnClick(ButtonAt(canvas, "Btn_BetPlus"), [g] {
+  OnClickWithSound(ButtonAt(canvas, "Btn_BetPlus"), [g] {
     if (g) g->AddBet(1);
   });
-  OnClick(ButtonAt(canvas, "Btn_MaxBet"), [g] {
+  OnClickWithSound(ButtonAt(canvas, "Btn_MaxBet"), [g] {
     if (g) g->OnMaxBet();
   });
 
   // Rules.
-  OnClick(ButtonAt(canvas, "Btn_Rule"), [g] {
+  OnClickWithSound(ButtonAt(canvas, "Btn_Rule"), [g] {
     if (g) g->OpenDialogOr(DialogRule::Path, std::any{}, nullptr);
   });
 

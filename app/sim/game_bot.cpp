@@ -19,6 +19,10 @@
 #include "economy/item_presenter.h"
 #include "economy/item_records.h"
 #include "economy/save_keys.h"
+#include "core/const_number.h"
+#include "core/const_settings.h"
+#include "core/const_value_conf.h"
+#include "core/config_mgr.h"
 #include "engine/clock.h"
 #include "engine/driver.h"
 #include "engine/log.h"
@@ -172,6 +176,13 @@ struct GameBot::Journey {
     prefs = store.get();
     prefs->onEntry = [this](const engine::LedgerEntry& e) { Book(e); };
     if (o.startMoney > 0) prefs->SetDouble(DirectKeys::ItemPrefix + std::to_string(ItemType::MONEY), o.startMoney);
+    if (o.startGoldBets > 0) {
+      // In bets of the journey's bet, so runs at every bet index start alike.
+      std::vector<double> bets = core::ParseNumberList(ConfigMgr::Current().GetConfig<ConstValueTable>("const_value")->Get("bet_list").value,
+                                                       ConstSettings::bet_list.range, "const_value", "bet_list");
+      const double bet = bets[static_cast<size_t>(std::clamp(o.betIndex, 0, static_cast<int>(bets.size()) - 1))];
+      prefs->SetDouble(DirectKeys::ItemPrefix + std::to_string(ItemType::GOLD), o.startGoldBets * bet);
+    }
     world.SetPrefs(std::move(store));
     screens::RegisterScenes(world);
     platform::RegisterPlatformScreens(world);

@@ -36,6 +36,7 @@ struct GameBotOptions {
   double frame = 0.25;   // frame length (tick / frame whole)
   int curvePoints = 20;  // gold balance samples over a journey (plus the start)
   double startMoney = 0; // money the profile holds before the first start (to measure pacing near a price)
+  double startGoldBets = 0; // > 0: gold the profile holds before the first start, in bets of --bet-index
   std::string sdkJson = R"({"ready_after":0.5,"preload":{"after":0.2}})";
 };
 

@@ -54,13 +54,14 @@ std::string Money(double micro) {
   return buf;
 }
 
-// The gold that is not a return on the bets: the newcomer's starting gift
-// and the top-ups that refill an empty purse. With them every journey that
-// plays on returns at least 1 by construction (nothing is lost but the end
-// balance), so the play return leaves them out.
+// The gold that is not a return on the bets: the balance a profile opened
+// with, the newcomer's starting gift and the top-ups that refill an empty
+// purse. With them every journey that plays on returns at least 1 by
+// construction (nothing is lost but the end balance), so the play return
+// leaves them out.
 int64_t PlayExcluded(const std::map<std::string, int64_t>& gold) {
   int64_t out = 0;
-  for (const char* src : {"new_player_gift", "top_up"})
+  for (const char* src : {"new_player_gift", "top_up", "opening"})
     if (auto it = gold.find(src); it != gold.end()) out += it->second;
   return out;
 }

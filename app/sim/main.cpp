@@ -384,6 +384,7 @@ nlohmann::ordered_json GameRunFields(const GameBotOptions& g, const std::string&
           {"frame", g.frame},
           {"sdk", g.sdkJson},
           {"start_money", g.startMoney},
+          {"start_gold_bets", g.startGoldBets},
           {"data_version", dataVersion}};
 }
 
@@ -502,6 +503,10 @@ int main(int argc, char** argv) {
   app.add_option("--start-money", g.startMoney,
                  "--game: money every player holds at the first start (pacing near a cash-out price)")
       ->check(CLI::Range(0.0, 1e7));
+  app.add_option("--start-gold", g.startGoldBets,
+                 "--game: gold every player holds at the first start, in bets of --bet-index (runs at every bet "
+                 "index start alike)")
+      ->check(CLI::Range(0.0, 1e6));
 
   std::vector<std::string> mergeFiles;
   bool mergeJson = false;
@@ -512,8 +517,8 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   merge->add_flag("--json", mergeJson, "print the merged summary as JSON");
   merge->add_option("--report", mergeReport, "also write the HTML par sheet of the merged run");
-  std::string psMath, psGame, psNearTop, psReport;
-  std::vector<std::string> psBets;
+  std::string psMath, psGame, psReport;
+  std::vector<std::string> psBets, psMoney;
   bool psJson = false;
   CLI::App* parSheet = app.add_subcommand(
       "par-sheet", "the shipped par sheet: the headline bot run's page with every balance target checked");
@@ -523,7 +528,7 @@ int main(int argc, char** argv) {
   parSheet->add_option("--math", psMath, "math run (--spins N --json) for the line math")->check(CLI::ExistingFile);
   parSheet->add_option("--bet", psBets, "--game --bet-index N --json results (one per bet index)")
       ->check(CLI::ExistingFile);
-  parSheet->add_option("--near-top", psNearTop, "--game --start-money X --json result just below the top price")
+  parSheet->add_option("--money-at", psMoney, "--game --start-money X --json results (the money rate at X)")
       ->check(CLI::ExistingFile);
   parSheet->add_option("--report", psReport, "the page to write")->required();
   parSheet->add_flag("--json", psJson, "print the page's summary as JSON");
@@ -548,7 +553,7 @@ int main(int argc, char** argv) {
       if (in.game["run"].value("mode", std::string()) != "game")
         throw std::runtime_error(psGame + " is not a --game result");
       in.math = read(psMath);
-      in.nearTop = read(psNearTop);
+      for (const auto& m : psMoney) in.moneyRuns.push_back(read(m));
       for (const auto& b : psBets) in.bets.push_back(read(b));
       nlohmann::ordered_json summary = ParSheetSummary(in);
       std::string error;
@@ -569,7 +574,7 @@ int main(int argc, char** argv) {
   }
   if (!game) {
     for (const char* only :
-         {"--players", "--policy", "--bet-raise", "--auto-spin", "--tick", "--frame", "--sdk", "--start-money"})
+         {"--players", "--policy", "--bet-raise", "--auto-spin", "--tick", "--frame", "--sdk", "--start-money", "--start-gold"})
       if (app.count(only) > 0) {
         std::fprintf(stderr, "eggline-sim: %s needs --game\n", only);
         return 1;

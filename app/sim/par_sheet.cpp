@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <tuple>
 
 #include "core/config_mgr.h"
 #include "core/const_value_conf.h"
@@ -32,6 +33,15 @@ double PlayReturn(const Json& run, int* betIndex = nullptr) {
   for (const auto& b : run.value("per_bet", Json::array()))
     if (b.value("bet_index", -1) == want) return Num(b, "play_return_per_bet");
   return std::numeric_limits<double>::quiet_NaN();
+}
+
+int PlayIndex(const Json& run) { return run.value("run", Json::object()).value("bet_index", 0); }
+
+// The return per bet of one ledger source at the run's own bet index.
+double SourceReturn(const Json& run, const char* source) {
+  for (const auto& b : run.value("per_bet", Json::array()))
+    if (b.value("bet_index", -1) == PlayIndex(run)) return b.value("return_by_source", Json::object()).value(source, 0.0);
+  return 0;
 }
 
 const Json& Milestone(const Json& run, const char* name) {
@@ -74,26 +84,33 @@ std::vector<ParTarget> EvaluateParTargets(const ParSheetInputs& in) {
   };
   const Json& g = in.game;
 
-  // Gold.
+  // Gold. The line and free-spin returns pay in bets at every bet index
+  // (the same reels and pays), so each index is compared on the headline
+  // run's line and free-spin return plus its own returns from every other
+  // source (bingo, bonus, level ...): the index's noise on the line wins
+  // would otherwise hide differences of a few hundredths.
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-  std::vector<std::pair<int, double>> returns;
+  const double pooledLines = SourceReturn(g, "line_win") + SourceReturn(g, "free_spins");
+  std::vector<std::tuple<int, double, double>> returns;  // index, own figure, pooled-line figure
   {
     int idx = 0;
     double r = PlayReturn(g, &idx);
-    returns.push_back({idx, r});
+    returns.push_back({idx, r, r});
   }
   for (const Json& b : in.bets) {
     int idx = 0;
     double r = PlayReturn(b, &idx);
-    returns.push_back({idx, r});
+    returns.push_back({idx, r, pooledLines + r - SourceReturn(b, "line_win") - SourceReturn(b, "free_spins")});
   }
   std::sort(returns.begin(), returns.end());
-  for (const auto& [idx, r] : returns) {
-    if (std::isnan(r)) continue;
-    lo = std::min(lo, r);
-    hi = std::max(hi, r);
-    add("Gold return per bet from play, bet index " + std::to_string(idx), "0.92 – 0.99", Fixed(r, 4),
-        r >= 0.92 && r <= 0.99);
+  for (const auto& [idx, own, pooled] : returns) {
+    if (std::isnan(pooled)) continue;
+    lo = std::min(lo, pooled);
+    hi = std::max(hi, pooled);
+    add("Gold return per bet from play, bet index " + std::to_string(idx) +
+            (idx == PlayIndex(g) ? " (headline run)" : " (headline lines + own other sources)"),
+        "0.92 – 0.99", Fixed(pooled, 4) + (idx == PlayIndex(g) ? "" : " (own run alone " + Fixed(own, 4) + ")"),
+        pooled >= 0.92 && pooled <= 0.99);
   }
   if (returns.size() > 1 && hi >= lo)
     add("Gold return per bet: spread over the bet indexes (max − min)", "≤ 0.03", Fixed(hi - lo, 4), hi - lo <= 0.03);
@@ -113,17 +130,36 @@ std::vector<ParTarget> EvaluateParTargets(const ParSheetInputs& in) {
   double top = 0;
   for (const auto& o : offers)
     if (o.redeem_type == 2) top = std::max(top, static_cast<double>(o.amount));
-  if (!in.nearTop.is_null()) {
-    const double start = in.nearTop.value("run", Json::object()).value("start_money", 0.0);
+  // The money rate (per paid spin, the starting balance left out) of each
+  // run that starts at a money balance; the rate only falls as the balance
+  // grows (every cash source is attenuated or fixed), so crossing each band
+  // at the rate of its lower end is the fastest way to the top.
+  std::vector<std::pair<double, double>> rates;  // start money, money per paid spin
+  for (const Json& r : in.moneyRuns) {
+    const double start = r.value("run", Json::object()).value("start_money", 0.0);
     double perSpin = 0;
-    for (const auto& b : in.nearTop.value("per_bet", Json::array()))
-      for (const auto& [src, v] : b.value("money_per_1000_spins_by_source", Json::object()).items())
-        perSpin += v.get<double>() / 1000 * (Num(b, "paid_spins", 0) / std::max(1.0, Num(in.nearTop, "paid_spins", 1)));
-    const double spins = perSpin > 0 ? (top - start) / perSpin : std::numeric_limits<double>::infinity();
-    add("Top offer ($" + Fixed(top, 0) + "): paid spins from $" + Fixed(start, 0) +
-            " at the money rate measured there (a lower bound: the rate only falls as the balance grows)",
-        "> 100,000", std::isinf(spins) ? "never (no money income)" : Fixed(spins, 0) + " ($" + Fixed(perSpin * 1000, 3) + " per 1,000 spins)",
-        spins > 100000);
+    for (const auto& b : r.value("per_bet", Json::array())) {
+      const Json bySource = b.value("money_per_1000_spins_by_source", Json::object());
+      for (const auto& [src, v] : bySource.items())
+        if (src != "opening")
+          perSpin += v.get<double>() / 1000 * (Num(b, "paid_spins", 0) / std::max(1.0, Num(r, "paid_spins", 1)));
+    }
+    rates.push_back({start, perSpin});
+  }
+  std::sort(rates.begin(), rates.end());
+  if (!rates.empty() && top > 0) {
+    double spins = 0;
+    std::string v;
+    for (size_t k = 0; k < rates.size(); ++k) {
+      const double from = rates[k].first, to = k + 1 < rates.size() ? rates[k + 1].first : top;
+      if (to <= from) continue;
+      spins += rates[k].second > 0 ? (to - from) / rates[k].second : std::numeric_limits<double>::infinity();
+      v += "$" + Fixed(from, 0) + ": $" + Fixed(rates[k].second * 1000, 2) + " · ";
+    }
+    add("Top offer ($" + Fixed(top, 0) + "): paid spins from $" + Fixed(rates.front().first, 0) +
+            ", each band crossed at the money rate measured at its lower end (per 1,000 spins: " +
+            (v.size() > 3 ? v.substr(0, v.size() - 3) : v) + ")",
+        "> 100,000", std::isinf(spins) ? "never" : "≥ " + Fixed(spins, 0), spins > 100000);
   }
   const auto* consts = ConfigMgr::GetConfig_S<ConstValueTable>("const_value");
   const auto* weights = ConfigMgr::GetConfig_S<KeyedTable<WeightConfig>>("weight");
@@ -149,9 +185,12 @@ std::vector<ParTarget> EvaluateParTargets(const ParSheetInputs& in) {
   // completes, from the run's pieces per spin and each kind's weight share,
   // slowed by its own weight attenuation against its price.
   double pieces = 0;
-  for (const auto& b : g.value("per_bet", Json::array()))
-    for (const auto& [src, v] : b.value("fragments_per_1000_spins_by_source", Json::object()).items())
-      if (v.get<double>() > 0) pieces += v.get<double>() / 1000 * (Num(b, "paid_spins", 0) / std::max(1.0, Num(g, "paid_spins", 1)));
+  for (const auto& b : g.value("per_bet", Json::array())) {
+    const Json bySource = b.value("fragments_per_1000_spins_by_source", Json::object());
+    for (const auto& [src, v] : bySource.items())
+      if (v.get<double>() > 0)
+        pieces += v.get<double>() / 1000 * (Num(b, "paid_spins", 0) / std::max(1.0, Num(g, "paid_spins", 1)));
+  }
   const auto& prizes = ExcelReader::GameExchangeConfig();
   if (weights && pieces > 0) {
     double total = 0;
@@ -237,6 +276,27 @@ Json ParSheetSummary(const ParSheetInputs& in) {
       if (in.math.contains(k)) lm[k] = in.math[k];
     j["line_math"] = lm;
   }
-  if (!in.nearTop.is_null()) j["near_top_run"] = in.nearTop.value("run", Json::object());
+  Json money = Json::array();
+  for (const Json& r : in.moneyRuns)
+    money.push_back({{"start_money", r.value("run", Json::object()).value("start_money", 0.0)},
+                     {"players", r.value("players", 0)},
+                     {"paid_spins", r.value("paid_spins", 0)}});
+  j["money_runs"] = money;
+  // The sample behind the page, stated beside the targets.
+  const Json run = in.game.value("run", Json::object());
+  std::string note = "Headline run: " + std::to_string(in.game.value("players", 0)) + " fresh players × " +
+                     Fixed(run.value("spins_per_player", 0.0), 0) + " paid spins (seed " +
+                     Fixed(run.value("seed", 0.0), 0) + ", " + run.value("policy", std::string()) + ", bet index " +
+                     Fixed(run.value("bet_index", 0.0), 0) + ")";
+  if (!in.bets.empty())
+    note += "; each other bet index: " + std::to_string(in.bets.front().value("players", 0)) + " players × " +
+            Fixed(in.bets.front().value("run", Json::object()).value("spins_per_player", 0.0), 0) +
+            " paid spins starting with 100 bets of gold";
+  if (!in.moneyRuns.empty())
+    note += "; each money balance: " + std::to_string(in.moneyRuns.front().value("players", 0)) + " players × " +
+            Fixed(in.moneyRuns.front().value("run", Json::object()).value("spins_per_player", 0.0), 0) + " paid spins";
+  if (!in.math.is_null()) note += "; line math: " + Fixed(Num(in.math, "spins", 0), 0) + " paid spins";
+  note += ". The full par sheet is 1,000 players × 3,000 paid spins (scripts/par-sheet.sh without settings).";
+  j["par_sheet_sample"] = note;
   return j;
 }

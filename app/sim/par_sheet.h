@@ -1,7 +1,8 @@
 #pragma once
 // The shipped par sheet: the whole-game bot's page of the headline run with
 // the balance targets checked against that run, the runs at the other bet
-// indexes, a run that starts just below the top cash-out price, and the
+// indexes, runs that start at several money balances up to the top
+// cash-out price, and the
 // line math of a math run. Each input is an `eggline-sim --json` result.
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,7 +12,7 @@ struct ParSheetInputs {
   nlohmann::ordered_json math;                 // eggline-sim --spins N --json
   nlohmann::ordered_json game;                 // eggline-sim --game --json, bet index 0 (the headline)
   std::vector<nlohmann::ordered_json> bets;    // --game --bet-index N runs
-  nlohmann::ordered_json nearTop;              // --game --start-money X run (may be null)
+  std::vector<nlohmann::ordered_json> moneyRuns;  // --game --start-money X runs (the money rate at X)
 };
 
 // One balance target: what is measured, its interval, the measured value

@@ -204,9 +204,36 @@ SDL_Texture* SdlDraw::SpriteTexture(const std::string& id, const ProceduralSprit
   SDL_RenderClear(sr);
   SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_BLEND);
   std::vector<SDL_Vertex> v;
-  v.reserve(sprite.triangles.size());
-  for (auto& t : sprite.triangles)
-    v.push_back({{t.pos.x * w, (1 - t.pos.y) * h}, ToSdl(t.color), {0, 0}});
+  v.reserve(sprite.triangles.size() * 2);
+  for (size_t i = 0; i + 2 < sprite.triangles.size(); i += 3) {
+    SDL_FPoint p[3];
+    SDL_Color col[3];
+    for (int k = 0; k < 3; ++k) {
+      const SpriteVertex& t = sprite.triangles[i + k];
+      p[k] = {t.pos.x * w, (1 - t.pos.y) * h};
+      col[k] = ToSdl(t.color);
+    }
+    // No two triangles are filled as a rectangle here: SDL's rectangle fill
+    // truncates position and size, which leaves pixel seams between a
+    // rounded rectangle's pieces, and takes some fan neighbours for a
+    // rectangle. A sprite's texture is painted once, so every triangle is
+    // rasterised as one (neighbours meet exactly).
+    if (v.size() >= 3) {
+      const SDL_Vertex* prev = &v[v.size() - 3];
+      int shared = 0;
+      for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+          if (SameVertex(prev[b], p[a], col[a])) {
+            ++shared;
+            break;
+          }
+      if (shared == 2) {
+        SDL_Vertex d{{-64.f, -64.f}, {0, 0, 0, 0}, {0, 0}};
+        v.insert(v.end(), {d, d, d});
+      }
+    }
+    for (int k = 0; k < 3; ++k) v.push_back({p[k], col[k], {0, 0}});
+  }
   SDL_RenderGeometry(sr, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
   SDL_RenderFlush(sr);
   // Blending onto the transparent surface leaves colours multiplied by their

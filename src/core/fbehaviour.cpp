@@ -70,6 +70,25 @@ void LogMissingText(std::string_view tag, const std::string& code, const char* w
 }
 }  // namespace
 
+namespace {
+// The last answers of GetLanguageStr, newest at `next - 1` (the strings keep
+// their buffers, so the lookup path does not allocate once they are warm).
+struct RecentText {
+  std::string tag, text;
+};
+constexpr size_t kRecentTexts = 32;
+thread_local RecentText tRecent[kRecentTexts];
+thread_local size_t tRecentNext = 0;
+}  // namespace
+
+std::string FBehaviour::RecentTagOfText(std::string_view text) {
+  for (size_t k = 1; k <= kRecentTexts; ++k) {
+    const RecentText& r = tRecent[(tRecentNext + kRecentTexts - k) % kRecentTexts];
+    if (!r.tag.empty() && r.text == text) return r.tag;
+  }
+  return "";
+}
+
 std::string FBehaviour::GetLanguageStr(std::string_view tag) {
   std::string code = CurrentLanguage();
   const auto* table = ConfigMgr::GetConfig_S<KeyedTable<LanguageConf>>("language");
@@ -87,6 +106,10 @@ std::string FBehaviour::GetLanguageStr(std::string_view tag) {
     LogMissingText(tag, code, "no such column");
     return "?";
   }
+  RecentText& recent = tRecent[tRecentNext];
+  recent.tag.assign(tag);
+  recent.text.assign(*text);
+  tRecentNext = (tRecentNext + 1) % kRecentTexts;
   return *text;
 }
 

@@ -56,6 +56,11 @@ class FBehaviour : public engine::Component {
   // The text of `tag` in the player's language; "?" when the tag or the
   // language column is missing (or empty), logged once per tag and language.
   static std::string GetLanguageStr(std::string_view tag);
+  // The tag of the most recent GetLanguageStr calls that answered `text`
+  // ("" when none of the last few did): a label made from a translated text
+  // keeps the very tag it was translated from, even where two tags share
+  // that text in the current language.
+  static std::string RecentTagOfText(std::string_view text);
   // The language code used by GetLanguageStr (the player's, "en" without one).
   using LanguageSource = std::function<std::string()>;
   static void SetLanguageSource(LanguageSource source);

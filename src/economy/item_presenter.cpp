@@ -551,8 +551,7 @@ void ItemPresenter::DrawEntries(const RewardPlan& plan, int count, bool isDuplic
       count = Utils::RandomRange(std::min(reward.count[0], reward.count[1]), std::max(reward.count[0], reward.count[1]));
   }
   while (!candidates.empty() && static_cast<int>(out.size()) < count) {
-    // One candidate with a positive weight is the pick: no draw.
-    int i = candidates.size() == 1 && weights[0] > 0 ? 0 : randomByWeight(weights);
+    int i = randomByWeight(weights);
     if (i < 0) break;
     out.push_back(candidates[static_cast<size_t>(i)]);
     if (!isDuplicate) {
@@ -614,9 +613,13 @@ float ItemPresenter::calcFirstRewardAmount(const std::string& rewardId) const {
   if (plan.singleEntryCount > 0) {
     // One entry drawn a fixed number of times (the egg prizes): every draw
     // is that entry while its weight is positive, and none when it is not;
-    // until an amount is not 0 each one sees nothing handed out yet.
+    // until an amount is not 0 each one sees nothing handed out yet. The
+    // entry draws are still made, so that the random stream stays that of
+    // the general draw.
     const WeightPlan& p = *plan.entries[0];
-    if (PlanWeight(p, 0) <= 0) return 0;
+    const int w = PlanWeight(p, 0);
+    if (w <= 0) return 0;
+    for (int k = 0; k < plan.singleEntryCount; ++k) (void)DrawOneTo(w);
     for (int k = 0; k < plan.singleEntryCount; ++k)
       if (float amount = PlanAmountOfWeighted(p, p.item->type, 0); amount != 0) return amount;
     return 0;

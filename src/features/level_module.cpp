@@ -187,6 +187,26 @@ void LevelModule::CheckBigLevelRewardShow(std::function<void()> next) {
   const int due = save ? save->LoadInt(SaveKeys::BigLevelDue, 0) : 0;
   const int level = due > 0 ? due : Level();
   ItemPresenter* bag = Bag();
+  TestPresenter* test = Test();
+  if (test && test->isAudit()) {
+    // Owed from a run in the normal mode, paid now in review mode: as review
+    // mode pays every level, its gold with the banner and no money.
+    const float gold = GoldOf(level);
+    if (LevelDropDown* banner = LevelDropDown::instance()) {
+      LevelDropDown::Param p;
+      p.level = level;
+      p.rewardGold = gold;
+      banner->Show(p);
+    }
+    if (bag) {
+      auto source = bag->LedgerSource("level");
+      bag->AddGold(gold);
+    }
+    if (save) save->Save(SaveKeys::BigLevelDue, 0);
+    mBigLevelIsShow = false;
+    if (next) next();
+    return;
+  }
   float money = 0;
   try {
     if (bag)

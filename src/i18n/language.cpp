@@ -38,6 +38,9 @@ std::string FindTagOfText(std::string_view text) {
     auto hit = it->second.find(std::string(text));
     return hit == it->second.end() ? "" : hit->second;
   };
+  // A text the code has just translated keeps its own tag (two tags may
+  // share a text in one language and differ in another).
+  if (std::string recent = FBehaviour::RecentTagOfText(text); !recent.empty()) return recent;
   std::string tag = lookup(FBehaviour::CurrentLanguage());
   return tag.empty() ? lookup("en") : tag;
 }

@@ -1,5 +1,6 @@
 // The jackpot dialog, the extra spins / picks offers, the app rating, the cash
 // reward dialog, the money toast and the floating treasure chest.
+#include "economy/const_lookup.h"
 #include "celebration/ui_dialog_ad_more_spin.h"
 #include "celebration/ui_dialog_app_score.h"
 #include "celebration/ui_dialog_jackpot_win.h"
@@ -94,8 +95,8 @@ TEST_F(OfferDialogTest, MoreSpinsAndMorePicksAcceptAfterTheAdOrDeclineOnClose) {
     const char* path;
     const char* amount;
     const char* showEvent;
-  } cases[] = {{UIDialogADMoreSpin::Path, "3", "free_extra_spins_dlg"},
-               {UIDialogADMoreTime::Path, "2", "bonus_extra_spins_dlg"}};
+  } cases[] = {{UIDialogADMoreSpin::Path, ConstLookup::Str("free_spin_extre").c_str(), "free_extra_spins_dlg"},
+               {UIDialogADMoreTime::Path, ConstLookup::Str("bonus_extra_spin").c_str(), "bonus_extra_spins_dlg"}};
   for (const Case& c : cases) {
     OfferResult r;
     auto* d = Open<UIDialogADMoreSpin>(c.path, r.Param());

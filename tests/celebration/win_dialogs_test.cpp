@@ -3,6 +3,7 @@
 // simulated SDK's rewarded ad.
 #include <cmath>
 
+#include "economy/item_records.h"
 #include "celebration/ui_dialog_big_win.h"
 #include "core/float_param.h"
 #include "core/format.h"
@@ -67,7 +68,9 @@ TEST_F(WinDialogTest, ClaimAfterTheAdSpinsTheStripToTheMultiplierAndHandsItBack)
   EXPECT_FALSE(Visible(d, "Effect/Btn_Close"));
   ASSERT_TRUE(d->floatData.has_value());
   float mul = d->floatData->value;
-  EXPECT_TRUE(mul == 1.5f || mul == 2.f || mul == 3.f || mul == 5.f || mul == 10.f) << mul;
+  bool listed = false;  // one of the strip's multipliers (rate "s3200000")
+  for (const auto& r : DataPresenterConfExtent::getRateConfig("s3200000")->rate) listed |= static_cast<float>(r.mul) == mul;
+  EXPECT_TRUE(listed) << mul;
   Seconds(2.0);
   EXPECT_FALSE(strip->IsScrolling());
   EXPECT_FLOAT_EQ(strip->Travelled(), strip->SlotWidth() * 20);

@@ -1,6 +1,10 @@
 // The piggy bank from the real start: paid spins fill the bar, a full bank
 // opens itself every few spins until the player taps it, pays after an ad and
 // empties, the progress dialog adds its boost, and review mode hides it.
+#include <cmath>
+
+#include "economy/const_lookup.h"
+#include "economy/item_records.h"
 #include "economy/ui_btn_bank.h"
 #include "economy/ui_dialog_ad_bank.h"
 #include "slot/game_fixture.h"
@@ -14,6 +18,11 @@ Prefs Returning(int bank) { return {{"IsFirstEnterGame", 0}, {"item:1", 5000000.
 class PiggyBankTest : public SlotGameTest {
  protected:
   UIBtnBank* bank() { return UIBtnBank::instance(); }
+  // The shipped payout: "bank_max" of gold ("bank_type" 1) or of money.
+  static double Payout() { return ConstLookup::Float("bank_max"); }
+  static int PayoutType() { return ConstLookup::Int("bank_type") == 1 ? ItemType::GOLD : ItemType::MONEY; }
+  static std::string PayoutKey() { return "item:" + std::to_string(PayoutType()); }
+  static double Held(GameSession& s) { return PayoutType() == ItemType::GOLD ? s.Gold() : s.bag()->GetMoney(); }
   // One paid spin to idle; a bank dialog that opens on the way is left open.
   bool Spin(GameSession& s) {
     if (!s.Tap(s.Path("btnSpin")).value("ok", false)) return false;
@@ -41,15 +50,20 @@ class PiggyBankTest : public SlotGameTest {
 };
 
 TEST_F(PiggyBankTest, PaidSpinsFillTheBarToExactlyAHundred) {
-  GameSession& s = Start(Returning(87));
+  // The shipped A/B record's per-spin progress, whole percent.
+  GameSession& probe = Start(Returning(0));
   ASSERT_NE(bank(), nullptr);
-  EXPECT_EQ(bank()->addProgressValue, 5);
+  const int per = bank()->addProgressValue;
+  ASSERT_GT(per, 0);
+  (void)probe;
+  const int start = 100 - 2 * per - (per > 1 ? per / 2 : 1);
+  GameSession& s = Start(Returning(start));
   ASSERT_TRUE(Spin(s));
-  EXPECT_EQ(s.prefs().GetInt("BankProgress"), 92);
-  EXPECT_EQ(s.Text(s.Path("PiggyBank") + "/progress/Text"), "92%");
+  EXPECT_EQ(s.prefs().GetInt("BankProgress"), start + per);
+  EXPECT_EQ(s.Text(s.Path("PiggyBank") + "/progress/Text"), std::to_string(start + per) + "%");
   ASSERT_TRUE(Spin(s));
   ASSERT_TRUE(Spin(s));
-  EXPECT_EQ(s.prefs().GetInt("BankProgress"), 100) << "97 + 5 stops at 100";
+  EXPECT_EQ(s.prefs().GetInt("BankProgress"), 100) << start + 2 * per << " + " << per << " stops at 100";
   EXPECT_TRUE(s.world.FindNode("guide")->activeSelf()) << "a full bank blinks its guide";
 }
 
@@ -63,14 +77,16 @@ TEST_F(PiggyBankTest, AFullBankOpensItselfAndPaysAfterTheAd) {
   ASSERT_TRUE(Spin(s));
   ASSERT_TRUE(BankOpen(s));
   EXPECT_TRUE(s.game()->isBankDiaShow);
-  const double before = s.Gold();
+  const double before = Held(s);
   ASSERT_TRUE(s.TapInDialog("Btn_ADWatch"));
   ASSERT_TRUE(s.RunToIdle());
   double banked = 0;
   for (const auto& e : s.prefs().Ledger())
-    if (e.source == "bank") banked += e.delta;
-  EXPECT_EQ(banked, 500000) << "\"bank_max\" as gold (\"bank_type\" 1)";
-  EXPECT_GE(s.Gold(), before + 500000 - 5 * 100000);
+    if (e.source == "bank" && e.item == PayoutType()) banked += e.delta;
+  EXPECT_NEAR(banked, Payout(), 1e-6) << "\"bank_max\" of the \"bank_type\" currency";
+  if (PayoutType() == ItemType::MONEY) {
+    EXPECT_GE(Held(s), before + Payout() - 1e-6);
+  }
   EXPECT_EQ(s.prefs().GetInt("BankProgress"), 0);
   EXPECT_FALSE(s.game()->isBankDiaShow);
 }
@@ -80,7 +96,7 @@ TEST_F(PiggyBankTest, AFullBankOpensItselfAndPaysAfterTheAd) {
 // and a restart pays nothing again.
 TEST_F(PiggyBankTest, APayoutSurvivesAKillAtEveryFrameOfItsClaim) {
   GameSession& s = Start(Returning(100));
-  const double gold = s.Gold();
+  const double held = Held(s);
   ASSERT_TRUE(s.Tap(s.Path("PiggyBank") + "/btn").value("ok", false));
   s.Advance(1);
   ASSERT_TRUE(BankOpen(s));
@@ -89,7 +105,9 @@ TEST_F(PiggyBankTest, APayoutSurvivesAKillAtEveryFrameOfItsClaim) {
   for (int frame = 0; frame < 60 * 10 && (BankOpen(s) || frame < 60); ++frame) {
     s.Advance(GameSession::kFrame);
     auto snap = s.Snapshot();
-    const bool paid = std::get<double>(snap.at("item:1")) == gold + 500000;
+    const auto stored = snap.find(PayoutKey());
+    const double now = stored == snap.end() ? 0 : std::get<double>(stored->second);
+    const bool paid = std::fabs(now - (held + Payout())) < 1e-3;
     EXPECT_EQ(std::get<int>(snap.at("BankProgress")), paid ? 0 : 100) << "frame " << frame << ": one commit";
     kills.emplace_back(std::move(snap), paid);
   }
@@ -102,7 +120,7 @@ TEST_F(PiggyBankTest, APayoutSurvivesAKillAtEveryFrameOfItsClaim) {
     GameSession& again = Start(kills[i].first);
     ASSERT_TRUE(again.RunToIdle());
     const bool paid = kills[i].second;
-    EXPECT_EQ(again.Gold(), paid ? gold + 500000 : gold) << "frame " << i;
+    EXPECT_NEAR(Held(again), paid ? held + Payout() : held, 1e-3) << "frame " << i;
     EXPECT_EQ(again.prefs().GetInt("BankProgress"), paid ? 0 : 100) << "still full, so still payable";
   }
 }

@@ -102,8 +102,13 @@ TEST_F(ShippedTables, EggCashShrinksNearCashOut) {
     for (int i = 0; i < 300; ++i) sum += b.calcFirstRewardAmount(ConstLookup::Str("coin_reward_money_id"));
     return sum / 300;
   };
-  double fresh = average(0), near = average(9950);
-  EXPECT_GT(fresh, 2);
+  // A fresh player's cash egg is worth cents, not dollars (the cheapest
+  // cash-out takes hours of play); it halves again by the cheapest price
+  // and nearly vanishes below the top one.
+  double fresh = average(0), cheapest = average(300), near = average(9950);
+  EXPECT_GT(fresh, 0.05);
+  EXPECT_LT(fresh, 1.0);
+  EXPECT_LT(cheapest, fresh / 2);
   EXPECT_LT(near, fresh / 20);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/object_pool.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/text.h"
+#include "economy/const_lookup.h"
 #include "economy/dialog_reward_exhibition.h"
 #include "features/train_coin_module.h"
 #include "main_screen_fixture.h"
@@ -264,9 +265,11 @@ TEST_F(MainScreen, JackpotPickOpensItsDialogAndPaysTheDrawnValueAsMoney) {
   auto* jackpot = dynamic_cast<UIDialogWin*>(TopDialog());
   ASSERT_NE(jackpot, nullptr);
   EXPECT_EQ(jackpot->mData.type, CarringInfo::Grand);
+  // "grand_1" .. "grand_2" times the jackpot attenuation at this balance.
+  const double factor = Bag().calcAttenuation(ConstLookup::Str("jackpot_weight_id"));
   float value = jackpot->mData.rewardGold;
-  EXPECT_GE(value, 500.f);
-  EXPECT_LT(value, 1000.f);
+  EXPECT_GE(value, ConstLookup::Float("grand_1") * factor - 0.01);
+  EXPECT_LT(value, ConstLookup::Float("grand_2") * factor + 0.01);
   auto pick = Egg(3)->GetComponent<BonusItem>()->Data();
   EXPECT_FLOAT_EQ(pick->amount, 1) << "until the dialog answers";
   ASSERT_TRUE(Answer());
@@ -291,7 +294,7 @@ TEST_F(MainScreen, WithoutItsDialogsTheSequenceNeverStalls) {
   EXPECT_EQ(bonus->mOpenList.size(), 3u);
   double jackpots = 0;
   for (const auto& p : bonus->mOpenList) jackpots += p.jackpotValue;
-  EXPECT_GE(jackpots, 15.0);
+  EXPECT_GE(jackpots, 3 * ConstLookup::Float("mini_1") * Bag().calcAttenuation(ConstLookup::Str("jackpot_weight_id")) - 0.03);
   EXPECT_NEAR(Bag().GetMoney(), money0 + 18 + jackpots, 0.01);
   EXPECT_EQ(Save().LoadStr("BingoBillboardResult", ""), "[]");
 }

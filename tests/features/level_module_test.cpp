@@ -129,7 +129,7 @@ TEST_F(LevelTest, TheBigLevelClaimedWithTheAdPaysBothTimesTheStripsMultiplier) {
 // banner, and no big-level dialog.
 TEST_F(LevelTest, InReviewModeAFifthLevelPaysAtOnceWithTheBanner) {
   session = std::make_unique<GameSession>(dir / "review.jsonl", Returning(4, 0),
-                                          R"({"ready_after":0.5,"preload":{"after":0.2},"audit_status":0})");
+                                          R"({"ready_after":0.5,"preload":{"after":0.2},"audit_status":0,"attribution":{"after":1,"result":"fail"}})");
   GameSession& s = *session;
   ASSERT_EQ(s.prefs().GetInt("isAudit", -1), 0) << "review mode";
   FBehaviour::Save()->Save("experience", levels()->NeedOf(4) - 1);
@@ -140,6 +140,25 @@ TEST_F(LevelTest, InReviewModeAFifthLevelPaysAtOnceWithTheBanner) {
   EXPECT_TRUE(s.Dialogs().empty() || s.Dialogs().back()->DialogPath() != UIDialogBigLevel::Path);
   EXPECT_FALSE(s.game()->mBigLevelIsShow);
   EXPECT_EQ(s.prefs().GetInt("BigLevelDue"), 0);
+}
+
+// A big level owed from a run in the normal mode and paid in review mode is
+// paid as review mode pays levels: its gold, with the banner, no dialog.
+TEST_F(LevelTest, ABigLevelOwedIntoReviewModePaysItsGoldWithoutTheDialog) {
+  Prefs p = Returning(5, 0);
+  p["BigLevelDue"] = 5;
+  p["isAudit"] = 1;
+  session = std::make_unique<GameSession>(dir / "review.jsonl", p,
+                                          R"({"ready_after":0.5,"preload":{"after":0.2},"audit_status":0,"attribution":{"after":1,"result":"fail"}})");
+  GameSession& s = *session;
+  ASSERT_EQ(s.prefs().GetInt("isAudit", -1), 0) << "review mode";
+  s.prefs().SetKeepLedger(true);
+  ASSERT_TRUE(SpinOnce(s));
+  EXPECT_TRUE(s.Dialogs().empty() || s.Dialogs().back()->DialogPath() != UIDialogBigLevel::Path);
+  EXPECT_EQ(LedgerSum(s.prefs(), 1, "level"), std::trunc(levels()->GoldOf(5)));
+  EXPECT_EQ(LedgerSum(s.prefs(), 2, "level"), 0);
+  EXPECT_EQ(s.prefs().GetInt("BigLevelDue"), 0);
+  EXPECT_FALSE(s.game()->mBigLevelIsShow);
 }
 
 TEST_F(LevelTest, TheBigLevelCloseButtonForfeitsTheRewardAndClearsTheFlag) {

@@ -57,15 +57,20 @@ class PrizeBalance : public MainScreen {
   }
 };
 
-// The gold egg of the shipped tables pays its range times the bet over the
-// lowest bet, at every bet of the ladder (one band per bet).
+// The gold egg of the shipped tables pays its range times the multiplier
+// of its rate at the bet in force (one band per bet of the ladder), and a
+// higher bet never pays less per bet than the lowest.
 TEST_F(PrizeBalance, GoldEggsPayTheirRangeTimesTheBet) {
   const std::vector<float> bets = Bets();
   const std::string rewardWeight = "w_coin_gold";
   auto [lo, hi] = Range(rewardWeight);
+  const auto& conf = ConfigMgr::GetConfig_S<KeyedTable<WeightConfig>>("weight")->Get(rewardWeight);
+  ASSERT_EQ(conf.rate_type, ItemType::Bet);
   for (int index : {0, 3, static_cast<int>(bets.size()) - 1}) {
     Boot({{"LastBet", index}, {"item:1", 1e9}, {"IsFirstEnterGame", 0}, {"isAudit", 1}}, 777 + static_cast<uint64_t>(index));
-    const double scale = bets[static_cast<size_t>(index)] / bets.front();
+    EXPECT_EQ(Bag().getItemAmount(ItemType::Bet), bets[static_cast<size_t>(index)]);
+    const double scale = Bag().calcRate(bets[static_cast<size_t>(index)], conf.rate);
+    EXPECT_GE(scale, bets[static_cast<size_t>(index)] / bets.front() - 1e-9) << "bet index " << index;
     int seen = 0;
     Spin(25, [&](const SlotBoard& board) {
       for (const SymbolInfo& c : board.cells()) {

@@ -86,21 +86,30 @@ class Retranslate : public GameWorld {
   }
 };
 
-constexpr const char* kTarget = "ru";
-
-TEST_F(Retranslate, TheMainScreenReadsAsIfBuiltInTheNewLanguage) {
+TEST_F(Retranslate, TheMainScreenReadsAsIfBuiltInEachNewLanguage) {
   Start();
-  ChooseInSettings(kTarget);
-  Texts live = Read(world.FindPath("MainGame/Canvas"));
-  CloseSettings();
-  world.LoadSceneNow("MainGame");
-  Frames(5);
-  Texts fresh = Read(world.FindPath("MainGame/Canvas"));
-  ASSERT_GT(fresh.size(), 20u);
-  EXPECT_EQ(Diff(live, fresh), "");
+  std::string previous = "en";
+  for (const char* code : ALL_LANGUAGE) {
+    if (code == previous) continue;
+    SCOPED_TRACE(previous + " -> " + code);
+    ChooseInSettings(code);
+    Texts live = Read(world.FindPath("MainGame/Canvas"));
+    CloseSettings();
+    world.LoadSceneNow("MainGame");
+    Frames(5);
+    Texts fresh = Read(world.FindPath("MainGame/Canvas"));
+    ASSERT_GT(fresh.size(), 20u);
+    EXPECT_EQ(Diff(live, fresh), "");
+    previous = code;
+  }
 }
 
-TEST_F(Retranslate, EveryDialogReadsAsIfShownInTheNewLanguage) {
+// One language of each script the game writes: Cyrillic, Arabic (right to
+// left), Devanagari, Thai, and Latin with Vietnamese marks.
+class RetranslateDialogs : public Retranslate, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RetranslateDialogs, EveryDialogReadsAsIfShownInTheNewLanguage) {
+  const char* kTarget = GetParam();
   Start();
   int checked = 0;
   std::string all;
@@ -134,5 +143,6 @@ TEST_F(Retranslate, EveryDialogReadsAsIfShownInTheNewLanguage) {
   EXPECT_GT(checked, 10);
   EXPECT_EQ(all, "");
 }
+INSTANTIATE_TEST_SUITE_P(Scripts, RetranslateDialogs, ::testing::Values("ru", "ar", "hi", "th", "vi"));
 
 }  // namespace

@@ -76,7 +76,14 @@ TEST(GameBot, ReportsTheWholeEconomyFromTheLedgerTheSameForTheSameSeed) {
   EXPECT_GT(ja["dialogs_per_hour"].get<double>(), 0);
   EXPECT_GT(ja["play_hours"].get<double>(), 0);
   EXPECT_EQ(ja["gold_curve"]["p50"].size(), ja["gold_curve"]["spins"].size());
-  EXPECT_EQ(ja["gold_curve"]["p50"][0], 200000) << "the start: the new player's gift";
+  std::ifstream consts(EGGLINE_TEST_DATA_DIR "/config/const_value.json");
+  const int gift = std::stoi(nlohmann::json::parse(consts)["new_rewards"]["value"].get<std::string>());
+  EXPECT_EQ(ja["gold_curve"]["p50"][0], gift) << "the start: the new player's gift";
+  // Every journey's milestones, one entry per player; none met is null.
+  for (const char* m : {"first_top_up", "cash_price", "level_5", "level_20"})
+    EXPECT_EQ(ja["totals"]["milestones"][m]["spins"].size(), 3u) << m;
+  EXPECT_EQ(ja["milestones"]["level_5"]["median_spins"].is_null(), ja["milestones"]["level_5"]["share_met"] < 0.5);
+  EXPECT_LT(ja["play_return_per_bet"].get<double>(), ja["return_per_bet"].get<double>()) << "the gift is left out";
   EXPECT_EQ(ja["cashout_cheapest_offer"]["steps"].size(), 4u);
 
   Result text = Sim("--game --players 1 --spins-per-player 10 --no-progress");
@@ -115,6 +122,16 @@ TEST(GameBot, ShardsMergeIntoTheWholeRunAndThePageDrawsEveryChart) {
   EXPECT_EQ(html.find("data-points=\"0\""), std::string::npos) << "the curve has points";
   EXPECT_EQ(html.find("data-bars=\"0\""), std::string::npos) << "every bar chart has bars";
   EXPECT_NE(html.find("data-series=\"P50\""), std::string::npos);
+
+  // The par sheet: the same page with the balance targets checked.
+  auto sheet = dir.path / "sheet.html";
+  Result ps = Sim("par-sheet --game " + (dir.path / "p1").string() + " --report " + sheet.string());
+  EXPECT_TRUE(ps.code == 0 || ps.code == 3) << ps.out;  // 3: a target missed (20 spins meet few of them)
+  EXPECT_NE(ps.out.find("Level 5, median player"), std::string::npos) << ps.out;
+  std::ifstream sin(sheet);
+  std::stringstream sss;
+  sss << sin.rdbuf();
+  EXPECT_NE(sss.str().find("<h2>Balance targets</h2>"), std::string::npos);
 
   // A math result and a game result never merge.
   Result math = Sim("--spins 1000 --json --no-progress > " + (dir.path / "m").string());

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <map>
 
+#include "economy/const_lookup.h"
+#include "slot/payline_evaluator.h"
 #include "core/event_names.h"
+#include "core/format.h"
 #include "core/float_param.h"
 #include "engine/ui/animation.h"
 #include "features/train_coin_module.h"
@@ -48,7 +51,8 @@ TEST_F(SlotGameTest, RealStartGivesTheNewcomerGiftAndReportsTheHomePage) {
   ASSERT_EQ(s.world.activeSceneName(), "MainGame");
   ASSERT_NE(s.game(), nullptr);
   s.RunToIdle();
-  EXPECT_EQ(s.Gold(), 200000) << "the gift of \"new_rewards\" is paid once";
+  const int gift = ConstLookup::Int(ConstSettings::new_rewards);
+  EXPECT_EQ(s.Gold(), gift) << "the gift of \"new_rewards\" is paid once";
   EXPECT_EQ(s.prefs().GetInt("IsFirstEnterGame", -1), 0);
   auto ev = Events();
   bool home = false, audit = false;
@@ -60,13 +64,13 @@ TEST_F(SlotGameTest, RealStartGivesTheNewcomerGiftAndReportsTheHomePage) {
   EXPECT_TRUE(audit) << "the slot controller reports the audit switch at start";
   s.Advance(2);  // the counter rolls up
   EXPECT_EQ(s.Text(s.Path("BetText")), "1,000");
-  EXPECT_EQ(s.Text(s.Path("GoldText")), "200,000");
+  EXPECT_EQ(s.Text(s.Path("GoldText")), Format::N0(gift));
 
   // A second start pays no second gift.
   auto saved = s.Snapshot();
   GameSession& again = Start(saved);
   again.RunToIdle();
-  EXPECT_EQ(again.Gold(), 200000);
+  EXPECT_EQ(again.Gold(), gift);
 }
 
 TEST_F(SlotGameTest, BetButtonsWalkTheLadderAndStopAtItsEnds) {
@@ -255,14 +259,17 @@ TEST_F(SlotGameTest, ThreeScattersStartFreeSpinsThatPayTheirSumAtTheEnd) {
   ASSERT_GE(dialogs.size(), 2u);
   EXPECT_EQ(dialogs.front(), "DialogCongra/CongratulationFree");
   EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "DialogAD/UIDialogADMoreSpin"), dialogs.end());
-  EXPECT_EQ(freeSpins, 8 + 3) << "[[3,8],...]: three scatters give 8; the claimed offer adds \"free_spin_extre\"";
+  EXPECT_EQ(freeSpins, PaylineEvaluator::GetFreeCount(ConfigMgr::Current(), 3) +
+                           ConstLookup::Int(ConstSettings::free_spin_extre))
+      << "three scatters' spins of \"free_spin\"; the claimed offer adds \"free_spin_extre\"";
   EXPECT_EQ(s.game()->PlayingModel, PlayingModelType::Base);
   EXPECT_FALSE(s.world.FindNode("FreeSpinPanel")->activeSelf());
   auto ev = Events();
   int64_t credits = SumOf(ev, "attribution", "102", "number");
   // Free spins cost nothing: the only bet is the one that triggered them.
   EXPECT_EQ(SumOf(ev, "homepage_spin", "", "consum"), 1000);
-  EXPECT_EQ(s.Gold() - before, -1000 + (credits - 200000)) << "gold = gift - bet + every credit";
+  EXPECT_EQ(s.Gold() - before, -1000 + (credits - ConstLookup::Int(ConstSettings::new_rewards)))
+      << "gold = gift - bet + every credit";
 }
 
 TEST_F(SlotGameTest, AutoSpinTenRunsElevenSpinsAndStops) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "audio/audio_helper.h"
+#include "slot/payline_evaluator.h"
 #include "celebration/ui_dialog_app_score.h"
 #include "engine/audio.h"
 #include "core/event_mgr.h"
@@ -117,9 +118,7 @@ TEST_F(SpinCycleTest, FastAutoSpinCutsEveryRollShortAndTheStopButtonEndsEndlessA
   ASSERT_TRUE(s.Tap(s.Path("Btn_Auto")).value("ok", false));
   ASSERT_TRUE(s.Tap(s.Path("Btn_Infinity")).value("ok", false));
   EXPECT_EQ(s.game()->autoSpinCounter, GameModule::kInfinityAutoSpin);
-  // (free spins on the way do not count as paid spins: play on until three
-  // paid spins have gone by, within a generous limit)
-  for (int i = 0; i < 30 && s.prefs().GetInt("TotalSpinNum") < stopped + 3; ++i) s.RunToIdle(12);
+  for (int i = 0; i < 3; ++i) s.RunToIdle(12);
   EXPECT_GE(s.prefs().GetInt("TotalSpinNum"), stopped + 3);
   NextRollStarts(s);
   s.Advance(0.6);
@@ -189,8 +188,10 @@ TEST_F(SpinCycleTest, ScattersDuringFreeSpinsDoNotRetriggerAndTheRibbonNamesTheM
   }
   ASSERT_TRUE(s.RunToIdle());
   EXPECT_EQ(sequences, 1) << "one sequence";
-  EXPECT_EQ(freeSpins, 8 + 3) << "8 for three scatters, 3 from the offer, none from the scatters they land";
-  EXPECT_LE(mostLeft, 8);
+  const int three = PaylineEvaluator::GetFreeCount(ConfigMgr::Current(), 3);
+  const int offer = ConstLookup::Int(ConstSettings::free_spin_extre);
+  EXPECT_EQ(freeSpins, three + offer) << "three scatters' spins, the offer's, none from the scatters they land";
+  EXPECT_LE(mostLeft, three);
   EXPECT_TRUE(ribbonShown) << "the free-spins ribbon shows during the sequence";
   EXPECT_FALSE(freeRibbon->activeSelf()) << "and hides after it";
   EXPECT_TRUE(freeMusic) << "the free-spin music plays during the sequence";
@@ -203,10 +204,10 @@ TEST_F(SpinCycleTest, SkillOffersAlternateBetweenSpinsFromTheFifthOn) {
   GameSession& s = Start(Returning(0));
   ASSERT_TRUE(s.RunToIdle());
   std::vector<std::string> offers;
-  // Plays on (free spins, bonus games, dialogs) until the game is idle with
-  // no dialog, counting the skill offers met and declining them.
-  auto settle = [&] {
-    for (int i = 0; i < 400; ++i) {
+  auto spin = [&] {
+    s.Advance(16);  // more than the A/B "skill" spintimes (15 s) between spins
+    ASSERT_TRUE(s.Tap(s.Path("btnSpin")).value("ok", false));
+    for (int i = 0; i < 200; ++i) {
       if (!s.Dialogs().empty()) {
         const std::string path = s.Dialogs().back()->DialogPath();
         if (path == UIDialogADMoreEggSkill::Path || path == UIDialogADMoreEggSpreadsSkill::Path) {
@@ -223,17 +224,11 @@ TEST_F(SpinCycleTest, SkillOffersAlternateBetweenSpinsFromTheFifthOn) {
       if (s.PickBonusEgg()) continue;
       if (s.game()->IsIdle()) {
         s.Advance(0.5);  // the prompt check runs 0.3 s after the settlement
-        if (s.Dialogs().empty() && s.game()->IsIdle()) return;
+        if (s.Dialogs().empty()) return;
         continue;
       }
       s.Advance(0.25);
     }
-  };
-  auto spin = [&] {
-    s.Advance(16);  // more than the A/B "skill" spintimes (15 s) between spins
-    settle();       // a free-spin sequence may still be on its way
-    ASSERT_TRUE(s.Tap(s.Path("btnSpin")).value("ok", false));
-    settle();
   };
   for (int i = 0; i < 4; ++i) spin();
   EXPECT_TRUE(offers.empty()) << "nothing before the fifth paid spin";
@@ -277,6 +272,34 @@ TEST_F(SpinCycleTest, MoneyMilestonesReportEachStepOnceAndAFallToo) {
   }
   EXPECT_EQ(reported(), (std::vector<std::string>{"1", "100", "5"}))
       << "step 1 once at 10 %, nothing within 10-19 %, 100 at the top, 5 after the fall";
+}
+
+// Every control of the bet and auto-spin row answers its tap with the click.
+TEST_F(SpinCycleTest, TheBetAutoAndRulesControlsAnswerWithTheClick) {
+  GameSession& s = Start(Returning());
+  ASSERT_TRUE(s.RunToIdle());
+  AudioHelper* audio = AudioHelper::Instance();
+  ASSERT_NE(audio, nullptr);
+  const std::string click = audio->GetClip(FrameConstants::SoundName::BUTTON);
+  ASSERT_FALSE(click.empty());
+  auto clicking = [&] {
+    int n = 0;
+    for (engine::AudioSource* src : audio->EffectSources())
+      if (src->clip == click && src->isPlaying()) ++n;
+    return n;
+  };
+  for (const char* control : {"Btn_BetPlus", "Btn_BetMinus", "Btn_MaxBet", "Btn_Auto", "Btn_Rule"}) {
+    s.Advance(1);  // the last click has ended
+    ASSERT_EQ(clicking(), 0) << control;
+    ASSERT_TRUE(s.Tap(s.Path(control)).value("ok", false)) << control;
+    EXPECT_GE(clicking(), 1) << control;
+    while (!s.Dialogs().empty()) {
+      s.Advance(0.6);
+      s.CloseOneDialog();
+      s.Advance(0.6);
+    }
+    if (s.game()->autoSpinList && s.game()->autoSpinList->activeSelf()) s.game()->ShowAutoSpinList(false);
+  }
 }
 
 }  // namespace

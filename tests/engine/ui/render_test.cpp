@@ -1,6 +1,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -183,4 +184,56 @@ TEST_F(UiTest, ASkewedTextLeansItsGlyphTopsToTheRight) {
   double leaning = lean();
   EXPECT_GT(leaning, upright + 4) << "the tops moved right";
   EXPECT_LT(leaning, upright + 14);
+}
+
+// A translucent rounded rectangle is drawn in one even tone wherever it
+// lands (its pieces meet without a pixel seam), and a sprite painted with
+// RoundRect in unit coordinates really has round corners.
+TEST_F(UiTest, RoundedRectanglesAreSeamlessAndSpritesKeepTheirRoundCorners) {
+  std::string error;
+  auto renderer = sdl::MakeOffscreenRenderer(1080, 1920, &error);  // one pixel per design unit
+  ASSERT_TRUE(renderer) << error;
+  Box("Background", {0, 0}, {1080, 1920})->GetComponent<Image>()->color = {0, 0, 0, 1};
+  Node* shine = Box("Shine", {0, 0}, {613.3f, 301.6f});
+  auto* img = shine->GetComponent<Image>();
+  img->color = {1, 1, 1, 0.5f};
+  img->cornerRadius = 60;
+  RegisterProceduralSprite("test/rounded", [](Painter& p) { p.RoundRect({0, 0, 1, 1}, 0.23f, {1, 1, 1, 1}); });
+  Node* badge = Box("Badge", {0, -500}, {403, 397});  // piece edges off the pixel grid
+  badge->GetComponent<Image>()->sprite = "test/rounded";
+  std::vector<unsigned char> px;
+  int w = 0, h = 0;
+  auto at = [&](int x, int y) { return static_cast<int>(px[(static_cast<size_t>(y) * w + x) * 4]); };
+  for (float f : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
+    shine->rect().anchoredPosition = {f, 200 + f};
+    for (int frame = 0; frame < 3; ++frame) renderer->RenderFrame(world);  // the sprite's cached texture too
+    ASSERT_TRUE(sdl::ReadOffscreenPixels(*renderer, px, w, h));
+    const float x0 = 540 + f - 306.65f, y0 = 960 - (200 + f + 150.8f);
+    const int left = static_cast<int>(std::ceil(x0)) + 1, right = static_cast<int>(x0 + 613.3f) - 2;
+    const int top = static_cast<int>(std::ceil(y0)) + 1, bottom = static_cast<int>(y0 + 301.6f) - 2;
+    const int tone = at((left + right) / 2, (top + bottom) / 2);
+    ASSERT_GT(tone, 100);
+    ASSERT_LT(tone, 160);
+    int off = 0;
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        const bool corner = (x < left + 62 || x > right - 62) && (y < top + 62 || y > bottom - 62);
+        if (!corner && std::abs(at(x, y) - tone) > 2) ++off;
+      }
+    }
+    EXPECT_EQ(off, 0) << "pixels off the shine's tone at offset " << f;
+  }
+  // The badge spans about x 339..741, y 1262..1658: its corner pixel is
+  // background, its edge midpoints and centre are white.
+  EXPECT_LT(at(343, 1263), 40) << "a round corner, not a square one";
+  EXPECT_GT(at(540, 1460), 240);
+  EXPECT_GT(at(343, 1460), 240);
+  EXPECT_GT(at(540, 1263), 240);
+  int seams = 0;  // the sprite's pieces meet without a gap too
+  for (int y = 1265; y <= 1655; ++y)
+    for (int x = 342; x <= 738; ++x) {
+      const bool corner = (x < 445 || x > 635) && (y < 1365 || y > 1555);
+      if (!corner && at(x, y) < 240) ++seams;
+    }
+  EXPECT_EQ(seams, 0);
 }
