@@ -210,9 +210,29 @@ Json Driver::Find(const Json& cmd) {
 
 Json Driver::Tap(const Json& cmd) {
   std::string path = StringArg(cmd, "path");
+  Json ans;
+  TapResult r = TapNode(path, &ans);
+  if (!r.ok) {
+    if (ans.is_null()) return Fail(r.error);  // no node to tap
+    ans["ok"] = false;
+    ans["error"] = r.error;
+  }
+  return ans;
+}
+
+Driver::TapResult Driver::TapPath(std::string_view path) { return TapNode(path, nullptr); }
+
+Driver::TapResult Driver::TapNode(std::string_view path, Json* answer) {
+  TapResult r;
   Node* n = world_.FindPath(path);
-  if (!n) return Fail("no such node: " + path);
-  if (!n->activeInHierarchy()) return Fail("node is not active: " + n->Path());
+  if (!n) {
+    r.error = "no such node: " + std::string(path);
+    return r;
+  }
+  if (!n->activeInHierarchy()) {
+    r.error = "node is not active: " + n->Path();
+    return r;
+  }
   Ref<Node> target = n;
   Vec2 at = n->rect().WorldCenter();
   EventSystem& es = EventSystem::Get(world_);
@@ -225,21 +245,25 @@ Json Driver::Tap(const Json& cmd) {
   // click handler (a button's label) - not merely some ancestor that also
   // takes clicks (a dialog around a button that is not shown yet).
   Component* own = dynamic_cast<Component*>(FindHandler<IPointerClickHandler>(n));
-  bool reached = hit.node && (InSubtree(hit.node, n) || (handlerNode && own == handler && InSubtree(n, handlerNode.get()) &&
-                                                         InSubtree(hit.node, handlerNode.get())));
-  std::string hitPath = hit.node ? hit.node->Path() : "";
-  std::string handlerPath = handlerNode ? handlerNode->Path() : "";
-  es.Click(at);
-  Json ans{{"pos", Pos(at)}, {"hit", hit.node ? Json(hitPath) : Json(nullptr)}, {"reached", reached}};
-  // Whether a player could touch it: inside the output and below any notch.
-  ans["onScreen"] = Screen::IsPixelUsable(Screen::WorldToScreen(at));
-  if (!handlerPath.empty()) ans["clicked"] = handlerPath;
-  if (!reached) {
-    ans["ok"] = false;
-    ans["error"] = hitPath.empty() ? "tap at " + path + " hit nothing"
-                                   : "tap did not reach " + path + ": it is covered by " + hitPath;
+  const bool reached = hit.node && (InSubtree(hit.node, n) || (handlerNode && own == handler && InSubtree(n, handlerNode.get()) &&
+                                                             InSubtree(hit.node, handlerNode.get())));
+  r.ok = reached;
+  // Paths now: the click may destroy what was hit.
+  std::string hitPath = hit.node && (answer || !reached) ? hit.node->Path() : "";
+  std::string handlerPath = handlerNode && answer ? handlerNode->Path() : "";
+  // The click at once: nothing has run since the hit test above.
+  es.Click(at, 0, hit);
+  if (!reached)
+    r.error = hitPath.empty() ? "tap at " + std::string(path) + " hit nothing"
+                              : "tap did not reach " + std::string(path) + ": it is covered by " + hitPath;
+  if (answer) {
+    Json& ans = *answer;
+    ans = Json{{"pos", Pos(at)}, {"hit", hit.node ? Json(hitPath) : Json(nullptr)}, {"reached", reached}};
+    // Whether a player could touch it: inside the output and below any notch.
+    ans["onScreen"] = Screen::IsPixelUsable(Screen::WorldToScreen(at));
+    if (!handlerPath.empty()) ans["clicked"] = handlerPath;
   }
-  return ans;
+  return r;
 }
 
 Json Driver::TextOf(const Json& cmd) {

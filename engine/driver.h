@@ -29,6 +29,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -55,6 +56,14 @@ class Driver {
   using Condition = std::function<bool()>;
   void AddCondition(const std::string& name, Condition condition);
 
+  // The "tap" command without JSON, for a bot that taps a lot: the same press
+  // and release on the node at `path`, with what the answer would say.
+  struct TapResult {
+    bool ok = false;       // the press reached the node
+    std::string error;     // why not, when not
+  };
+  TapResult TapPath(std::string_view path);
+
   // Handles one line; returns the one-line answer (no newline).
   std::string HandleLine(const std::string& line);
   Json Handle(const Json& cmd);
@@ -72,6 +81,8 @@ class Driver {
   Json Tree(const Json& cmd);
   Json Find(const Json& cmd);
   Json Tap(const Json& cmd);
+  // The tap itself; `answer` (when given) gets the answer's details.
+  TapResult TapNode(std::string_view path, Json* answer);
   Json TextOf(const Json& cmd);
   Json Advance(const Json& cmd);
   Json Dialogs(const Json& cmd);

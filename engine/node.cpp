@@ -129,6 +129,9 @@ void Component::RefreshLive() {
   bool should = isActiveAndEnabled();
   if (should == live_) return;
   live_ = should;
+  // The frame's lists follow at once, before the hook below can change the
+  // state again.
+  if (World* w = world()) w->OnComponentLive(this);
   // A walk delivers these to many components: one that throws must not
   // leave the rest of the tree half enabled.
   if (should)

@@ -94,6 +94,11 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
+  // What the draw and hit-test walks must know of a component without a
+  // cast (set by the constructors of the UI classes in engine/ui).
+  static constexpr uint8_t kDrawGraphic = 1, kDrawMask = 2, kDrawCanvasGroup = 4;
+  uint8_t drawRole() const { return drawRole_; }
+
   // Life-cycle hooks.
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -103,17 +108,24 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
+ protected:
+  uint8_t drawRole_ = 0;
+
  private:
   friend class Node;
   friend class World;
   void RefreshLive();
 
   Node* node_ = nullptr;
+  uint64_t seq_ = 0;  // creation order in its world (the order the frame runs components in)
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool live_ = false;  // OnEnable delivered, OnDisable not yet
   bool destroyRequested_ = false;
+  // Listed in the world's update / fixed-update list (see World::Step).
+  bool inUpdateList_ = false;
+  bool inFixedList_ = false;
   // Which per-frame hooks the component's class overrides (set by
   // AddComponent): the frame skips started components with nothing to run
   // without touching their node.

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
+#include <string_view>
+#include <typeinfo>
 
 #include "engine/guard.h"
 #include "engine/log.h"
@@ -49,6 +52,14 @@ World::World()
   persistentRoot_ = std::make_unique<Node>(this, "DontDestroyOnLoad");
   persistentRoot_->rect().sizeDelta = kDesignSize;
   pool_ = std::make_unique<ObjectPool>(*this);
+#ifndef NDEBUG
+  checkLists_ = abortOnListFault_ = true;
+#endif
+  static const bool kCheckFromEnv = [] {
+    const char* v = std::getenv("EGGLINE_CHECK_FRAME");
+    return v && *v && std::string_view(v) != "0";
+  }();
+  if (kCheckFromEnv) checkLists_ = abortOnListFault_ = true;
 }
 
 World::~World() {
@@ -62,6 +73,8 @@ World::~World() {
   sceneRoot_.reset();
   persistentRoot_.reset();
   components_.clear();
+  updateList_.clear();
+  fixedList_.clear();
   pool_.reset();
   // Newest first; a service made while another is destroyed goes too.
   while (!serviceOrder_.empty()) {
@@ -129,32 +142,26 @@ void World::Step(float dt) {
   runHooks(Phase::Input);
 
   // Updates, in creation order. Components added during this pass start next frame.
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (!(components_[i].kinds & (Component::kTickUpdate | kNeedStart))) continue;
-    Component* c = components_[i].c;
-    if (!c || !c->isActiveAndEnabled()) continue;
-    if (!c->started_) components_[i].kinds &= static_cast<uint8_t>(~kNeedStart);
-    Guarded("update", c->node(), [c, dt] {
+  RunList(updateList_, updateVersion_, nextSeq_, false, [this, dt](Component* c) {
+    if (!c->isActiveAndEnabled()) return;
+    Guarded("update", c->node(), [this, c, dt] {
       if (!c->started_) {
         c->started_ = true;
+        SyncLists(c);  // into the fixed list; out of this one without an Update
         c->Start();
         if (!c->isActiveAndEnabled()) return;
       }
       c->Update(dt);
     });
-  }
+  });
 
   loop_.fixedAccum_ += dt;
   while (loop_.fixedAccum_ >= FrameLoop::kFixedStep - 1e-6f) {
     loop_.fixedAccum_ -= FrameLoop::kFixedStep;
-    size_t m = components_.size();
-    for (size_t i = 0; i < m; ++i) {
-      if (!(components_[i].kinds & Component::kTickFixed)) continue;
-      Component* c = components_[i].c;
-      if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    RunList(fixedList_, fixedVersion_, nextSeq_, true, [](Component* c) {
+      if (!c->started_ || !c->isActiveAndEnabled()) return;
       Guarded("fixed update", c->node(), [c] { c->FixedUpdate(FrameLoop::kFixedStep); });
-    }
+    });
   }
 
   // Tweens and the scheduler guard each of their callbacks; these guards
@@ -189,10 +196,90 @@ Node* World::CreateNode(std::string name, Node* parent) {
 
 void World::RegisterComponent(Component* c) {
   // A component whose class overrides none of Start, Update and FixedUpdate
-  // has nothing for the frame to run: it is never visited.
+  // has nothing for the frame to run: it is never listed.
   bool hooks = c->tickKinds_ & (Component::kTickUpdate | Component::kTickFixed | Component::kTickStart);
   if (!hooks) c->started_ = true;
-  components_.push_back({c, static_cast<uint8_t>(c->tickKinds_ | (c->started_ ? 0 : kNeedStart))});
+  c->seq_ = nextSeq_++;
+  components_.push_back(c);
+}
+
+void World::OnComponentLive(Component* c) { SyncLists(c); }
+
+void World::SyncLists(Component* c) {
+  auto place = [](std::vector<Component*>& list, Component* c, bool want, bool& listed, uint64_t& version) {
+    if (want == listed) return;
+    auto it = std::lower_bound(list.begin(), list.end(), c->seq_, BySeq);
+    if (want)
+      list.insert(it, c);
+    else if (it != list.end() && *it == c)
+      list.erase(it);
+    listed = want;
+    ++version;
+  };
+  const bool hasUpdate = c->tickKinds_ & Component::kTickUpdate;
+  const bool hasFixed = c->tickKinds_ & Component::kTickFixed;
+  place(updateList_, c, c->live_ && (hasUpdate || !c->started_), c->inUpdateList_, updateVersion_);
+  place(fixedList_, c, c->live_ && c->started_ && hasFixed, c->inFixedList_, fixedVersion_);
+}
+
+void World::Unlist(Component* c) {
+  if (!c->inUpdateList_ && !c->inFixedList_) return;
+  const bool live = c->live_;
+  c->live_ = false;
+  SyncLists(c);
+  c->live_ = live;
+}
+
+bool World::BySeq(const Component* c, uint64_t seq) { return c->seq_ < seq; }
+
+// What the frame ran before the lists: every component, in creation order,
+// with these conditions checked when the walk reached it.
+bool World::WalkWouldRun(const Component* c, bool fixed) {
+  if (!c->isActiveAndEnabled()) return false;
+  return fixed ? (c->tickKinds_ & Component::kTickFixed) && c->started_
+               : (c->tickKinds_ & Component::kTickUpdate) || !c->started_;
+}
+
+void World::CheckSkipped(size_t& cursor, uint64_t upTo, bool fixed, const char* pass) {
+  for (; cursor < components_.size() && components_[cursor]->seq_ < upTo; ++cursor) {
+    Component* c = components_[cursor];
+    if (WalkWouldRun(c, fixed)) ListFault(c, "was left out of", pass);
+  }
+}
+
+void World::ListFault(const Component* c, const char* what, const char* pass) {
+  ++listFaults_;
+  Log::Error("frame lists: {} ({}) {} the {} pass", c->node()->Path(), typeid(*c).name(), what, pass);
+  if (abortOnListFault_) std::abort();
+}
+
+template <class F>
+void World::RunList(std::vector<Component*>& list, const uint64_t& version, uint64_t limit, bool fixed, F&& visit) {
+  // By creation number, not by index: a visit may add to or take from the
+  // list (it enables, disables, activates or starts components), and the
+  // pass then goes on after the last one it ran, as a walk over every
+  // component in creation order would.
+  uint64_t seen = version;
+  size_t i = 0;
+  uint64_t last = 0;
+  size_t cursor = 0;
+  const char* pass = fixed ? "fixed update" : "update";
+  for (;;) {
+    if (version != seen) {
+      seen = version;
+      i = static_cast<size_t>(std::lower_bound(list.begin(), list.end(), last + 1, BySeq) - list.begin());
+    }
+    if (i >= list.size() || list[i]->seq_ >= limit) break;
+    Component* c = list[i++];
+    last = c->seq_;
+    if (checkLists_) {
+      CheckSkipped(cursor, last, fixed, pass);
+      if (cursor < components_.size() && components_[cursor] == c) ++cursor;
+      if (c->isActiveAndEnabled() && !WalkWouldRun(c, fixed)) ListFault(c, "has nothing for", pass);
+    }
+    visit(c);
+  }
+  if (checkLists_) CheckSkipped(cursor, limit, fixed, pass);
 }
 
 World::WalkGuard::WalkGuard(World* world) : world_(world), unwinding_(std::uncaught_exceptions()) {
@@ -285,8 +372,9 @@ void World::DestroyNow(Node* node) {
     }
   };
   collect(node);
+  for (Component* c : dead) Unlist(c);
   std::sort(dead.begin(), dead.end());
-  std::erase_if(components_, [&](const Entry& e) { return std::binary_search(dead.begin(), dead.end(), e.c); });
+  std::erase_if(components_, [&](Component* c) { return std::binary_search(dead.begin(), dead.end(), c); });
   if (node == sceneRoot_.get() || node == persistentRoot_.get()) {
     node->children_.clear();
     node->components_.clear();
@@ -304,7 +392,8 @@ void World::DestroyComponentNow(Component* c) {
     WalkGuard walk(this);
     Guarded("destroy", c->node(), [c] { c->OnDestroy(); });
   }
-  std::erase_if(components_, [c](const Entry& e) { return e.c == c; });
+  Unlist(c);
+  std::erase_if(components_, [c](Component* e) { return e == c; });
   Node* n = c->node();
   std::erase_if(n->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }

@@ -174,16 +174,25 @@ class World {
     World* world_;
     int unwinding_;
   };
-  // Components the frame walks (every live one, active or not).
+  // Every component of the world, active or not.
   size_t componentCount() const { return components_.size(); }
-  // The components the update pass visits (those whose class has a per-frame
-  // update, or that have not started yet).
-  std::vector<Component*> UpdatingComponents() const {
-    std::vector<Component*> out;
-    for (const Entry& e : components_)
-      if (e.kinds & (Component::kTickUpdate | kNeedStart)) out.push_back(e.c);
-    return out;
+  // The components the frame visits now: those active and enabled whose
+  // class has an Update (or a Start not yet run), and the started ones with
+  // a FixedUpdate.
+  size_t updateListSize() const { return updateList_.size(); }
+  size_t fixedListSize() const { return fixedList_.size(); }
+  // Checks every pass of every frame against a walk over all components
+  // (the lists must name exactly the components that walk would run, in the
+  // same order): a difference is logged and counted. On, and aborting at
+  // the first difference, in builds with assertions and with
+  // EGGLINE_CHECK_FRAME=1 in the environment.
+  void SetCheckFrameLists(bool on) {
+    checkLists_ = on;
+    abortOnListFault_ = false;
   }
+  int frameListFaults() const { return listFaults_; }
+  // The components the next update pass visits, in order.
+  std::vector<Component*> UpdatingComponents() const { return updateList_; }
 
  private:
   friend class Node;
@@ -195,7 +204,20 @@ class World {
     return slot;
   }
   void RegisterComponent(Component* c);
-  void OnComponentLive(Component* c, bool live);
+  // The component's live state (or start) changed: its list places follow.
+  void OnComponentLive(Component* c);
+  void SyncLists(Component* c);
+  void Unlist(Component* c);
+  // Runs `visit` on the listed components created before `limit`, in
+  // creation order, also when visits change the list.
+  template <class F>
+  void RunList(std::vector<Component*>& list, const uint64_t& version, uint64_t limit, bool fixed, F&& visit);
+  // Check mode: the components between two visits that the full walk would
+  // have run.
+  void CheckSkipped(size_t& cursor, uint64_t upTo, bool fixed, const char* pass);
+  void ListFault(const Component* c, const char* what, const char* pass);
+  static bool BySeq(const Component* c, uint64_t seq);
+  static bool WalkWouldRun(const Component* c, bool fixed);
   void DestroyNow(Node* node);
   void DestroyComponentNow(Component* c);
   void FlushDestroys();
@@ -212,16 +234,21 @@ class World {
   std::string pendingScene_;
   std::map<std::string, SceneBuilder> scenes_;
 
-  // Update order = creation order. `kinds` mirrors the component's per-frame
-  // hooks (plus kNeedStart until it has started), so the frame skips the
-  // components with nothing to run without touching them.
-  struct Entry {
-    Component* c;
-    uint8_t kinds;
-  };
-  static constexpr uint8_t kNeedStart = 4;
-  std::vector<Entry> components_;
-  bool componentsDirty_ = false;
+  // Every component, in creation order (the order the frame runs them in).
+  std::vector<Component*> components_;
+  // The components with per-frame work, in creation order (by seq_): the
+  // frame costs what they cost, not what the whole tree holds. Kept by
+  // OnComponentLive whenever a component's live state changes (enable,
+  // disable, activation, reparenting, destroy: the walks of the tree) and
+  // when it starts.
+  std::vector<Component*> updateList_;
+  std::vector<Component*> fixedList_;
+  uint64_t updateVersion_ = 0;  // changes whenever updateList_ changes
+  uint64_t fixedVersion_ = 0;
+  uint64_t nextSeq_ = 1;
+  bool checkLists_ = false;
+  bool abortOnListFault_ = false;
+  int listFaults_ = 0;
   std::vector<Ref<Node>> destroyNodes_;
   std::vector<Ref<Component>> destroyComponents_;
 

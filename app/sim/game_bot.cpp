@@ -251,9 +251,12 @@ struct GameBot::Journey {
 
   bool Tap(engine::Node* n) {
     if (!n || !n->activeInHierarchy()) return false;
-    auto a = driver.Handle({{"cmd", "tap"}, {"path", n->Path()}});
-    if (trace && !a.value("ok", false)) std::fprintf(trace, "tap %s: %s\n", n->Path().c_str(), a.dump().c_str());
-    return a.value("ok", false);
+    // The driver's tap on the node's path, as a player's script would send
+    // it, without encoding and parsing its JSON.
+    const std::string path = n->Path();
+    const engine::Driver::TapResult r = driver.TapPath(path);
+    if (trace && !r.ok) std::fprintf(trace, "tap %s: %s\n", path.c_str(), r.error.c_str());
+    return r.ok;
   }
   bool TapName(const char* name) { return Tap(world.FindNode(name)); }
 
@@ -469,7 +472,24 @@ std::unordered_map<std::string, engine::PreferencesStore::Value> GameBot::PlayOn
     mStats.slowestJourneyMillis = ms;
     mStats.slowestJourneySpins = j.paid;
   }
-  return j.prefs->Snapshot();
+  auto state = j.prefs->Snapshot();
+  // EGGLINE_BOT_STATE=<file>: every saved key at the journey's end, sorted,
+  // one "key=value" line each (to compare two builds' runs of one seed).
+  if (const char* path = std::getenv("EGGLINE_BOT_STATE"))
+    if (std::FILE* f = std::fopen(path, "a")) {
+      std::map<std::string, engine::PreferencesStore::Value> sorted(state.begin(), state.end());
+      std::fprintf(f, "# player %llu\n", static_cast<unsigned long long>(player));
+      for (const auto& [k, v] : sorted) {
+        if (const int* i = std::get_if<int>(&v))
+          std::fprintf(f, "%s=%d\n", k.c_str(), *i);
+        else if (const double* d = std::get_if<double>(&v))
+          std::fprintf(f, "%s=%.17g\n", k.c_str(), *d);
+        else
+          std::fprintf(f, "%s=%s\n", k.c_str(), std::get<std::string>(v).c_str());
+      }
+      std::fclose(f);
+    }
+  return state;
 }
 
 void GameBot::Run(uint64_t first, uint64_t count, std::atomic<uint64_t>& progress) {

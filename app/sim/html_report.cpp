@@ -253,7 +253,9 @@ std::string BuildGameHtml(const Json& j) {
            Escape(r.value("interval", std::string())) + "</td><td class=\"num\">" + Escape(r.value("value", std::string())) +
            "</td><td class=\"note\">" + (met ? "met" : "<b>missed</b>") + "</td></tr>\n";
     }
-    s += "<h2>Balance targets</h2>\n<p>" +
+    s += "<h2>Balance targets</h2>\n";
+    if (j.contains("par_sheet_sample")) s += "<p>" + Escape(j["par_sheet_sample"].get<std::string>()) + "</p>\n";
+    s += "<p>" +
          (missed ? std::to_string(missed) + " target(s) missed." : std::string("Every target met.")) + "</p>\n" + t +
          "</table>\n";
   }

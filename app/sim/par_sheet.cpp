@@ -282,5 +282,21 @@ Json ParSheetSummary(const ParSheetInputs& in) {
                      {"players", r.value("players", 0)},
                      {"paid_spins", r.value("paid_spins", 0)}});
   j["money_runs"] = money;
+  // The sample behind the page, stated beside the targets.
+  const Json run = in.game.value("run", Json::object());
+  std::string note = "Headline run: " + std::to_string(in.game.value("players", 0)) + " fresh players × " +
+                     Fixed(run.value("spins_per_player", 0.0), 0) + " paid spins (seed " +
+                     Fixed(run.value("seed", 0.0), 0) + ", " + run.value("policy", std::string()) + ", bet index " +
+                     Fixed(run.value("bet_index", 0.0), 0) + ")";
+  if (!in.bets.empty())
+    note += "; each other bet index: " + std::to_string(in.bets.front().value("players", 0)) + " players × " +
+            Fixed(in.bets.front().value("run", Json::object()).value("spins_per_player", 0.0), 0) +
+            " paid spins starting with 100 bets of gold";
+  if (!in.moneyRuns.empty())
+    note += "; each money balance: " + std::to_string(in.moneyRuns.front().value("players", 0)) + " players × " +
+            Fixed(in.moneyRuns.front().value("run", Json::object()).value("spins_per_player", 0.0), 0) + " paid spins";
+  if (!in.math.is_null()) note += "; line math: " + Fixed(Num(in.math, "spins", 0), 0) + " paid spins";
+  note += ". The full par sheet is 1,000 players × 3,000 paid spins (scripts/par-sheet.sh without settings).";
+  j["par_sheet_sample"] = note;
   return j;
 }

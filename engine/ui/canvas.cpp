@@ -19,6 +19,15 @@ void NodeTransform::Corners(Vec2 out[4]) const {
   out[3] = ToWorld({lo.x, lo.y + size.y});
 }
 
+bool NodeTransform::Contains(Vec2 p) const {
+  Vec2 v = Rotate(p - position, -rotation);
+  Vec2 s = scale;
+  if (s.x == 0 || s.y == 0) return false;
+  Vec2 local{v.x / s.x, v.y / s.y};
+  Vec2 lo = Vec2{0, 0} - pivot * size;
+  return local.x >= lo.x && local.y >= lo.y && local.x <= lo.x + size.x && local.y <= lo.y + size.y;
+}
+
 Rect NodeTransform::Bounds() const {
   Vec2 c[4];
   Corners(c);
@@ -96,6 +105,9 @@ struct WalkState {
   Rect clip;
   bool raycast = true;
   int batch = 0;
+  // Hit list only: the point tested; items that cannot be hit there are left
+  // out, and so are subtrees whose clip or group rules out every hit.
+  const Vec2* probe = nullptr;
 };
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -146,13 +158,20 @@ void Walk(Node* n, const WalkState& parentState, bool isRoot, std::vector<Batch>
   Mask* mask = nullptr;
   for (size_t i = 0; i < n->componentCount(); ++i) {
     Component* c = n->component(i);
-    if (!c->isActiveAndEnabled()) continue;
-    if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
-      if (!g->blocksRaycasts) st.raycast = false;
-    } else if (auto* m = dynamic_cast<Mask*>(c)) {
-      mask = m;
+    const uint8_t role = c->drawRole();
+    if (!(role & (Component::kDrawCanvasGroup | Component::kDrawMask)) || !c->isActiveAndEnabled()) continue;
+    if (role & Component::kDrawCanvasGroup) {
+      if (!static_cast<CanvasGroup*>(c)->blocksRaycasts) st.raycast = false;
+    } else {
+      mask = static_cast<Mask*>(c);
     }
   }
+  // Nothing below a group that lets hits through, or outside the clip, can be hit.
+  if (st.probe && (!st.raycast || (st.clipped && !st.clip.Contains(*st.probe)))) return;
+  auto add = [&](const DrawItem& item) {
+    if (st.probe && (!item.raycast || !item.xf.Contains(*st.probe))) return;
+    batches[st.batch].items.push_back(item);
+  };
   // An item of this node in the current state of the walk.
   auto itemHere = [&] {
     DrawItem item;
@@ -166,13 +185,14 @@ void Walk(Node* n, const WalkState& parentState, bool isRoot, std::vector<Batch>
   };
   bool graphicAdded = false;
   for (size_t i = 0; i < n->componentCount(); ++i) {
-    auto* g = dynamic_cast<Graphic*>(n->component(i));
-    if (!g || !g->isActiveAndEnabled()) continue;
+    Component* c = n->component(i);
+    if (!(c->drawRole() & Component::kDrawGraphic) || !c->isActiveAndEnabled()) continue;
+    auto* g = static_cast<Graphic*>(c);
     DrawItem item = itemHere();
     item.graphic = g;
     item.raycast = st.raycast && (g->raycastTarget || (mask && mask->blocksRaycasts));
     item.draw = !(mask && !mask->showMaskGraphic);
-    batches[st.batch].items.push_back(item);
+    add(item);
     graphicAdded = true;
   }
   if (mask) {
@@ -180,11 +200,12 @@ void Walk(Node* n, const WalkState& parentState, bool isRoot, std::vector<Batch>
       DrawItem item = itemHere();
       item.raycast = true;
       item.draw = false;
-      batches[st.batch].items.push_back(item);
+      add(item);
     }
     Rect r = st.xf.Bounds();
     st.clip = st.clipped ? Intersect(st.clip, r) : r;
     st.clipped = true;
+    if (st.probe && !st.clip.Contains(*st.probe)) return;
   }
   for (size_t i = 0; i < n->childCount(); ++i) Walk(n->child(i), st, false, batches);
 }
@@ -202,6 +223,16 @@ void CollectDrawList(World& world, std::vector<DrawItem>& out) {
   std::vector<Batch> batches;
   batches.push_back({0, 0, {}});
   WalkState st;
+  Walk(world.sceneRoot(), st, true, batches);
+  Walk(world.persistentRoot(), st, true, batches);
+  Finish(batches, out);
+}
+
+void CollectHitList(World& world, Vec2 p, std::vector<DrawItem>& out) {
+  std::vector<Batch> batches;
+  batches.push_back({0, 0, {}});
+  WalkState st;
+  st.probe = &p;
   Walk(world.sceneRoot(), st, true, batches);
   Walk(world.persistentRoot(), st, true, batches);
   Finish(batches, out);

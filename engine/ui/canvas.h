@@ -26,6 +26,7 @@ class World;
 
 class Mask : public Component {
  public:
+  Mask() { drawRole_ |= kDrawMask; }
   bool blocksRaycasts = true;
   // Draw the node's own Image (else it only clips).
   bool showMaskGraphic = true;
@@ -33,7 +34,10 @@ class Mask : public Component {
 
 class CanvasGroup : public Component {
  public:
-  CanvasGroup() { ++Live(); }
+  CanvasGroup() {
+    drawRole_ |= kDrawCanvasGroup;
+    ++Live();
+  }
   ~CanvasGroup() override { --Live(); }
   bool blocksRaycasts = true;
   bool interactable = true;
@@ -57,6 +61,8 @@ struct NodeTransform {
   // The four corners (lower-left, lower-right, upper-right, upper-left).
   void Corners(Vec2 out[4]) const;
   Rect Bounds() const;
+  // A world point inside the (rotated, scaled) rectangle.
+  bool Contains(Vec2 p) const;
 };
 
 struct DrawItem {
@@ -76,6 +82,10 @@ struct DrawItem {
 void CollectDrawList(World& world, std::vector<DrawItem>& out);
 // The same for one subtree (tests, screenshots of a part).
 void CollectDrawList(Node* root, std::vector<DrawItem>& out);
+// Only the items of the draw list that hit testing at `p` can reach (raycast
+// targets whose clip and rectangle hold p), in the same order: what a hit
+// test needs, without the cost of the rest of the list.
+void CollectHitList(World& world, Vec2 p, std::vector<DrawItem>& out);
 
 // Whether the Selectable-style interactability of a node is blocked by a
 // CanvasGroup above it.

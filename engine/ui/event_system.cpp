@@ -17,15 +17,6 @@ class EventSystemHolder : public Component {
   EventSystem system;
 };
 
-bool Inside(const NodeTransform& xf, Vec2 p) {
-  Vec2 v = Rotate(p - xf.position, -xf.rotation);
-  Vec2 s = xf.scale;
-  if (s.x == 0 || s.y == 0) return false;
-  Vec2 local{v.x / s.x, v.y / s.y};
-  Vec2 lo = Vec2{0, 0} - xf.pivot * xf.size;
-  return local.x >= lo.x && local.y >= lo.y && local.x <= lo.x + xf.size.x && local.y <= lo.y + xf.size.y;
-}
-
 bool IsInSubtree(const Node* n, const Node* root) {
   for (const Node* p = n; p; p = p->parent())
     if (p == root) return true;
@@ -76,14 +67,13 @@ EventSystem& EventSystem::Get(World& world) {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 p) const {
+  // Only the targets that hold the point, in drawing order.
   std::vector<DrawItem> items;
-  CollectDrawList(world_, items);
+  CollectHitList(world_, p, items);
   std::vector<RaycastResult> out;
+  out.reserve(items.size());
   for (size_t i = items.size(); i-- > 0;) {
     const DrawItem& it = items[i];
-    if (!it.raycast) continue;
-    if (it.clipped && !it.clip.Contains(p)) continue;
-    if (!Inside(it.xf, p)) continue;
     out.push_back({it.node, it.graphic, it.sortingOrder, static_cast<int>(i)});
   }
   return out;
@@ -110,7 +100,9 @@ bool EventSystem::isPointerDown(int id) const {
   return p && p->down;
 }
 
-void EventSystem::PointerDown(Vec2 pos, int id) {
+void EventSystem::PointerDown(Vec2 pos, int id) { Press(pos, id, nullptr); }
+
+void EventSystem::Press(Vec2 pos, int id, const RaycastResult* known) {
   // Input between frames: what a handler destroys (a dialog closing itself)
   // waits until the dispatch returns.
   World::WalkGuard walk(&world_);
@@ -122,14 +114,17 @@ void EventSystem::PointerDown(Vec2 pos, int id) {
     ptr = &pointers_.back();
     ptr->id = id;
   }
-  if (ptr->down) PointerUp(pos, id);  // a lost release
+  if (ptr->down) {
+    PointerUp(pos, id);  // a lost release: its handlers may have changed what lies here
+    known = nullptr;
+  }
   ptr = FindPointer(id);
   Pointer p;
   p.id = id;
   p.down = true;
   p.data.pointerId = id;
   p.data.position = p.data.pressPosition = pos;
-  Node* hit = Raycast(pos).node;
+  Node* hit = known ? known->node : Raycast(pos).node;
   p.data.pointerCurrentRaycast = hit;
   p.data.pointerPressRaycast = hit;
 
@@ -207,10 +202,11 @@ void EventSystem::PointerUp(Vec2 pos, int id) {
   NotifyListeners(false, d);
 }
 
-Node* EventSystem::Click(Vec2 pos, int id) {
-  Node* hit = Raycast(pos).node;
-  Ref<Node> ref = hit;
-  PointerDown(pos, id);
+Node* EventSystem::Click(Vec2 pos, int id) { return Click(pos, id, Raycast(pos)); }
+
+Node* EventSystem::Click(Vec2 pos, int id, const RaycastResult& pressHit) {
+  Ref<Node> ref = pressHit.node;
+  Press(pos, id, &pressHit);
   PointerUp(pos, id);
   return ref.get();
 }

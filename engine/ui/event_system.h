@@ -116,6 +116,9 @@ class EventSystem {
   void PointerUp(Vec2 world, int pointerId = 0);
   // Press and release at one point. Returns the node that was hit at the press.
   Node* Click(Vec2 world, int pointerId = 0);
+  // The same right after a hit test at that point (nothing ran since): the
+  // press takes that hit instead of testing again.
+  Node* Click(Vec2 world, int pointerId, const RaycastResult& pressHit);
   // A pressed pointer, if any (for drags in tests).
   bool isPointerDown(int pointerId = 0) const;
   // The mouse moving with no button held: only its position is recorded.
@@ -157,6 +160,8 @@ class EventSystem {
   };
   Pointer* FindPointer(int id);
   const Pointer* FindPointer(int id) const;
+  // PointerDown, with the hit at `pos` when it is known.
+  void Press(Vec2 pos, int id, const RaycastResult* known);
 
   struct Listener {
     int id;

@@ -14,6 +14,7 @@ namespace engine {
 
 class Graphic : public Component {
  public:
+  Graphic() { drawRole_ |= kDrawGraphic; }
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;
 

@@ -1,10 +1,13 @@
 #include "core/format.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace Format {
 namespace {
@@ -17,7 +20,41 @@ struct Parts {
   std::string fraction;
 };
 
+// The same rounding without going through text, for the common case: when
+// the value times 10^decimals lies clearly away from a half (further than
+// the error of 15 significant digits, with a wide margin), its 15-digit text
+// and the double itself round to the same whole number - also right beside
+// a whole number, which both round to.
+bool QuickSplit(double v, int decimals, Parts& p) {
+  const double a = std::fabs(v);
+  if (!(a < 1e12) || decimals < 0 || decimals > 2) return false;
+  const uint64_t unit = decimals == 0 ? 1 : decimals == 1 ? 10 : 100;
+  const double scaled = a * static_cast<double>(unit);
+  const double whole = std::floor(scaled);
+  const double f = scaled - whole;
+  const double eps = std::max(1e-6, scaled * 4e-14);
+  if (std::fabs(f - 0.5) < eps) return false;
+  const uint64_t n = static_cast<uint64_t>(whole) + (f > 0.5 ? 1 : 0);
+  p.negative = v < 0 && n != 0;
+  p.integer = std::to_string(n / unit);
+  p.fraction.clear();
+  uint64_t frac = n % unit;
+  for (uint64_t u = unit / 10; u > 0; u /= 10) {
+    p.fraction += static_cast<char>('0' + frac / u);
+    frac %= u;
+  }
+  return true;
+}
+
+Parts SplitByText(double v, int decimals);
+
 Parts Split(double v, int decimals) {
+  Parts p;
+  if (QuickSplit(v, decimals, p)) return p;
+  return SplitByText(v, decimals);
+}
+
+Parts SplitByText(double v, int decimals) {
   // Round the value as its 15 significant decimal digits show it, so that
   // 2.675 (stored as 2.67499..) rounds up as decimal arithmetic would, while
   // large values stay exact.
@@ -98,6 +135,15 @@ std::string Optional(double v, int decimals, bool keepZeroInteger) {
 }
 
 }  // namespace
+
+std::string NumberByText(double v, int decimals, bool grouped) {
+  if (std::string special; NonFinite(v, special)) return special;
+  Parts p = SplitByText(v, decimals);
+  std::string out = p.negative ? "-" : "";
+  out += grouped ? Group(p.integer) : p.integer;
+  if (decimals > 0) out += "." + p.fraction;
+  return out;
+}
 
 std::string N0(double v) { return Number(v, 0, true); }
 std::string N1(double v) { return Number(v, 1, true); }

@@ -22,6 +22,11 @@ std::string Multiplier(double v);    // "X{0:0.#}"
 std::string Hash2(double v);         // "##.##"
 std::string D2(long long v);         // "{0:D2}"
 
+// "{0:N0}"/"{0:N1}"/"{0:N2}" (grouped) or without separators, always through
+// the value's 15 significant digits as text: the rule every format follows,
+// which the formats above take a shortcut to where it gives the same digits.
+std::string NumberByText(double v, int decimals, bool grouped);
+
 // Formats with one of the format strings above (by its exact text).
 std::string ByPattern(std::string_view pattern, double v);
 }  // namespace Format

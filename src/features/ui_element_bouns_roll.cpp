@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "core/event_names.h"
@@ -54,9 +56,21 @@ void UIElementBounsRoll::Show(Line& l, bool atMin) {
   }
   l.shown = l.min + (l.max - l.min) * (l.elapsed / l.duration);
   if (!l.text) return;
+  // The value rises by a little every frame, the text (tenths) only now and
+  // then: no formatting while it would give the text already shown.
+  if (l.shown >= l.sameFrom && l.shown < l.sameUpTo && l.text->text() == l.shownText) return;
   mBuf.clear();
   fmt::format_to(std::back_inserter(mBuf), "${}0", Format::N1(l.shown));
   if (l.text->text() != mBuf) l.text->SetText(mBuf);
+  l.shownText = mBuf;
+  // Tenths k cover [(k - 0.5) / 10, (k + 0.5) / 10); a margin keeps clear of
+  // the rounding at the edges, and a value near an edge is formatted each time.
+  const double v = l.shown, margin = 1e-9 * std::max(1.0, std::fabs(v));
+  const double k = std::floor(v * 10 + 0.5);
+  const double lo = (k - 0.5) / 10, hi = (k + 0.5) / 10;
+  const bool inside = v >= 0 && v >= lo + margin && v < hi - margin;
+  l.sameFrom = v;
+  l.sameUpTo = inside ? hi - margin : -1;
 }
 
 void UIElementBounsRoll::Update(float dt) {

@@ -45,6 +45,11 @@ class UIElementBounsRoll : public FBehaviour, public core::Service<UIElementBoun
     float duration = 1;
     double elapsed = 0;
     double shown = 0;
+    // The text last written, and the values for which it stays the same:
+    // from `sameFrom` up to (not including) `sameUpTo`.
+    std::string shownText;
+    double sameFrom = 0;
+    double sameUpTo = -1;
   };
   void Show(Line& l, bool atMin);
   std::array<Line, 3> mLines{};

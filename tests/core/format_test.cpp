@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+
+#include "core/random.h"
 
 namespace {
 
@@ -83,3 +86,31 @@ TEST(FormatTest, NamedFormattersMatchTheirPatterns) {
 }
 
 }  // namespace
+
+// The formats take a shortcut past the text of 15 significant digits where it
+// cannot change the digits: it must give exactly what the text rule gives,
+// at the halves, one step beside them, at whole numbers and at every size.
+TEST(Format, TheShortcutGivesTheDigitsOfTheTextRule) {
+  Utils::Xoshiro256ss rng(7);
+  std::vector<double> values = {0, -0.0, 0.05, 0.15, 0.25, 1.005, 2.675, 1.45, -1.45, 999.95, 999999.995,
+                                1e11 + 0.05, 999999999999.95, 1e12, 123456789.125, 4.35, 0.000001, -0.04};
+  for (int i = 0; i < 200000; ++i) {
+    const double mag = std::pow(10.0, static_cast<double>(rng.Bounded(140)) / 10.0 - 2);  // 0.01 .. 1e12
+    double v = mag * rng.Unit();
+    switch (i % 6) {
+      case 0: break;
+      case 4: v = std::nextafter(std::round(v * 100), 0.0) / 100; break;  // beside a whole number of cents
+      case 5: v = std::nextafter(std::round(v), 1e300); break;  // one step above a whole number
+      case 1: v = std::round(v * 20) / 20; break;  // on a half of the last decimal (or a whole number)
+      case 2: v = std::nextafter(std::round(v * 200) / 200, 0.0); break;  // one step below a half
+      case 3: v = std::nextafter(std::round(v * 200) / 200, 1e300); break;  // one step above
+    }
+    values.push_back(i % 7 == 0 ? -v : v);
+  }
+  for (double v : values) {
+    ASSERT_EQ(Format::N0(v), Format::NumberByText(v, 0, true)) << std::hexfloat << v;
+    ASSERT_EQ(Format::N1(v), Format::NumberByText(v, 1, true)) << std::hexfloat << v;
+    ASSERT_EQ(Format::N2(v), Format::NumberByText(v, 2, true)) << std::hexfloat << v;
+    ASSERT_EQ(Format::Fixed2(v), Format::NumberByText(v, 2, false)) << std::hexfloat << v;
+  }
+}
