@@ -1,8 +1,10 @@
 #include "engine/render.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -124,12 +126,25 @@ void Painter::Gradient(Rect r, Color top, Color bottom) {
 
 namespace {
 
+// A sprite is painted on first use. The registry is the process's (worlds on
+// several threads use it), so every use takes its lock; painting a sprite may
+// look up another one (aliases), hence a recursive lock.
 struct Entry {
   SpriteDrawFn draw;
   Vec2 nativeSize;
   bool painted = false;
   ProceduralSprite sprite;
 };
+std::recursive_mutex& RegistryMutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+void Set(Entry& e, SpriteDrawFn draw, Vec2 nativeSize) {
+  e.draw = std::move(draw);
+  e.nativeSize = nativeSize;
+  e.sprite = {};
+  e.painted = false;
+}
 
 std::vector<Vec2> HeartPoints(Vec2 c, float s) {
   std::vector<Vec2> pts;
@@ -143,7 +158,7 @@ std::vector<Vec2> HeartPoints(Vec2 c, float s) {
 }
 
 void Builtins(std::map<std::string, Entry>& m) {
-  auto add = [&m](const std::string& id, SpriteDrawFn fn) { m[id] = {std::move(fn), {128, 128}, false, {}}; };
+  auto add = [&m](const std::string& id, SpriteDrawFn fn) { Set(m[id], std::move(fn), {128, 128}); };
   add("shape/circle", [](Painter& p) {
     p.Circle({0.5f, 0.5f}, 0.5f, kShade, 48);
     p.Circle({0.5f, 0.52f}, 0.44f, kWhite, 48);
@@ -199,20 +214,25 @@ std::map<std::string, Entry>& Registry() {
 }  // namespace
 
 namespace {
-uint64_t gGeneration = 1;
+std::atomic<uint64_t> gGeneration{1};
 }
 
 void RegisterProceduralSprite(const std::string& id, SpriteDrawFn draw, Vec2 nativeSize) {
-  Registry()[id] = {std::move(draw), nativeSize, false, {}};
+  std::lock_guard lock(RegistryMutex());
+  Set(Registry()[id], std::move(draw), nativeSize);
   ++gGeneration;
 }
 
 uint64_t ProceduralSpriteGeneration() { return gGeneration; }
 
-bool HasProceduralSprite(const std::string& id) { return Registry().count(id) > 0; }
+bool HasProceduralSprite(const std::string& id) {
+  std::lock_guard lock(RegistryMutex());
+  return Registry().count(id) > 0;
+}
 
 const ProceduralSprite* FindProceduralSprite(const std::string& id) {
   if (id.empty()) return nullptr;
+  std::lock_guard lock(RegistryMutex());
   auto& reg = Registry();
   auto it = reg.find(id);
   if (it == reg.end()) return nullptr;
@@ -229,6 +249,7 @@ const ProceduralSprite* FindProceduralSprite(const std::string& id) {
 
 std::vector<std::string> ProceduralSpriteIds() {
   std::vector<std::string> out;
+  std::lock_guard lock(RegistryMutex());
   for (auto& [k, v] : Registry()) out.push_back(k);
   return out;
 }
