@@ -1,8 +1,11 @@
 #include "engine/render.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -124,12 +127,28 @@ void Painter::Gradient(Rect r, Color top, Color bottom) {
 
 namespace {
 
+// A sprite is painted on first use. The registry is the process's (worlds on
+// several threads use it), so every use takes its lock; painting a sprite may
+// look up another one (aliases), hence a recursive lock.
 struct Entry {
   SpriteDrawFn draw;
   Vec2 nativeSize;
   bool painted = false;
   ProceduralSprite sprite;
 };
+// By id; looked up for every image that takes its sprite's size (reel
+// symbols as they scroll), so hashed rather than ordered.
+using SpriteMap = std::unordered_map<std::string, Entry>;
+std::recursive_mutex& RegistryMutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+void Set(Entry& e, SpriteDrawFn draw, Vec2 nativeSize) {
+  e.draw = std::move(draw);
+  e.nativeSize = nativeSize;
+  e.sprite = {};
+  e.painted = false;
+}
 
 std::vector<Vec2> HeartPoints(Vec2 c, float s) {
   std::vector<Vec2> pts;
@@ -142,8 +161,8 @@ std::vector<Vec2> HeartPoints(Vec2 c, float s) {
   return pts;
 }
 
-void Builtins(std::map<std::string, Entry>& m) {
-  auto add = [&m](const std::string& id, SpriteDrawFn fn) { m[id] = {std::move(fn), {128, 128}, false, {}}; };
+void Builtins(SpriteMap& m) {
+  auto add = [&m](const std::string& id, SpriteDrawFn fn) { Set(m[id], std::move(fn), {128, 128}); };
   add("shape/circle", [](Painter& p) {
     p.Circle({0.5f, 0.5f}, 0.5f, kShade, 48);
     p.Circle({0.5f, 0.52f}, 0.44f, kWhite, 48);
@@ -187,9 +206,9 @@ void Builtins(std::map<std::string, Entry>& m) {
   add("shape/minus", [](Painter& p) { p.Rectangle({0.1f, 0.41f, 0.8f, 0.18f}, kWhite); });
 }
 
-std::map<std::string, Entry>& Registry() {
-  static std::map<std::string, Entry> m = [] {
-    std::map<std::string, Entry> r;
+SpriteMap& Registry() {
+  static SpriteMap m = [] {
+    SpriteMap r;
     Builtins(r);
     return r;
   }();
@@ -199,20 +218,25 @@ std::map<std::string, Entry>& Registry() {
 }  // namespace
 
 namespace {
-uint64_t gGeneration = 1;
+std::atomic<uint64_t> gGeneration{1};
 }
 
 void RegisterProceduralSprite(const std::string& id, SpriteDrawFn draw, Vec2 nativeSize) {
-  Registry()[id] = {std::move(draw), nativeSize, false, {}};
+  std::lock_guard lock(RegistryMutex());
+  Set(Registry()[id], std::move(draw), nativeSize);
   ++gGeneration;
 }
 
 uint64_t ProceduralSpriteGeneration() { return gGeneration; }
 
-bool HasProceduralSprite(const std::string& id) { return Registry().count(id) > 0; }
+bool HasProceduralSprite(const std::string& id) {
+  std::lock_guard lock(RegistryMutex());
+  return Registry().count(id) > 0;
+}
 
 const ProceduralSprite* FindProceduralSprite(const std::string& id) {
   if (id.empty()) return nullptr;
+  std::lock_guard lock(RegistryMutex());
   auto& reg = Registry();
   auto it = reg.find(id);
   if (it == reg.end()) return nullptr;
@@ -229,7 +253,9 @@ const ProceduralSprite* FindProceduralSprite(const std::string& id) {
 
 std::vector<std::string> ProceduralSpriteIds() {
   std::vector<std::string> out;
+  std::lock_guard lock(RegistryMutex());
   for (auto& [k, v] : Registry()) out.push_back(k);
+  std::sort(out.begin(), out.end());
   return out;
 }
 

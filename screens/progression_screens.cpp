@@ -1,5 +1,7 @@
 #include "screens/progression_screens.h"
 
+#include <mutex>
+
 #include "celebration/level_drop_down.h"
 #include "core/fbehaviour.h"
 #include "economy/ui_btn_bank.h"
@@ -48,7 +50,11 @@ void BuildLevelBanner(Node* canvas) {
 }
 
 // The bank's two icons (normal and filling): the pig, and the pig lit up.
+// Registered once per process: the sprite registry is shared by every world
+// (the simulator builds one per thread).
 void RegisterBankIcons() {
+  static std::once_flag once;
+  std::call_once(once, [] {
   auto alias = [](const char* id, Color tint) {
     if (engine::HasProceduralSprite(id)) return;
     engine::RegisterProceduralSprite(id, [tint](engine::Painter& p) {
@@ -65,6 +71,7 @@ void RegisterBankIcons() {
   };
   alias("Common/img/changicon/ic_bank", Color::Rgb(0xFFFFFF));
   alias("Common/img/changicon/ic_bank_op", Color::Rgb(0xFFF2A8));
+  });
 }
 
 // The piggy bank button on the right of the board: the pig, its bar and the

@@ -21,9 +21,10 @@ struct Parts {
 };
 
 // The same rounding without going through text, for the common case: when
-// the value times 10^decimals lies clearly away from a half and from a whole
-// number (further than the error of 15 significant digits, with a wide
-// margin), its 15-digit text and the double itself round alike.
+// the value times 10^decimals lies clearly away from a half (further than
+// the error of 15 significant digits, with a wide margin), its 15-digit text
+// and the double itself round to the same whole number - also right beside
+// a whole number, which both round to.
 bool QuickSplit(double v, int decimals, Parts& p) {
   const double a = std::fabs(v);
   if (!(a < 1e12) || decimals < 0 || decimals > 2) return false;
@@ -32,8 +33,11 @@ bool QuickSplit(double v, int decimals, Parts& p) {
   const double whole = std::floor(scaled);
   const double f = scaled - whole;
   const double eps = std::max(1e-6, scaled * 4e-14);
-  if (f < eps || f > 1 - eps || std::fabs(f - 0.5) < eps) return false;
-  const uint64_t n = static_cast<uint64_t>(whole) + (f > 0.5 ? 1 : 0);
+  // Exactly a half after the scaling: the value lies within a step of the
+  // half's decimal, which its 15 digits then show; the half goes up.
+  const bool half = f == 0.5;
+  if (!half && std::fabs(f - 0.5) < eps) return false;
+  const uint64_t n = static_cast<uint64_t>(whole) + (f >= 0.5 ? 1 : 0);
   p.negative = v < 0 && n != 0;
   p.integer = std::to_string(n / unit);
   p.fraction.clear();

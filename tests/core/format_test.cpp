@@ -97,13 +97,22 @@ TEST(Format, TheShortcutGivesTheDigitsOfTheTextRule) {
   for (int i = 0; i < 200000; ++i) {
     const double mag = std::pow(10.0, static_cast<double>(rng.Bounded(140)) / 10.0 - 2);  // 0.01 .. 1e12
     double v = mag * rng.Unit();
-    switch (i % 4) {
+    switch (i % 6) {
       case 0: break;
+      case 4: v = std::nextafter(std::round(v * 100), 0.0) / 100; break;  // beside a whole number of cents
+      case 5: v = std::nextafter(std::round(v), 1e300); break;  // one step above a whole number
       case 1: v = std::round(v * 20) / 20; break;  // on a half of the last decimal (or a whole number)
       case 2: v = std::nextafter(std::round(v * 200) / 200, 0.0); break;  // one step below a half
-      default: v = std::nextafter(std::round(v * 200) / 200, 1e300); break;  // one step above
+      case 3: v = std::nextafter(std::round(v * 200) / 200, 1e300); break;  // one step above
     }
     values.push_back(i % 7 == 0 ? -v : v);
+  }
+  for (int k = 0; k < 20000; ++k) {  // exact binary halves at every scale
+    values.push_back(k + 0.5);
+    values.push_back((k + 0.5) / 10);
+    values.push_back((k + 0.5) / 100);
+    values.push_back(std::ldexp(static_cast<double>(2 * k + 1), -static_cast<int>(k % 12)));
+    values.push_back(999999999.0 * (k + 1) + 0.5);
   }
   for (double v : values) {
     ASSERT_EQ(Format::N0(v), Format::NumberByText(v, 0, true)) << std::hexfloat << v;
