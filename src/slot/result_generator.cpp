@@ -69,6 +69,7 @@ ResultGenerator::ResultGenerator(const SlotTables& tables, Features* features)
     for (size_t r = 0; r < groups[gi].rows.size(); ++r) {
       mFillerAppear.push_back(std::max(0, groups[gi].rows[r]->appear_count));
       mFillerCopy.push_back(groups[gi].copies[r]);
+      mFillerType.push_back(groups[gi].copies[r]->type);
     }
   }
   auto checkRaw = [](const char* table, const std::string& id, std::initializer_list<int> weights) {
@@ -481,8 +482,9 @@ bool ResultGenerator::FillerPass(const Prepared& p, Region& region, bool targetI
     const uint32_t ri = mFillerRowOff[static_cast<size_t>(gi)] + Pick(p, p.filler[static_cast<size_t>(gi)], rng);
     const int appear = mFillerAppear[ri];  // >= 0
     const int n = left + ((appear - left) & -static_cast<int>(appear < left));  // min without a branch
+    if (n == 0) continue;  // a row of no cells: nothing to write, the group stays off the board
     const SymbolCountConf* copy = mFillerCopy[ri];
-    const int type = copy->type;
+    const int type = mFillerType[ri];
     // The next n cells of the region's random order. Up to four are written
     // without a branch on n: the order is padded with a scratch cell, and a
     // cell past n keeps what it holds.
