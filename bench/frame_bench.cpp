@@ -21,7 +21,7 @@ struct Stepping : engine::Component {
 };
 struct Plain : engine::Component {};
 
-// 2,000 components on 400 nodes: 40 updating and 20 stepping on the open
+// 1,660 components on 400 nodes: 40 updating and 20 stepping on the open
 // screen, 8 dialogs of 150 components (50 updating, 10 stepping) closed.
 struct Screen {
   engine::World world;

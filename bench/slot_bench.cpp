@@ -13,6 +13,7 @@
 #include "platform/save_keys.h"
 #include "reference_generator.h"
 #include "slot/slot_logic.h"
+#include "economy/item_presenter.h"
 
 namespace {
 
@@ -22,14 +23,36 @@ struct SlotWorld {
   engine::World world;
   std::unique_ptr<SlotLogic> logic;
 
-  explicit SlotWorld(bool withFeatures) {
+  // `batch`: as the simulator plays (the spin count passed in, the audit
+  // status fixed, nothing saved per spin); otherwise as the game plays
+  // (every change saved at once).
+  explicit SlotWorld(bool withFeatures, bool batch = true) : batch(batch) {
     Utils::SetSeed(2024);
     world.RegisterScene("Bench", [](engine::World& w, engine::Node* root) { AddSlotLogicServices(w, root); });
     world.LoadSceneNow("Bench");
     core::ServiceSlot<SaveSystem>::ptr->Save(SaveKeys::isAudit, 1);
     core::ServiceSlot<SaveSystem>::ptr->Save(SaveKeys::TotalSpinNum, 500);
+    ItemPresenter* bag = core::ServiceSlot<ItemPresenter>::ptr;
+    bag->InstallDefaultVirtualItemHook();
     logic = std::make_unique<SlotLogic>(*core::ServiceSlot<ConfigMgr>::ptr, withFeatures);
+    if (batch) {
+      logic->billboard.SetSaveEachChange(false);
+      logic->features.FixAuditStatus(false);
+      bag->SetSaveEachChange(false);
+      bag->SetSpinCountSource(&spins);
+      bet = bag->getItemAmount(ItemType::Bet);
+      bag->SetBetSource(&bet);
+    }
   }
+  void Generate() {
+    if (batch)
+      logic->generator.CalcResult(spins);
+    else
+      logic->generator.CalcResult();
+  }
+  bool batch;
+  int spins = 500;
+  double bet = 0;
 };
 
 // Lands the board's eggs on the billboard and clears it after a bingo, as
@@ -48,7 +71,7 @@ void BM_CalcResult(benchmark::State& state) {
   SlotWorld w(true);
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    w.logic->generator.CalcResult();
+    w.Generate();
     benchmark::DoNotOptimize(w.logic->generator.board());
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     Settle(w);
@@ -56,12 +79,26 @@ void BM_CalcResult(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcResult)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same as the game plays it: the spin count read from the store and
+// the billboard's spin steps saved at every generation.
+void BM_CalcResultSavingEachChange(benchmark::State& state) {
+  SlotWorld w(true, false);
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    w.Generate();
+    benchmark::DoNotOptimize(w.logic->generator.board());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    Settle(w);
+  }
+}
+BENCHMARK(BM_CalcResultSavingEachChange)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The same with the settlement timed too: the work of one spin but the
 // payline evaluation.
 void BM_CalcResultAndSettle(benchmark::State& state) {
   SlotWorld w(true);
   for (auto _ : state) {
-    w.logic->generator.CalcResult();
+    w.Generate();
     benchmark::DoNotOptimize(w.logic->generator.board());
     Settle(w);
   }
@@ -72,7 +109,7 @@ BENCHMARK(BM_CalcResultAndSettle)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_CalcResultNoFeatures(benchmark::State& state) {
   SlotWorld w(false);
   for (auto _ : state) {
-    w.logic->generator.CalcResult();
+    w.Generate();
     benchmark::DoNotOptimize(w.logic->generator.board());
   }
 }
@@ -105,7 +142,7 @@ void BM_GenerationOldVsNew(benchmark::State& state) {
     }
     auto t1 = std::chrono::steady_clock::now();
     for (int i = 0; i < 1000; ++i) {
-      w.logic->generator.CalcResult();
+      w.Generate();
       benchmark::DoNotOptimize(w.logic->generator.board());
     }
     auto t2 = std::chrono::steady_clock::now();
@@ -124,7 +161,7 @@ void BM_PaylineEvaluation45(benchmark::State& state) {
   SlotWorld w(true);
   std::vector<SlotBoard> boards;
   for (int i = 0; i < 256; ++i) {
-    w.logic->generator.CalcResult();
+    w.Generate();
     boards.push_back(w.logic->generator.board());
     Settle(w);
   }
@@ -142,7 +179,7 @@ void BM_PaylineEvaluation45StepByStep(benchmark::State& state) {
   SlotWorld w(true);
   std::vector<SlotBoard> boards;
   for (int i = 0; i < 256; ++i) {
-    w.logic->generator.CalcResult();
+    w.Generate();
     boards.push_back(w.logic->generator.board());
     Settle(w);
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -135,6 +136,9 @@ struct Entry {
   bool painted = false;
   ProceduralSprite sprite;
 };
+// By id; looked up for every image that takes its sprite's size (reel
+// symbols as they scroll), so hashed rather than ordered.
+using SpriteMap = std::unordered_map<std::string, Entry>;
 std::recursive_mutex& RegistryMutex() {
   static std::recursive_mutex m;
   return m;
@@ -157,7 +161,7 @@ std::vector<Vec2> HeartPoints(Vec2 c, float s) {
   return pts;
 }
 
-void Builtins(std::map<std::string, Entry>& m) {
+void Builtins(SpriteMap& m) {
   auto add = [&m](const std::string& id, SpriteDrawFn fn) { Set(m[id], std::move(fn), {128, 128}); };
   add("shape/circle", [](Painter& p) {
     p.Circle({0.5f, 0.5f}, 0.5f, kShade, 48);
@@ -202,9 +206,9 @@ void Builtins(std::map<std::string, Entry>& m) {
   add("shape/minus", [](Painter& p) { p.Rectangle({0.1f, 0.41f, 0.8f, 0.18f}, kWhite); });
 }
 
-std::map<std::string, Entry>& Registry() {
-  static std::map<std::string, Entry> m = [] {
-    std::map<std::string, Entry> r;
+SpriteMap& Registry() {
+  static SpriteMap m = [] {
+    SpriteMap r;
     Builtins(r);
     return r;
   }();
@@ -251,6 +255,7 @@ std::vector<std::string> ProceduralSpriteIds() {
   std::vector<std::string> out;
   std::lock_guard lock(RegistryMutex());
   for (auto& [k, v] : Registry()) out.push_back(k);
+  std::sort(out.begin(), out.end());
   return out;
 }
 

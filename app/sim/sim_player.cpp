@@ -40,6 +40,7 @@ struct SimPlayer::Journey {
   std::unique_ptr<SlotLogic> logic;
   PlayingModelType model = PlayingModelType::Base;
   float bet = 0;
+  double betValue = 0;  // the bet as the item store's Bet reads it
   int64_t betGold = 0;
   int newRewards = 0;
   int freeSpinExtra = 0;
@@ -103,6 +104,8 @@ void SimPlayer::NewJourney() {
   j.logic->features.FixAuditStatus(j.isAudit);
   j.bag->SetSaveEachChange(false);
   j.bag->SetSpinCountSource(&j.totalSpins);
+  j.betValue = j.bag->getItemAmount(ItemType::Bet);  // "bet_list" at the saved "LastBet"
+  j.bag->SetBetSource(&j.betValue);                    // the journey plays one bet
 
   // First start: the newcomer gold, then the first board.
   j.bag->AddGold(j.newRewards);

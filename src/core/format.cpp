@@ -33,8 +33,11 @@ bool QuickSplit(double v, int decimals, Parts& p) {
   const double whole = std::floor(scaled);
   const double f = scaled - whole;
   const double eps = std::max(1e-6, scaled * 4e-14);
-  if (std::fabs(f - 0.5) < eps) return false;
-  const uint64_t n = static_cast<uint64_t>(whole) + (f > 0.5 ? 1 : 0);
+  // Exactly a half after the scaling: the value lies within a step of the
+  // half's decimal, which its 15 digits then show; the half goes up.
+  const bool half = f == 0.5;
+  if (!half && std::fabs(f - 0.5) < eps) return false;
+  const uint64_t n = static_cast<uint64_t>(whole) + (f >= 0.5 ? 1 : 0);
   p.negative = v < 0 && n != 0;
   p.integer = std::to_string(n / unit);
   p.fraction.clear();

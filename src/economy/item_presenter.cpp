@@ -170,7 +170,7 @@ double ItemPresenter::getItemAmount(int type) const {
       SaveSystem* s = Save();
       return s ? s->LoadInt(SaveKeys::TotalSpinNum, 0) : 0;
     }
-    if (type == ItemType::Bet) return CurrentBet();
+    if (type == ItemType::Bet) return mBetSource ? *mBetSource : CurrentBet();
     return 0;
   }
   if (mVirtualItemGetAmountFunc) return mVirtualItemGetAmountFunc(type);
@@ -378,6 +378,35 @@ std::optional<float> ItemPresenter::ScanRule(const AttenuationConfig& rule, cons
       {"weight", conf.id});
 }
 
+std::optional<float> ItemPresenter::ScanRule(const WeightPlan::Rule& rule, const WeightConfig& conf, int ownType,
+                                             double distributeAmount) const {
+  if (!rule.prepared) return ScanRule(*rule.rule, conf, ownType, distributeAmount);
+  double b = getItemAmount(rule.type != 0 ? rule.type : ownType) + distributeAmount;
+  for (size_t i = rule.threshold.size(); i-- > 0;)
+    if (rule.threshold[i] <= b) return rule.factor[i];
+  return std::nullopt;
+}
+
+void ItemPresenter::PrepareRules(const std::vector<AttenuationConfig>& rules, float reference,
+                                 std::vector<WeightPlan::Rule>& out) {
+  for (const AttenuationConfig& r : rules) {
+    auto& p = out.emplace_back();
+    p.rule = &r;
+    p.type = r.type;
+    p.prepared = true;
+    for (const auto& row : r.val) {
+      const double t = row.size() == 2 ? static_cast<double>(row[0] * reference) : 0;
+      if (row.size() != 2 || !std::isfinite(t)) {
+        p.prepared = false;
+        break;
+      }
+      p.threshold.push_back(t);
+      p.factor.push_back(row[1]);
+    }
+    if (!p.prepared) p.threshold.clear(), p.factor.clear();
+  }
+}
+
 // ---------------------------------------------------------------- plans
 
 void ItemPresenter::SyncPlans() const {
@@ -402,6 +431,10 @@ const ItemPresenter::WeightPlan& ItemPresenter::PlanOf(const std::string& weight
   } catch (const ContentError& e) {
     p.valFault = e;
   }
+  const float reference = static_cast<float>(p.conf->attenuation_reference);
+  PrepareRules(p.conf->weight_attenuation, reference, p.weightRules);
+  PrepareRules(p.conf->attenuation, reference, p.amountRules);
+  if (!p.conf->rate.empty()) p.rate = DataPresenterConfExtent::getRateConfig(p.conf->rate);
   auto it = mWeightPlans.emplace(weightId, std::move(p)).first;
   it->second.wid = &it->first;
   return it->second;
@@ -436,6 +469,8 @@ const ItemPresenter::RewardPlan& ItemPresenter::FindRewardPlan(const std::string
     }
     plan.entries.push_back(&p);
   }
+  if (!plan.fault && plan.entries.size() == 1 && plan.conf->count.size() == 1 && plan.conf->count[0] > 0)
+    plan.singleEntryCount = plan.conf->count[0];
   return mRewardPlans.emplace(rewardId, std::move(plan)).first->second;
 }
 
@@ -446,7 +481,7 @@ int ItemPresenter::PlanWeight(const WeightPlan& p, double distributeAmount) cons
   float factor = 1;
   if (!conf.weight_attenuation.empty()) {
     if (!p.item) throw *p.itemFault;
-    for (const auto& rule : conf.weight_attenuation)
+    for (const auto& rule : p.weightRules)
       if (auto f = ScanRule(rule, conf, p.item->type, distributeAmount)) factor *= *f;
   }
   return static_cast<int>(factor * static_cast<float>(conf.weight));
@@ -457,7 +492,7 @@ float ItemPresenter::PlanAttenuation(const WeightPlan& p, double distributeAmoun
   float factor = 1;
   if (!conf.attenuation.empty()) {
     if (!p.item) throw *p.itemFault;
-    for (const auto& rule : conf.attenuation)
+    for (const auto& rule : p.amountRules)
       if (auto f = ScanRule(rule, conf, p.item->type, distributeAmount)) factor = *f;
   }
   return factor;
@@ -465,12 +500,16 @@ float ItemPresenter::PlanAttenuation(const WeightPlan& p, double distributeAmoun
 
 float ItemPresenter::PlanAmount(const WeightPlan& p, int itemType, double distributeAmount) const {
   if (PlanWeight(p, distributeAmount) == 0) return 0;
+  return PlanAmountOfWeighted(p, itemType, distributeAmount);
+}
+
+float ItemPresenter::PlanAmountOfWeighted(const WeightPlan& p, int itemType, double distributeAmount) const {
   if (p.valFault) throw *p.valFault;
   double amount = p.valRange ? Utils::RandomRange(p.valMin, p.valMax) : p.valMin;
   amount *= PlanAttenuation(p, distributeAmount);
   if (itemType != ItemType::GOLD && itemType != ItemType::MONEY) amount = std::trunc(amount);
   if (!p.conf->rate.empty())
-    amount *= calcRate(getItemAmount(p.conf->rate_type != 0 ? p.conf->rate_type : itemType), p.conf->rate);
+    amount *= PlanRate(p, getItemAmount(p.conf->rate_type != 0 ? p.conf->rate_type : itemType));
   return static_cast<float>(amount);
 }
 
@@ -552,7 +591,11 @@ void ItemPresenter::DrawWithAmounts(const std::string& rewardId, F&& onItem) con
     float amount = PlanAmount(p, type, given->second);
     if (amount == 0) continue;
     given->second += amount;
-    onItem(p, amount);
+    if constexpr (std::is_same_v<decltype(onItem(p, amount)), bool>) {
+      if (!onItem(p, amount)) return;  // the caller has what it needs
+    } else {
+      onItem(p, amount);
+    }
   }
 }
 
@@ -565,11 +608,28 @@ std::vector<Item> ItemPresenter::calcRewardItemWithAmount(const std::string& rew
 }
 
 float ItemPresenter::calcFirstRewardAmount(const std::string& rewardId) const {
+  SyncPlans();
+  const RewardPlan& plan = RewardPlanOf(rewardId);
+  if (plan.singleEntryCount > 0) {
+    // One entry drawn a fixed number of times (the egg prizes): every draw
+    // is that entry while its weight is positive, and none when it is not;
+    // until an amount is not 0 each one sees nothing handed out yet. The
+    // entry draws are still made, so that the random stream stays that of
+    // the general draw.
+    const WeightPlan& p = *plan.entries[0];
+    const int w = PlanWeight(p, 0);
+    if (w <= 0) return 0;
+    for (int k = 0; k < plan.singleEntryCount; ++k) (void)DrawOneTo(w);
+    for (int k = 0; k < plan.singleEntryCount; ++k)
+      if (float amount = PlanAmountOfWeighted(p, p.item->type, 0); amount != 0) return amount;
+    return 0;
+  }
+  // The first amount that is not 0. Amounts of the later entries cannot
+  // change it (each sees only what came before it), so they are not drawn.
   float first = 0;
-  bool any = false;
   DrawWithAmounts(rewardId, [&](const WeightPlan&, float amount) {
-    if (!any) first = amount;
-    any = true;
+    first = amount;
+    return false;
   });
   return first;
 }
@@ -604,6 +664,31 @@ int ItemPresenter::getRateWeight(const std::vector<std::vector<double>>& damping
   std::optional<double> w = core::LastSection(
       damping, amount, [max](double fraction) { return fraction * static_cast<double>(max); }, {"rate", rateId});
   return w ? static_cast<int>(*w) : 0;
+}
+
+double ItemPresenter::PlanRate(const WeightPlan& p, double amount) const {
+  // calcRate on the record resolved with the plan. The weights depend only on
+  // the amount looked at, which stays the same from draw to draw for a rate
+  // on the bet: they are worked out again only when it changes.
+  if (!p.rate) return 1;
+  const RateConfig& conf = *p.rate;
+  if (!(amount == p.rateAmount)) {
+    p.rateWeights.resize(conf.rate.size());
+    int positive = 0, only = -1;
+    for (size_t i = 0; i < conf.rate.size(); ++i) {
+      p.rateWeights[i] = getRateWeight(conf.rate[i].damping, amount, conf.max, p.conf->rate);
+      if (p.rateWeights[i] > 0) ++positive, only = static_cast<int>(i);
+    }
+    p.ratePositive = positive;
+    p.rateOnly = only;
+    p.rateAmount = amount;
+  }
+  // A step of the table with one candidate is that candidate: no draw is
+  // spent on it (the weighted pick could give nothing else).
+  if (p.ratePositive == 1) return conf.rate[static_cast<size_t>(p.rateOnly)].mul;
+  int i = randomByWeight(std::span<const int>(p.rateWeights.data(), p.rateWeights.size()));
+  if (i < 0) throw ContentError("rate", p.conf->rate, "zero total weight at amount " + std::to_string(amount));
+  return conf.rate[static_cast<size_t>(i)].mul;
 }
 
 double ItemPresenter::calcRate(double amount, const std::string& rateId) const {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <span>
@@ -73,6 +74,9 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   // saved "TotalSpinNum" (a batch player keeps the count in a plain integer;
   // nullptr goes back to the saved count).
   void SetSpinCountSource(const int* count) { mSpinCount = count; }
+  // The same for Bet: read from this value instead of "bet_list" at the
+  // saved "LastBet" (a batch player playing one bet; nullptr goes back).
+  void SetBetSource(const double* bet) { mBetSource = bet; }
 
   // Saving. By default every change is stored at once under "item:<type>",
   // booked in the ledger and announced on the event bus (the game). A batch
@@ -184,12 +188,31 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
     int valMax = 0;
     bool valRange = false;
     std::optional<ContentError> valFault;  // default_val does not parse
+    // The attenuation rules with their thresholds worked out once (fraction
+    // x reference in single precision, as the scan computes them). A rule
+    // that a scan could throw on (a row that is not a pair, a threshold that
+    // is not finite) is not prepared and is scanned as written.
+    struct Rule {
+      const AttenuationConfig* rule = nullptr;
+      int type = 0;  // the item type it looks at (0: the record's own item)
+      bool prepared = false;
+      std::vector<double> threshold;
+      std::vector<float> factor;
+    };
+    std::vector<Rule> weightRules, amountRules;
+    // The rate record (resolved once; nullptr when the id names none) and
+    // its weights at the last amount it was looked at with.
+    const RateConfig* rate = nullptr;
+    mutable double rateAmount = std::numeric_limits<double>::quiet_NaN();
+    mutable std::vector<int> rateWeights;
+    mutable int ratePositive = 0, rateOnly = -1;
   };
   // A reward record with its weight entries resolved (weight_list order).
   struct RewardPlan {
     const RewardConf* conf = nullptr;
     std::vector<const WeightPlan*> entries;  // up to the first faulty entry
     std::optional<ContentError> fault;       // thrown on reaching entries.size()
+    int singleEntryCount = 0;                // one entry, drawn this many times (0: otherwise)
   };
   // Rebuilds the plans when the tables may have changed.
   void SyncPlans() const;
@@ -200,6 +223,8 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   float PlanAttenuation(const WeightPlan& p, double distributeAmount) const;
   // calcRewardItemAmount's amount for an item of `itemType` drawn from `p`.
   float PlanAmount(const WeightPlan& p, int itemType, double distributeAmount) const;
+  // The same once the weight is known to be positive.
+  float PlanAmountOfWeighted(const WeightPlan& p, int itemType, double distributeAmount) const;
   // calcRandomItems' draw: indexes into plan.entries, appended to `out`.
   void DrawEntries(const RewardPlan& plan, int count, bool isDuplicate, std::vector<int>& out) const;
   // calcRewardItemWithAmount's draw: calls onItem(entry, amount) for every
@@ -216,6 +241,10 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   // whose threshold the balance reaches, or nullopt.
   std::optional<float> ScanRule(const AttenuationConfig& rule, const WeightConfig& conf, int ownType,
                                 double distributeAmount) const;
+  std::optional<float> ScanRule(const WeightPlan::Rule& rule, const WeightConfig& conf, int ownType,
+                                double distributeAmount) const;
+  double PlanRate(const WeightPlan& p, double amount) const;
+  static void PrepareRules(const std::vector<AttenuationConfig>& rules, float reference, std::vector<WeightPlan::Rule>& out);
   std::vector<Item> ConvertItem(const Item& item, int depth) const;
 
   // The bet in force (ItemType::Bet): "bet_list" at the saved "LastBet".
@@ -252,6 +281,7 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   std::vector<int> m_report_money_range;
   bool mDefaultVirtualAmounts = false;
   const int* mSpinCount = nullptr;
+  const double* mBetSource = nullptr;
   VirtualAmountFunc mVirtualItemGetAmountFunc;
   IAttributionCounter* mCounter = nullptr;
 };

@@ -119,6 +119,7 @@ void BingoBillboardLogic::Init() {
     mLineTexts.push_back(LineText(l));
   }
   mWeightsLo = 1, mWeightsHi = 0;  // the tables may have changed
+  mCheckValid = false;
   mLineCounts = ConfigMgr::GetConfig_S<BingoLineCountTable>("bing_line_count");
   if (!mLineCounts) throw ContentError("bing_line_count", "", "table loaded with another record type");
 
@@ -434,6 +435,11 @@ void BingoBillboardLogic::CalcAvaiblePos_BingoActivate() {
 // ---------------------------------------------------------------- check
 
 const BingoCheckResult& BingoBillboardLogic::CheckBingo() {
+  // The result depends only on the filled cells: a spin that landed no new
+  // cell gets the last result again.
+  if (mCheckValid && mCheckedFilled == mFilled) return mCheck;
+  mCheckValid = true;
+  mCheckedFilled = mFilled;
   mCheck.hitLines.clear();
   mCheck.almost.clear();
   mCheck.isHitBingoAndBonus = false;

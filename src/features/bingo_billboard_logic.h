@@ -236,6 +236,8 @@ class BingoBillboardLogic {
   std::vector<uint32_t> mLineMask;
   std::vector<uint8_t> mLineDistinct;
   uint32_t mFilled = 0;  // cells holding prizes
+  uint32_t mCheckedFilled = 0;  // mFilled at the last check (mCheck)
+  bool mCheckValid = false;
   int mCurSpinStep = 0;
   int mMaxSpinStep = INT_MIN;
   bool mSaveEachChange = true;

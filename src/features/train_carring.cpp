@@ -99,7 +99,32 @@ int CarringCalculator::Weight(Row& row, PlayingModelType model) {
       row.coefficient = id.empty() ? 1.0 : ConstLookup::Float(id, ConstSettings::kCarringReference);
       row.coefficientRead = true;
     }
-    factor = FactorOf(*row.conf, *m.factors, row.coefficient, reference);
+    Row::Factors& f = row.factors[model == PlayingModelType::Free ? 1 : model == PlayingModelType::BonusGame ? 2 : 0];
+    if (!f.ready) {
+      // The scan below finds the same pair as FactorOf: the last whose
+      // scaled threshold the reference reaches.
+      f.prepared = true;
+      for (const auto& pair : *m.factors) {
+        const double t = pair.size() == 2 ? static_cast<double>(pair[0]) * row.coefficient : 0;
+        if (pair.size() != 2 || !std::isfinite(t)) {
+          f.prepared = false;
+          break;
+        }
+        f.threshold.push_back(t);
+        f.factor.push_back(pair[1]);
+      }
+      if (!f.prepared) f.threshold.clear(), f.factor.clear();
+      f.ready = true;
+    }
+    if (f.prepared) {
+      for (size_t i = f.threshold.size(); i-- > 0;)
+        if (f.threshold[i] <= reference) {
+          factor = f.factor[i];
+          break;
+        }
+    } else {
+      factor = FactorOf(*row.conf, *m.factors, row.coefficient, reference);
+    }
   }
   return static_cast<int>(factor * static_cast<float>(m.base));
 }
@@ -113,7 +138,7 @@ void CarringCalculator::Prepare() {
   for (auto& list : mPrizeRows) list.clear();
   mJackpotRows.clear();
   mRewardIds.clear();
-  for (const auto& [id, row] : *t) mRows.push_back(Row{&row, ParseType(row, id)});
+  for (const auto& [id, row] : *t) mRows.push_back(Row{&row, ParseType(row, id), 1, false, {}});
   for (int i = 0; i < static_cast<int>(mRows.size()); ++i) {
     const Row& r = mRows[static_cast<size_t>(i)];
     if (r.type <= CarringInfo::Jackpot) {

@@ -3,6 +3,7 @@
 // carries one CarringInfo drawn from the "train_carring" table; the value of a
 // jackpot kind is drawn when it is paid. Plain logic, no presentation; the
 // slot controller owns one calculator and forwards its CalcCarring to it.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -71,6 +72,16 @@ class CarringCalculator {
     int type;
     double coefficient = 1;         // the reference_amount_id setting, once read
     bool coefficientRead = false;
+    // The factor list of each play model (Base, Free, BonusGame) with its
+    // thresholds scaled once; not prepared when the scan could throw on it
+    // (a row that is not a pair, a threshold that is not finite).
+    struct Factors {
+      bool ready = false;
+      bool prepared = false;
+      std::vector<double> threshold;
+      std::vector<float> factor;
+    };
+    std::array<Factors, 3> factors;
   };
   // Rebuilds the rows when a table may have changed since they were built.
   void Prepare();

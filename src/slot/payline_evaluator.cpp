@@ -1,5 +1,6 @@
 #include "slot/payline_evaluator.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
@@ -36,6 +37,10 @@ PaylineEvaluator::PaylineEvaluator(const SlotTables& tables) : mTables(tables) {
     for (int n = 1; n <= GameConst::ColCount; ++n) mRewardByCode[c][static_cast<size_t>(n)] = tables.GetSymbolReward(r.type, n);
   }
   mCode[Symbol::Wild] = kWildCode;
+  mMinPayRun = GameConst::ColCount + 1;
+  for (const auto& rows : mRewardByCode)
+    for (int n = 1; n <= GameConst::ColCount; ++n)
+      if (rows[static_cast<size_t>(n)]) mMinPayRun = std::min(mMinPayRun, n);
 }
 
 const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBoard& board) {
@@ -52,15 +57,21 @@ const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBo
     const unsigned t = static_cast<unsigned>(cells[static_cast<size_t>(i)].type);
     code[static_cast<size_t>(i)] = t < mCode.size() ? mCode[t] : kOtherCode;
   }
-  // The run rule without branches: the line type T is the first code that is
-  // not the Wild (the Wild when all five are), and the run is the leading
-  // cells whose code is T or the Wild (while the type is still the Wild every
-  // cell continues the run, and the first other one becomes the type). Only
-  // runs of a type with a reward row for their length pay (rare).
+  // The run rule: the line type T is the first code that is not the Wild
+  // (the Wild when all five are), and the run is the leading cells whose
+  // code is T or the Wild (while the type is still the Wild every cell
+  // continues the run, and the first other one becomes the type). Most lines
+  // break at the second cell, and no reward row pays a run shorter than
+  // mMinPayRun: those lines are passed over after two loads; the rest are
+  // worked out without branches.
   const size_t lineCount = mLineCells.size();
+  const bool filterPairs = mMinPayRun >= 2;
   for (size_t li = 0; li < lineCount; ++li) {
     const auto& idx = mLineCells[li];
-    const uint8_t a0 = code[idx[0]], a1 = code[idx[1]], a2 = code[idx[2]], a3 = code[idx[3]], a4 = code[idx[4]];
+    const uint8_t a0 = code[idx[0]], a1 = code[idx[1]];
+    if (filterPairs && a0 != a1 && a0 != kWildCode && a1 != kWildCode) [[likely]]
+      continue;
+    const uint8_t a2 = code[idx[2]], a3 = code[idx[3]], a4 = code[idx[4]];
     uint8_t t = a4;
     t = a3 != kWildCode ? a3 : t;
     t = a2 != kWildCode ? a2 : t;

@@ -73,4 +73,5 @@ class PaylineEvaluator {
   std::array<uint8_t, 4096> mCode{};                                  // type -> code
   std::vector<std::array<const SymbolRewardConf*, 6>> mRewardByCode;  // code -> run -> paying row
   bool mFast = true;  // false when a paying type lies beyond the code table
+  int mMinPayRun = 1;  // the shortest run any reward row pays
 };

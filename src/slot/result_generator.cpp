@@ -69,6 +69,7 @@ ResultGenerator::ResultGenerator(const SlotTables& tables, Features* features)
     for (size_t r = 0; r < groups[gi].rows.size(); ++r) {
       mFillerAppear.push_back(std::max(0, groups[gi].rows[r]->appear_count));
       mFillerCopy.push_back(groups[gi].copies[r]);
+      mFillerType.push_back(groups[gi].copies[r]->type);
     }
   }
   auto checkRaw = [](const char* table, const std::string& id, std::initializer_list<int> weights) {
@@ -479,8 +480,9 @@ bool ResultGenerator::FillerPass(const Prepared& p, Region& region, bool targetI
     const uint32_t ri = mFillerRowOff[static_cast<size_t>(gi)] + Pick(p, p.filler[static_cast<size_t>(gi)], rng);
     const int appear = mFillerAppear[ri];  // >= 0
     const int n = left + ((appear - left) & -static_cast<int>(appear < left));  // min without a branch
+    if (n == 0) continue;  // a row of no cells: nothing to write, the group stays off the board
     const SymbolCountConf* copy = mFillerCopy[ri];
-    const int type = copy->type;
+    const int type = mFillerType[ri];
     // The next n cells of the region's random order. Up to four are written
     // without a branch on n: the order is padded with a scratch cell, and a
     // cell past n keeps what it holds.
@@ -719,11 +721,13 @@ void ResultGenerator::Generate(int ref) {
     const bool isRest = ri == 2;
     Region& region = mRegion;
     region.pos = 0;
-    region.left = 0;
-    for (uint32_t m = cellsLeft; m; m &= m - 1) region.order[static_cast<size_t>(region.left++)] = static_cast<uint8_t>(std::countr_zero(m));
-    for (int i = region.left - 1; i > 0; --i)
-      std::swap(region.order[static_cast<size_t>(i)], region.order[rng.Bounded(static_cast<uint32_t>(i + 1))]);
-    for (int i = region.left; i < region.left + 4; ++i) region.order[static_cast<size_t>(i)] = kScratch;
+    // Counted in a local: a byte store into the order may alias the count.
+    int count = 0;
+    uint8_t* order = region.order.data();
+    for (uint32_t m = cellsLeft; m; m &= m - 1) order[count++] = static_cast<uint8_t>(std::countr_zero(m));
+    for (int i = count - 1; i > 0; --i) std::swap(order[i], order[rng.Bounded(static_cast<uint32_t>(i + 1))]);
+    for (int i = count; i < count + 4; ++i) order[i] = kScratch;
+    region.left = count;
     while (region.left > 0) {
       bool placed = false;
       for (int attempt = 0; attempt < kFillerPassAttempts && !placed; ++attempt) {

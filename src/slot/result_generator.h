@@ -204,6 +204,7 @@ class ResultGenerator {
   std::vector<uint32_t> mFillerRowOff;                 // first flat row of each group
   std::vector<int> mFillerAppear;                      // flat rows: appear_count
   std::vector<const SymbolCountConf*> mFillerCopy;     // flat rows: the SymbolCountConf copy
+  std::vector<int> mFillerType;                        // flat rows: the copy's type
   int mWildSlot = 0;
   int mGuardSlot = 0;
 

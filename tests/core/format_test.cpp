@@ -107,6 +107,13 @@ TEST(Format, TheShortcutGivesTheDigitsOfTheTextRule) {
     }
     values.push_back(i % 7 == 0 ? -v : v);
   }
+  for (int k = 0; k < 20000; ++k) {  // exact binary halves at every scale
+    values.push_back(k + 0.5);
+    values.push_back((k + 0.5) / 10);
+    values.push_back((k + 0.5) / 100);
+    values.push_back(std::ldexp(static_cast<double>(2 * k + 1), -static_cast<int>(k % 12)));
+    values.push_back(999999999.0 * (k + 1) + 0.5);
+  }
   for (double v : values) {
     ASSERT_EQ(Format::N0(v), Format::NumberByText(v, 0, true)) << std::hexfloat << v;
     ASSERT_EQ(Format::N1(v), Format::NumberByText(v, 1, true)) << std::hexfloat << v;

@@ -155,6 +155,7 @@ TEST(FrameLists, FixedStepsFollowWhatEarlierFixedUpdatesChange) {
 TEST(FrameLists, RandomEditsKeepTheListsEqualToTheFullWalk) {
   World world;
   world.SetCheckFrameLists(true);
+  const LogLevel level = Log::Level();
   Log::SetLevel(LogLevel::Off);  // moves under a node's own descendant are refused with an error
   Utils::Xoshiro256ss rng(20261224);
   int budget = 0;  // edits left in this frame (edits from updates would grow without end)
@@ -220,7 +221,7 @@ TEST(FrameLists, RandomEditsKeepTheListsEqualToTheFullWalk) {
     maxUpdate = std::max(maxUpdate, world.updateListSize());
     maxFixed = std::max(maxFixed, world.fixedListSize());
   }
-  Log::SetLevel(LogLevel::Info);
+  Log::SetLevel(level);
   EXPECT_EQ(world.frameListFaults(), 0);
   EXPECT_GT(maxUpdate, 10u);
   EXPECT_GT(maxFixed, 10u);
