@@ -14,8 +14,9 @@ class Clock {
   int64_t UnixSeconds() const { return UnixMillis() / 1000; }
   // Local broken-down time of the current instant.
   virtual std::tm LocalTime() const;
-  // Called once per frame with the frame's game-time step.
-  virtual void OnFrame(double /*dt*/) {}
+  // Called by the world whenever game time moves (frames, and the timed
+  // callbacks inside a frame), with the world's game time.
+  virtual void OnTime(double /*gameTime*/) {}
 };
 
 class SystemClock : public Clock {
@@ -26,18 +27,27 @@ class SystemClock : public Clock {
 // A clock that starts at a fixed instant and moves only with game time (and
 // explicit Set/Add calls). Local time is read as UTC so tests do not depend
 // on the machine's zone.
+// Its reading is a function of the world's game time (not a sum of steps),
+// so it reads the same at the same game time whatever the frame length.
 class FakeClock : public Clock {
  public:
   explicit FakeClock(int64_t startMillis = 1'767'225'600'000LL /* 2026-01-01 */) : millis_(startMillis) {}
-  int64_t UnixMillis() const override { return millis_ + static_cast<int64_t>(carry_ * 1000.0); }
+  int64_t UnixMillis() const override;
   std::tm LocalTime() const override;
-  void OnFrame(double dt) override { carry_ += dt; }
-  void SetMillis(int64_t ms) { millis_ = ms; carry_ = 0; }
-  void AddSeconds(double s) { carry_ += s; }
+  void OnTime(double gameTime) override;
+  void SetMillis(int64_t ms) {
+    millis_ = ms;
+    base_ = game_;
+    extra_ = 0;
+  }
+  void AddSeconds(double s) { extra_ += s; }
 
  private:
   int64_t millis_;
-  double carry_ = 0;
+  bool seen_ = false;
+  double base_ = 0;  // the game time millis_ stands for
+  double game_ = 0;
+  double extra_ = 0;
 };
 
 }  // namespace engine

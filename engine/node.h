@@ -110,6 +110,11 @@ class Component : public Object {
 
  protected:
   uint8_t drawRole_ = 0;
+  // Set in the constructor of a class whose Update decides what the game
+  // does next (a queue handed over once per frame, a countdown, an
+  // animation's completion): inside a frame longer than 1/60 s it is still
+  // updated every 1/60 s of game time, so long frames play the same game.
+  bool updateEverySixtieth_ = false;
 
  private:
   friend class Node;

@@ -7,22 +7,28 @@
 #include "engine/world.h"
 
 namespace engine {
+namespace {
+// Due times within this of a frame's end belong to that frame: sums of
+// float waits and frame steps differ in their last bits.
+constexpr double kSlack = 1e-6;
+}  // namespace
 
 double Scheduler::Now() const { return loop_ ? loop_->time() : ownTime_; }
+void Scheduler::SetNow(double t) {
+  if (loop_) loop_->SetNow(t);
+}
 uint64_t Scheduler::Frame() const { return loop_ ? loop_->frameCount() : ownFrames_; }
 
 Scheduler::Handle Scheduler::Delay(Component* owner, float seconds, std::function<void()> callback) {
   Handle id = next_++;
   Entry e;
   e.id = id;
-  e.remaining = std::max(0.0, static_cast<double>(seconds));
+  const double wait = std::max(0.0, static_cast<double>(seconds));
+  e.due = Now() + std::max(wait, kMinWait);
+  if (wait < kMinWait) e.frameDue = Frame() + 1;
   e.callback = std::move(callback);
   e.owner = Ref<Component>(owner);
-  // A wait made during a frame measures time from its creation, so that frame's
-  // step does not count towards it.
-  World* w = owner ? owner->world() : nullptr;
-  if (w && w->inFrame()) e.skipFrame = w->loop().frameCount();
-  added_.push_back(std::move(e));
+  (running_ ? added_ : entries_).push_back(std::move(e));
   return id;
 }
 
@@ -30,12 +36,14 @@ Scheduler::Handle Scheduler::Repeat(float interval, int count, float first, std:
   Handle id = next_++;
   Entry e;
   e.id = id;
-  e.remaining = Now() + std::max(0.f, first);
+  const double wait = std::max(0.0, static_cast<double>(first));
+  e.due = Now() + std::max(wait, kMinWait);
+  if (wait < kMinWait) e.frameDue = Frame() + 1;
   e.callback = std::move(callback);
   e.repeat = true;
   e.count = count > 0 ? count : -1;
   e.interval = std::max(0.f, interval);
-  (updating_ ? added_ : entries_).push_back(std::move(e));
+  (running_ ? added_ : entries_).push_back(std::move(e));
   return id;
 }
 
@@ -47,76 +55,111 @@ Scheduler::Entry* Scheduler::Find(Handle handle) {
 }
 
 void Scheduler::Cancel(Handle handle) {
-  if (Entry* e = Find(handle)) e->cancelled = true;
+  if (Entry* e = Find(handle)) {
+    e->cancelled = true;
+    anyCancelled_ = true;
+  }
 }
 
 void Scheduler::CancelOwner(const Component* owner) {
   for (auto* list : {&entries_, &added_})
     for (auto& e : *list)
-      if (!e.repeat && e.owner.address() == owner) e.cancelled = true;
+      if (!e.repeat && !e.cancelled && e.owner.address() == owner) {
+        e.cancelled = true;
+        anyCancelled_ = true;
+      }
 }
 
 void Scheduler::SetPaused(Handle handle, bool paused) {
-  if (Entry* e = Find(handle)) e->paused = paused;
+  Entry* e = Find(handle);
+  if (!e || e->paused == paused) return;
+  e->paused = paused;
+  if (paused) {
+    e->left = std::max(0.0, e->due - Now());
+  } else {
+    e->due = Now() + std::max(e->left, kMinWait);
+    if (e->left < kMinWait) e->frameDue = Frame() + 1;
+  }
 }
 
 bool Scheduler::Pending(Handle handle) const { return const_cast<Scheduler*>(this)->Find(handle) != nullptr; }
 
-void Scheduler::Update(float dt) {
-  if (!loop_) {
-    ownTime_ += dt;
-    ++ownFrames_;
-  }
-  const double now = Now();
+double Scheduler::NextDue() const {
+  double best = kNever;
+  for (auto* list : {&entries_, &added_})
+    for (const Entry& e : *list)
+      if (!e.cancelled && !e.paused && e.due < best) best = e.due;
+  return best;
+}
+
+bool Scheduler::OwnerPlays(const Entry& e) const {
+  if (e.repeat) return true;
+  const Component* owner = e.owner.get();
+  return owner && owner->isActiveAndEnabled();
+}
+
+Scheduler::Entry* Scheduler::NextToRun(double upTo, bool frameEnd) {
   const uint64_t frame = Frame();
-  // Waits scheduled since the last update start counting now: a delay of 0
-  // scheduled during frame N runs in frame N+1.
-  if (!added_.empty()) {
-    for (auto& e : added_) entries_.push_back(std::move(e));
-    added_.clear();
+  Entry* best = nullptr;
+  for (Entry& e : entries_) {
+    if (e.cancelled || e.paused) continue;
+    const bool due = e.due <= upTo + kSlack || (frameEnd && e.frameDue <= frame);
+    if (!due) continue;
+    // Entries are kept in the order they were made: the first of equal due
+    // times wins.
+    if (!best || e.due < best->due) best = &e;
   }
-  updating_ = true;
-  bool anyCancelled = false;
-  const size_t count = entries_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Entry& e = entries_[i];
-    if (e.cancelled) {
-      anyCancelled = true;
-      continue;
-    }
-    if (e.repeat) {
-      if (e.paused || e.remaining > now || e.lastFrame == frame) continue;
-      e.lastFrame = frame;
-      // The callback may add entries (to added_) and cancel some, never move
-      // entries_: `e` stays valid.
-      Guarded("timer", nullptr, e.callback);
-      if (e.cancelled) {
-        anyCancelled = true;
-        continue;
-      }
-      e.remaining = now + e.interval;
-      if (e.count > 0 && --e.count == 0) {
+  return best;
+}
+
+void Scheduler::RunDue(double upTo, bool frameEnd) {
+  if (frameEnd) {
+    for (Entry& e : entries_)
+      if (!e.cancelled && !OwnerPlays(e)) {
         e.cancelled = true;
-        anyCancelled = true;
+        anyCancelled_ = true;
       }
+  }
+  for (;;) {
+    // Entries made by the last callback join the list between two runs, so
+    // the entry being run never moves.
+    if (!added_.empty()) {
+      for (auto& a : added_) entries_.push_back(std::move(a));
+      added_.clear();
+    }
+    Entry* e = NextToRun(upTo, frameEnd);
+    if (!e) break;
+    // Its own due time, even when the tweens have gone past it (a wait
+    // started by a tween's callback inside the same stretch); a short wait
+    // met by the end of its frame runs at that end.
+    const double at = e->due <= upTo + kSlack ? e->due : upTo;
+    if (!OwnerPlays(*e)) {
+      e->cancelled = true;
+      anyCancelled_ = true;
       continue;
     }
-    Component* owner = e.owner.get();
-    if (!owner || !owner->isActiveAndEnabled()) {
-      e.cancelled = true;
-      anyCancelled = true;
+    SetNow(at);
+    running_ = true;
+    if (e->repeat) {
+      // Due again one interval after this run (a run made late by the end
+      // of a frame keeps its schedule); never twice at one instant.
+      e->due = std::max(e->due, at) + std::max(static_cast<double>(e->interval), kMinWait);
+      e->frameDue = e->interval < kMinWait ? Frame() + 1 : UINT64_MAX;
+      if (e->count > 0 && --e->count == 0) {
+        e->cancelled = true;
+        anyCancelled_ = true;
+      }
+      // May add entries (to added_) and cancel some, its own included.
+      Guarded("timer", nullptr, e->callback);
+      running_ = false;
       continue;
     }
-    if (e.skipFrame == frame) continue;
-    e.remaining -= dt;
-    if (e.remaining > 1e-9) continue;
-    e.cancelled = true;
-    anyCancelled = true;
-    auto cb = std::move(e.callback);
-    Node* node = owner->node();
-    Ref<Node> nodeRef(node);
-    // May schedule more (into added_) or cancel others; a throw is logged with
-    // the owner's path and the other waits go on.
+    e->cancelled = true;
+    anyCancelled_ = true;
+    auto cb = std::move(e->callback);
+    Ref<Node> nodeRef(e->owner.get() ? e->owner.get()->node() : nullptr);
+    // May schedule more or cancel others; a throw is logged with the owner's
+    // path and the other waits go on.
     try {
       cb();
     } catch (const std::exception& ex) {
@@ -124,9 +167,22 @@ void Scheduler::Update(float dt) {
     } catch (...) {
       LogCallbackFailure("delayed call", nodeRef.get(), "unknown exception");
     }
+    running_ = false;
   }
-  updating_ = false;
-  if (anyCancelled) std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });
+  if (frameEnd && anyCancelled_) {
+    // The last entry of a repeat keeps its callback until here: it may be
+    // running still when it is marked.
+    anyCancelled_ = false;
+    std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });
+  }
+}
+
+void Scheduler::Update(float dt) {
+  if (!loop_) {
+    ownTime_ += std::max(0.f, dt);
+    ++ownFrames_;
+  }
+  RunDue(Now(), true);
 }
 
 }  // namespace engine

@@ -72,10 +72,7 @@ AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
 
 Tween::Tween(TweenManager* manager, Kind kind, Node* target, float duration)
     : manager_(manager), kind_(kind), hasTarget_(target != nullptr), target_(target),
-      duration_(std::max(0.f, duration)) {
-  World* w = target ? target->world() : World::Current();
-  if (w && w->inFrame()) skipFrame_ = w->loop().frameCount();
-}
+      duration_(std::max(0.f, duration)), at_(manager->Now()) {}
 
 Tween::~Tween() = default;
 
@@ -83,6 +80,12 @@ Tween* Tween::Root() {
   Tween* t = this;
   while (t->parent_) t = t->parent_;
   return t;
+}
+
+bool Tween::Gone() const {
+  if (!hasTarget_) return false;
+  const Node* n = target_.get();
+  return !n || n->destroyRequested();
 }
 
 bool Tween::Halted() const {
@@ -97,7 +100,13 @@ bool Tween::Call(const std::function<void()>& fn) {
   return !Halted();
 }
 
-void Tween::Begin() {
+bool Tween::CallAt(const std::function<void()>& fn, double left) {
+  if (!fn || Gone()) return !Halted();
+  manager_->SetCallTime(left);
+  return Call(fn);
+}
+
+void Tween::Begin(double left) {
   started_ = true;
   if (!hasFrom_) {
     if (Node* n = target_.get()) {
@@ -119,7 +128,7 @@ void Tween::Begin() {
     to_[1] += from_[1];
     relative_ = false;
   }
-  Call(onStart_);
+  CallAt(onStart_, left);
 }
 
 void Tween::Apply(double position) {
@@ -170,7 +179,7 @@ double Tween::AdvanceSteps(double dt) {
         dt = s.intervalElapsed - s.interval;
         break;
       case Step::Type::Callback:
-        if (!Call(s.callback) || finished_) return -1;
+        if (!CallAt(s.callback, dt) || finished_) return -1;
         break;
       case Step::Type::Tween: {
         double left = s.tween->Advance(dt);
@@ -208,21 +217,21 @@ double Tween::Advance(double dt) {
     delayDone_ = true;
   }
   if (!started_) {
-    Begin();
+    Begin(dt);
     if (Halted() || finished_) return -1;
   }
   for (;;) {
     double before = dt;
     double left = AdvanceBody(dt);
     if (Halted() || finished_) return -1;
-    if (onUpdate_ && (!Call(onUpdate_) || finished_)) return -1;
+    if (onUpdate_ && (!CallAt(onUpdate_, std::max(0.0, left)) || finished_)) return -1;
     if (left < 0) return -1;
     ++completedLoops_;
     bool last = loops_ >= 0 && completedLoops_ >= std::max(loops_, 1);
     if (last) finished_ = true;
-    if (!Call(onStepComplete_)) return -1;
+    if (!CallAt(onStepComplete_, left)) return -1;
     if (last) {
-      Call(onComplete_);
+      CallAt(onComplete_, left);
       return left;
     }
     if (finished_) return -1;  // completed from a callback
@@ -236,7 +245,7 @@ void Tween::CompleteNow() {
   if (!active()) return;
   delayDone_ = true;
   if (!started_) {
-    Begin();
+    Begin(0);
     if (Halted() || finished_) return;
   }
   if (kind_ == Kind::Sequence) {
@@ -416,7 +425,13 @@ void TweenHandle::Play() {
 
 // ---------------------------------------------------------------- manager
 
-TweenManager::TweenManager() { tweens_.reserve(256); }
+TweenManager::TweenManager(FrameLoop* loop) : loop_(loop) { tweens_.reserve(256); }
+
+double TweenManager::Now() const { return loop_ ? loop_->time() : ownTime_; }
+
+void TweenManager::SetCallTime(double left) {
+  if (loop_ && advancing_) loop_->SetNow(target_ - left);
+}
 TweenManager::~TweenManager() = default;
 
 TweenHandle TweenManager::Add(std::unique_ptr<Tween> tween) {
@@ -561,28 +576,44 @@ size_t TweenManager::ActiveCount() const {
 
 void TweenManager::Update(float dt) {
   if (dt < 0) dt = 0;
-  World* w = World::Current();
-  const uint64_t frame = w ? w->loop().frameCount() : UINT64_MAX - 1;
+  if (!loop_) ownTime_ += dt;
+  AdvanceTo(loop_ ? loop_->time() + dt : ownTime_);
+}
+
+void TweenManager::AdvanceTo(double time) {
   ++updating_;
-  const size_t count = tweens_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Tween* t = tweens_[i].get();
-    if (!t || !t->active()) continue;
-    if (t->Gone()) {
-      t->killed_ = true;  // its target was destroyed: dropped without callbacks
-      dirty_ = true;
-      continue;
+  const bool wasAdvancing = advancing_;
+  const double wasTarget = target_;
+  advancing_ = true;
+  target_ = time;
+  // Tweens made by the callbacks of this pass (at their callbacks' times)
+  // join it and are advanced to `time` as well.
+  size_t i = 0;
+  for (;;) {
+    const size_t count = tweens_.size();
+    for (; i < count; ++i) {
+      Tween* t = tweens_[i].get();
+      if (!t || !t->active()) continue;
+      if (t->Gone()) {
+        t->killed_ = true;  // its target was destroyed: dropped without callbacks
+        dirty_ = true;
+        continue;
+      }
+      const double dt = time - t->at_;
+      if (dt <= 0) continue;  // made at `time` or later
+      t->at_ = time;
+      if (t->paused_) continue;  // paused time does not count
+      t->Advance(dt);
+      if (!t->active() || t->Gone()) dirty_ = true;
     }
-    if (t->paused_ || t->skipFrame_ == frame) continue;
-    t->Advance(dt);
-    if (!t->active() || t->Gone()) dirty_ = true;
-  }
-  --updating_;
-  if (!added_.empty()) {
+    if (added_.empty()) break;
     for (auto& p : added_) tweens_.push_back(std::move(p));
     added_.clear();
   }
-  if (dirty_) Sweep();
+  advancing_ = wasAdvancing;
+  target_ = wasTarget;
+  --updating_;
+  if (dirty_ && updating_ == 0) Sweep();
 }
 
 void TweenManager::Sweep() {

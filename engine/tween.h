@@ -8,10 +8,12 @@
 //   calls one of its callbacks once the node is gone.
 // - Time is never lost: a step, a loop or a delay that ends inside a frame
 //   hands the rest of that frame to what follows, so sequences and loops do
-//   not drift.
-// - A tween created while a frame runs starts counting from the next frame
-//   (it measures game time from its creation); one created between frames is
-//   advanced by the next frame.
+//   not drift; each callback runs with the world's game time set to its own
+//   moment inside the frame.
+// - A tween measures game time from its creation: one created by a timed
+//   callback inside a frame (a tween's, a delayed call's) is advanced by the
+//   rest of that frame; one created by an update or between frames counts
+//   from the frame's end.
 // - Handles (`TweenHandle`) are weak: every operation on a handle whose tween
 //   has finished or been killed does nothing.
 // - The per-frame update allocates nothing.
@@ -30,6 +32,7 @@
 
 namespace engine {
 
+class FrameLoop;
 class Node;
 class TweenManager;
 
@@ -106,18 +109,21 @@ class Tween : public Object {
   // One cycle of the body (tween interpolation or sequence steps).
   double AdvanceBody(double dt);
   double AdvanceSteps(double dt);
-  void Begin();
+  // `left`: the time of the advance still to come after this moment.
+  void Begin(double left);
   void Apply(double position);
   void ApplyEnd();
   void RewindForLoop();
   // Jumps to the end of every remaining loop and step, firing completions.
   void CompleteNow();
-  // Its target node was destroyed.
-  bool Gone() const { return hasTarget_ && target_.get() == nullptr; }
+  // Its target node was destroyed (or is to be, at the end of the frame).
+  bool Gone() const;
   // True when the tween must stop at once: it or an enclosing sequence was
   // killed, or a top-level tween lost its target.
   bool Halted() const;
   bool Call(const std::function<void()>& fn);
+  // Call at the moment `left` seconds before the end of the current advance.
+  bool CallAt(const std::function<void()>& fn, double left);
   Tween* Root();
 
   TweenManager* manager_;
@@ -141,7 +147,7 @@ class Tween : public Object {
   int completedLoops_ = 0;
   double delayElapsed_ = 0;
   double position_ = 0;
-  uint64_t skipFrame_ = UINT64_MAX;  // created during this frame: not advanced in it
+  double at_ = 0;  // a top-level tween: the game time it has been advanced to
   float from_[2] = {0, 0};
   float to_[2] = {0, 0};
   std::unique_ptr<AnimationCurve> curve_;
@@ -201,7 +207,8 @@ class TweenHandle {
 
 class TweenManager {
  public:
-  TweenManager();
+  // `loop` gives game time (the world's); without one, Update steps time.
+  explicit TweenManager(FrameLoop* loop = nullptr);
   ~TweenManager();
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
@@ -235,6 +242,8 @@ class TweenManager {
 
   // Advances every playing tween by dt seconds of game time.
   void Update(float dt);
+  // Advances every playing tween to game time `time` (the world's frame).
+  void AdvanceTo(double time);
   // Top-level tweens and sequences that are neither finished nor killed.
   size_t ActiveCount() const;
 
@@ -245,7 +254,14 @@ class TweenManager {
   TweenHandle AddSimple(Tween::Kind kind, Node* target, float duration);
   std::unique_ptr<Tween> Detach(Tween* tween);
   void Sweep();
+  double Now() const;
+  // While advancing: "now" is `left` seconds before the advance's end.
+  void SetCallTime(double left);
 
+  FrameLoop* loop_ = nullptr;
+  double ownTime_ = 0;
+  double target_ = 0;
+  bool advancing_ = false;
   std::vector<std::unique_ptr<Tween>> tweens_;
   std::vector<std::unique_ptr<Tween>> added_;  // created while updating
   int updating_ = 0;

@@ -40,11 +40,12 @@ constexpr Vec2 kDesignSize{product::kDesignWidth, product::kDesignHeight};
 }  // namespace
 
 World::World()
-    : tweens_(std::make_unique<TweenManager>()),
+    : tweens_(std::make_unique<TweenManager>(&loop_)),
       scheduler_(std::make_unique<Scheduler>(&loop_)),
       resources_(std::make_unique<Resources>()),
       prefs_(std::make_unique<MemoryPreferences>()),
       clock_(std::make_unique<SystemClock>()) {
+  loop_.clock_ = clock_.get();
   tWorlds.push_back(this);
   tCurrent = this;
   sceneRoot_ = std::make_unique<Node>(this, "Scene");
@@ -110,7 +111,11 @@ void World::RemoveHook(int id) {
 }
 
 void World::SetPrefs(std::unique_ptr<PreferencesStore> prefs) { prefs_ = std::move(prefs); }
-void World::SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
+void World::SetClock(std::unique_ptr<Clock> clock) {
+  clock_ = std::move(clock);
+  loop_.clock_ = clock_.get();
+  if (clock_) clock_->OnTime(loop_.now_);
+}
 
 void World::Shutdown() {
   if (prefs_) prefs_->Flush();
@@ -118,9 +123,18 @@ void World::Shutdown() {
 
 // ---------------------------------------------------------------- frames
 
-void World::Step(float dt) {
+void FrameLoop::SetNow(double t) {
+  now_ = t;
+  if (clock_) clock_->OnTime(t);
+}
+
+void World::Step(float dt) { StepTo(loop_.end_ + std::max(0.f, dt)); }
+
+void World::StepTo(double end) {
   CurrentScope current(this);
-  if (dt < 0) dt = 0;
+  const double t0 = loop_.end_;
+  if (!(end >= t0)) end = t0;
+  const float dt = static_cast<float>(end - t0);
   inFrame_ = true;
   // The roots cover what the output shows (more than the design on a window
   // of another shape), so stretched backgrounds and layers fill it.
@@ -128,9 +142,21 @@ void World::Step(float dt) {
   if (sceneRoot_ && sceneRoot_->rect().sizeDelta != visible) sceneRoot_->rect().sizeDelta = visible;
   if (persistentRoot_ && persistentRoot_->rect().sizeDelta != visible) persistentRoot_->rect().sizeDelta = visible;
   loop_.dt_ = dt;
-  loop_.time_ += dt;
+  loop_.end_ = end;
   loop_.frame_++;
-  clock_->OnFrame(dt);
+  // A frame longer than 1/60 s is played as stretches of 1/60 s: at each
+  // stretch's end the components that start then and the ones that ask
+  // for it are updated, then the stretch's timed callbacks run. The other
+  // components update once, in the first stretch (as in a short frame:
+  // updates, then the timed part). A frame of 1/60 s or less is one
+  // stretch.
+  constexpr double kStretch = 1.0 / 60.0;
+  constexpr double kSlack = 1e-6;
+  auto stretchEnd = [&](double from) { return from + kStretch < end - kSlack ? from + kStretch : end; };
+  double from = t0;
+  double to = stretchEnd(from);
+  // Input arrives at the end of the first stretch (the frame's end when it is one).
+  loop_.SetNow(to);
 
   auto runHooks = [this](Phase phase) {
     for (size_t i = 0; i < hooks_.size(); ++i)
@@ -141,33 +167,36 @@ void World::Step(float dt) {
   };
   runHooks(Phase::Input);
 
-  // Updates, in creation order. Components added during this pass start next frame.
-  RunList(updateList_, updateVersion_, nextSeq_, false, [this, dt](Component* c) {
-    if (!c->isActiveAndEnabled()) return;
-    Guarded("update", c->node(), [this, c, dt] {
-      if (!c->started_) {
-        c->started_ = true;
-        SyncLists(c);  // into the fixed list; out of this one without an Update
-        c->Start();
+  for (;;) {
+    loop_.SetNow(to);
+    const float step = static_cast<float>(to - from);
+    if (from > t0) {
+      RunStretchUpdates(step);
+    } else {
+      // Updates, in creation order. Components added during this pass start next frame.
+      // They run at the frame's end (what they start counts from there),
+      // those updated every 1/60 s at the stretch's.
+      RunList(updateList_, updateVersion_, nextSeq_, false, [this, dt, step, to, end](Component* c) {
         if (!c->isActiveAndEnabled()) return;
-      }
-      c->Update(dt);
-    });
-  });
-
-  loop_.fixedAccum_ += dt;
-  while (loop_.fixedAccum_ >= FrameLoop::kFixedStep - 1e-6f) {
-    loop_.fixedAccum_ -= FrameLoop::kFixedStep;
-    RunList(fixedList_, fixedVersion_, nextSeq_, true, [](Component* c) {
-      if (!c->started_ || !c->isActiveAndEnabled()) return;
-      Guarded("fixed update", c->node(), [c] { c->FixedUpdate(FrameLoop::kFixedStep); });
-    });
+        loop_.SetNow(c->updateEverySixtieth_ ? to : end);
+        Guarded("update", c->node(), [this, c, dt, step] {
+          if (!c->started_) {
+            c->started_ = true;
+            SyncLists(c);  // into the fixed list; out of this one without an Update
+            c->Start();
+            if (!c->isActiveAndEnabled()) return;
+          }
+          c->Update(c->updateEverySixtieth_ ? step : dt);
+        });
+      });
+    }
+    loop_.SetNow(to);
+    RunTimed(from, to);
+    if (to >= end) break;
+    from = to;
+    to = stretchEnd(from);
   }
-
-  // Tweens and the scheduler guard each of their callbacks; these guards
-  // only keep the frame going should the managers themselves fail.
-  Guarded("tweens", nullptr, [this, dt] { tweens_->Update(dt); });
-  Guarded("delayed calls", nullptr, [this, dt] { scheduler_->Update(dt); });
+  loop_.SetNow(end);
   runHooks(Phase::Late);
 
   Guarded("deferred destroys", nullptr, [this] { FlushDestroys(); });
@@ -175,6 +204,75 @@ void World::Step(float dt) {
   Guarded("preferences commit", nullptr, [this] { prefs_->CommitFrame(); });
   inFrame_ = false;
   runHooks(Phase::Render);
+}
+
+void World::RunStretchUpdates(float step) {
+  // Over the update list by creation number, as RunList does (a visit may
+  // change the list), visiting only what starts now or asks for every 1/60 s.
+  uint64_t seen = updateVersion_;
+  size_t i = 0;
+  uint64_t last = 0;
+  const uint64_t limit = nextSeq_;
+  for (;;) {
+    if (updateVersion_ != seen) {
+      seen = updateVersion_;
+      i = static_cast<size_t>(std::lower_bound(updateList_.begin(), updateList_.end(), last + 1, BySeq) -
+                              updateList_.begin());
+    }
+    if (i >= updateList_.size() || updateList_[i]->seq_ >= limit) break;
+    Component* c = updateList_[i++];
+    last = c->seq_;
+    if (c->started_ && !c->updateEverySixtieth_) continue;
+    if (!c->isActiveAndEnabled()) continue;
+    Guarded("update", c->node(), [this, c, step] {
+      if (!c->started_) {
+        c->started_ = true;
+        SyncLists(c);
+        c->Start();
+        if (!c->isActiveAndEnabled()) return;
+      }
+      if (c->updateEverySixtieth_ && (c->tickKinds_ & Component::kTickUpdate)) c->Update(step);
+    });
+  }
+}
+
+void World::RunFixedStep() {
+  RunList(fixedList_, fixedVersion_, nextSeq_, true, [](Component* c) {
+    if (!c->started_ || !c->isActiveAndEnabled()) return;
+    Guarded("fixed update", c->node(), [c] { c->FixedUpdate(FrameLoop::kFixedStep); });
+  });
+}
+
+void World::RunTimed(double t0, double t1) {
+  // Fixed steps, tween callbacks and delayed calls run at their own game
+  // times in time order, so a long frame plays like many short ones: a wait
+  // or tween started by a callback begins at that callback's time, not at
+  // the frame's end. Between two such times the tweens advance in one go.
+  constexpr double kSlack = 1e-6;  // as the scheduler's
+  double at = t0;
+  for (;;) {
+    const double fixedDue = static_cast<double>(loop_.fixedSteps_ + 1) * static_cast<double>(FrameLoop::kFixedStep);
+    const bool fixedInFrame = fixedDue <= t1 + kSlack;
+    double next = fixedInFrame ? std::min(fixedDue, t1) : t1;
+    const double due = scheduler_->NextDue();
+    if (due < next) next = std::max(due, at);
+    // The tweens set "now" to each of their callbacks' times.
+    Guarded("tweens", nullptr, [this, next] { tweens_->AdvanceTo(next); });
+    at = next;
+    loop_.SetNow(next);
+    if (fixedInFrame && fixedDue <= next + kSlack) {
+      ++loop_.fixedSteps_;
+      loop_.SetNow(fixedDue);
+      RunFixedStep();
+    }
+    const bool last = next >= t1;
+    Guarded("delayed calls", nullptr, [this, next, last] { scheduler_->RunDue(next, last); });
+    if (last) {
+      // Callbacks at the frame's end may have started more that is due in it.
+      const double again = static_cast<double>(loop_.fixedSteps_ + 1) * static_cast<double>(FrameLoop::kFixedStep);
+      if (again > t1 + kSlack && scheduler_->NextDue() > t1 + kSlack) break;
+    }
+  }
 }
 
 void World::Advance(double seconds, float maxFrame) {

@@ -40,16 +40,28 @@ class ObjectPool;
 class FrameLoop {
  public:
   static constexpr float kFixedStep = 0.02f;
-  double time() const { return time_; }
+  // Game time now: the end of the frame, except while a timed callback runs
+  // inside a frame (a delayed call, a timer, a tween's callback, a fixed
+  // step), when it is that callback's own time.
+  double time() const { return now_; }
+  // The end of the current (or last) frame.
+  double frameEnd() const { return end_; }
   float deltaTime() const { return dt_; }
   uint64_t frameCount() const { return frame_; }
+  // Fixed steps run so far; step n is due at n x kFixedStep.
+  uint64_t fixedSteps() const { return fixedSteps_; }
+  // Moves "now" while a frame runs its timed callbacks (the scheduler and
+  // the tweens call it).
+  void SetNow(double t);
 
  private:
   friend class World;
-  double time_ = 0;
+  double end_ = 0;
+  double now_ = 0;
   float dt_ = 0;
   uint64_t frame_ = 0;
-  float fixedAccum_ = 0;
+  uint64_t fixedSteps_ = 0;
+  Clock* clock_ = nullptr;
 };
 
 class World {
@@ -79,6 +91,9 @@ class World {
   // --- frames ---
   // Runs one frame of `dt` seconds of game time.
   void Step(float dt);
+  // Runs one frame that ends at game time `end` exactly (frames of a fixed
+  // grid, e.g. ticks split into 1/60 s frames, land on the grid's times).
+  void StepTo(double end);
   // Runs frames of at most `maxFrame` seconds until `seconds` have passed.
   void Advance(double seconds, float maxFrame = 1.f / 60.f);
   FrameLoop& loop() { return loop_; }
@@ -226,6 +241,13 @@ class World {
   void LoadPendingScene();
   // The end of the outermost walk outside a frame: runs what waited.
   void EndWalk(bool unwinding);
+  // The timed part of a frame from t0 to t1: fixed steps, tweens and
+  // delayed calls in the order of their game times.
+  void RunTimed(double t0, double t1);
+  void RunFixedStep();
+  // Inside a long frame, at the end of each 1/60 s stretch after the
+  // first: the components that start then and those updated every 1/60 s.
+  void RunStretchUpdates(float step);
 
   FrameLoop loop_;
   std::unique_ptr<Node> sceneRoot_;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "engine/log.h"
+#include "engine/scheduler.h"
 #include "engine/world.h"
 
 namespace {
@@ -38,19 +39,26 @@ void SimulatedSdk::Attach(engine::World& world) {
   world_ = &world;
   time_ = 0;
   std::weak_ptr<bool> alive = alive_;
-  hook_ = world.AddHook(engine::World::Phase::Late, [this, alive, w = &world] {
+  // The SDK's own frame: every frame, and every 1/60 s of game time inside
+  // a longer one, so a long frame hands messages and ad events over at the
+  // same game times as 1/60 s frames do.
+  lastTime_ = world.time();
+  timer_ = world.scheduler().Repeat(0, 0, 0, [this, alive, w = &world] {
     auto a = alive.lock();
-    if (a && *a) Tick(w->loop().deltaTime());
+    if (!a || !*a) return;
+    const double now = w->time();
+    Tick(now - lastTime_);
+    lastTime_ = now;
   });
   if (config_.ready_after) Send(*config_.ready_after, "Init|Success", true);
   if (config_.attribution.after) Send(*config_.attribution.after, "refreshAuditStatus|" + config_.attribution.result);
 }
 
 void SimulatedSdk::Detach() {
-  if (world_ && hook_) world_->RemoveHook(hook_);
+  if (world_ && timer_) world_->scheduler().Cancel(timer_);
   for (auto& ad : ads_) HideOverlay(*ad);
   world_ = nullptr;
-  hook_ = 0;
+  timer_ = 0;
 }
 
 void SimulatedSdk::Send(double delay, std::string text, bool readiness) {

@@ -5,9 +5,9 @@
 // SDK contract; what it answers and when comes from an SdkConfig. Answers go
 // to the callback sink the platform bridge registers.
 //
-// Time is the game time of the world it is attached to (a late hook counts
-// it), starting at Attach. Tracked events and attribution counters are
-// appended, one JSON object per line ({"time", "name", "params"}), to the
+// Time is the game time of the world it is attached to (it ticks every
+// frame, and every 1/60 s inside a longer one), starting at Attach. Tracked
+// events and attribution counters are appended, one JSON object per line ({"time", "name", "params"}), to the
 // events file when one is given.
 //
 // A playing ad is shown through an AdOverlay when one is given (the window:
@@ -102,7 +102,8 @@ class SimulatedSdk : public PlatformSdk {
   std::filesystem::path eventsFile_;
   std::ofstream events_;
   engine::World* world_ = nullptr;
-  int hook_ = 0;
+  uint64_t timer_ = 0;  // the world scheduler's entry that ticks the SDK
+  double lastTime_ = 0;
   uint64_t ticks_ = 0;
   double time_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -143,6 +143,7 @@ struct GameBot::Journey {
   LedgerPrefs* prefs = nullptr;
   int framesPerTick = 1;
   float frame = 0.25f;
+  uint64_t ticks = 0;
 
   int betIndex = 0;  // the bet in force (credits are booked to it)
   uint64_t paid = 0;
@@ -218,8 +219,14 @@ struct GameBot::Journey {
   double Now() const { return world.time(); }
   int64_t PlayMillis() const { return std::llround((Now() - startTime) * 1000.0); }
 
+  // One look of the bot: `tick` seconds of game time in frames that end on
+  // the exact grid of ticks, whatever the frame length.
   void Tick() {
-    for (int i = 0; i < framesPerTick; ++i) world.Step(frame);
+    ++ticks;
+    const double end = static_cast<double>(ticks) * o.tick;
+    const double start = end - o.tick;
+    for (int i = 1; i < framesPerTick; ++i) world.StepTo(start + o.tick * i / framesPerTick);
+    world.StepTo(end);
   }
 
   void Book(const engine::LedgerEntry& e) {

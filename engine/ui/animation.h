@@ -37,6 +37,8 @@ struct AnimState {
 
 class Animator : public Component {
  public:
+  // Updated every 1/60 s even inside long frames: completions drive what follows.
+  Animator() { updateEverySixtieth_ = true; }
   float speed = 1;
   // Called with the state name when a state completes (each cycle of a loop).
   UIEvent<const std::string&> onComplete;

@@ -57,6 +57,8 @@ class TopCounterEntry : public FBehaviour {
 
 class AuditStatusChangeDeal : public FBehaviour {
  public:
+  // Updated every 1/60 s even inside long frames: it counts its rounds in game time.
+  AuditStatusChangeDeal() { updateEverySixtieth_ = true; }
   static constexpr float kInterval = 2.f;
   static constexpr int kRounds = 50;
   engine::Node* CashOutBtn = nullptr;

@@ -115,13 +115,16 @@ std::string Group(const std::string& integer) {
   return out;
 }
 
-std::string Number(double v, int decimals, bool grouped) {
-  if (std::string special; NonFinite(v, special)) return special;
-  Parts p = Split(v, decimals);
+std::string Compose(const Parts& p, int decimals, bool grouped) {
   std::string out = p.negative ? "-" : "";
   out += grouped ? Group(p.integer) : p.integer;
   if (decimals > 0) out += "." + p.fraction;
   return out;
+}
+
+std::string Number(double v, int decimals, bool grouped) {
+  if (std::string special; NonFinite(v, special)) return special;
+  return Compose(Split(v, decimals), decimals, grouped);
 }
 
 // Optional decimals ("0.#", "##.##"): trailing zeros of the fraction dropped.
@@ -141,11 +144,7 @@ std::string Optional(double v, int decimals, bool keepZeroInteger) {
 
 std::string NumberByText(double v, int decimals, bool grouped) {
   if (std::string special; NonFinite(v, special)) return special;
-  Parts p = SplitByText(v, decimals);
-  std::string out = p.negative ? "-" : "";
-  out += grouped ? Group(p.integer) : p.integer;
-  if (decimals > 0) out += "." + p.fraction;
-  return out;
+  return Compose(SplitByText(v, decimals), decimals, grouped);
 }
 
 std::string N0(double v) { return Number(v, 0, true); }

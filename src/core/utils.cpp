@@ -14,18 +14,29 @@ void detail::SeedFromClock(RngState& state) {
   state.seeded = true;
 }
 
-void SetSeed(uint64_t seed) {
-  detail::tRng.gen.seed(seed);
-  detail::tRng.seeded = true;
-}
+namespace {
+constexpr uint64_t kCosmeticStream = 0x636f736d65746963ull;  // "cosmetic"
+thread_local Generator tCosmetic{kCosmeticStream};
 
-float RandomRange(float min, float max) {
+float Range(Generator& gen, float min, float max) {
   if (!(max > min)) return min;
-  double u = Rng().Unit();  // [0, 1)
+  double u = gen.Unit();  // [0, 1)
   float r = static_cast<float>(min + u * (static_cast<double>(max) - min));
   if (r >= max) r = std::nextafter(max, min);
   return r;
 }
+}  // namespace
+
+void SetSeed(uint64_t seed) {
+  detail::tRng.gen.seed(seed);
+  detail::tRng.seeded = true;
+  tCosmetic.seed(seed ^ kCosmeticStream);
+}
+
+Generator& CosmeticRng() { return tCosmetic; }
+
+float RandomRange(float min, float max) { return Range(Rng(), min, max); }
+float CosmeticRange(float min, float max) { return Range(tCosmetic, min, max); }
 
 int64_t CurrentMillTimestamp() {
   if (auto* w = engine::World::Current()) return w->clock().UnixMillis();

@@ -46,6 +46,15 @@ inline Generator& Rng() {
 }
 void SetSeed(uint64_t seed);
 
+// This thread's second generator, for draws that only change what is shown
+// (the symbols scrolling past while the reels roll, their fake prizes,
+// particles, falling decorations). How many such draws happen depends on the
+// frame length, so they never touch the generator that decides outcomes.
+// SetSeed seeds it too (from the same seed, as a stream of its own).
+Generator& CosmeticRng();
+inline int CosmeticRange(int min, int max) { return static_cast<int>(CosmeticRng().UniformInt(min, max)); }
+float CosmeticRange(float min, float max);
+
 // Uniform over min..max, both ends included (min when max < min).
 inline int RandomRange(int min, int max) { return static_cast<int>(Rng().UniformInt(min, max)); }
 // min + u * (max - min) with u uniform in [0, 1); never returns max.

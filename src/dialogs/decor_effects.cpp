@@ -58,9 +58,9 @@ void ItemFalling::Start() {
     items.push_back(item);
   }
   for (engine::Node* item : items) {
-    float s = Utils::RandomRange(MinSpeed, MaxSpeed);
+    float s = Utils::CosmeticRange(MinSpeed, MaxSpeed);
     // Staggered starts: each item waits above the screen a while.
-    item->rect().anchoredPosition.y += static_cast<float>(Utils::RandomRange(1, static_cast<int>(Duration))) * HeightSpaceDis;
+    item->rect().anchoredPosition.y += static_cast<float>(Utils::CosmeticRange(1, static_cast<int>(Duration))) * HeightSpaceDis;
     Fall(item, Duration / std::max(0.01f, s));
   }
 }

@@ -17,6 +17,8 @@
 
 class UILevelWheelCtrl : public FBehaviour {
  public:
+  // Updated every 1/60 s even inside long frames: the stop of the wheel gives the reward.
+  UILevelWheelCtrl() { updateEverySixtieth_ = true; }
   std::vector<engine::Node*> srollObjs;  // the slots, in strip order
   float start = 0;                       // x where a jumping slot re-enters
   float end = 0;                         // x where a slot jumps back

@@ -18,7 +18,7 @@ void ScriptBgTrain::TryPlayAni() {
     --mCounter;
     return;
   }
-  mCounter = Utils::RandomRange(8, 12);
+  mCounter = Utils::CosmeticRange(8, 12);
   if (Anim) Anim->Play("bg_chufa", false);
 }
 

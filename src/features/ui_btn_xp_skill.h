@@ -17,6 +17,8 @@ class Text;
 
 class UIBtnXPSkill : public FBehaviour, public core::Service<UIBtnXPSkill> {
  public:
+  // Updated every 1/60 s even inside long frames: it ends the skill when its time is up.
+  UIBtnXPSkill() { updateEverySixtieth_ = true; }
   static constexpr const char* kOfferPath = "DialogAD/UIDialogADXPSkill";
   static constexpr const char* kSavedKey = SaveKeys::SkillXPTime;
 

@@ -14,6 +14,8 @@ class ParticleSystem;
 
 class ParticleMoveByPath : public FBehaviour {
  public:
+  // Updated every 1/60 s even inside long frames: the end of the path drives what follows.
+  ParticleMoveByPath() { updateEverySixtieth_ = true; }
   void StartMove(engine::Vec2 startPos, engine::Vec2 endPos, float delayTime, float during, int particleAmount = 20,
                  const std::string& mat_path = "", std::function<void()> endfunc = nullptr);
   void Update(float dt) override;

@@ -28,8 +28,8 @@ void ParticleSystem::Play() {
   mParticles.assign(static_cast<size_t>(maxParticles), Particle{});
   engine::Vec2 origin = transform().WorldPosition();
   for (auto& p : mParticles) {
-    float angle = Utils::RandomRange(0.f, 6.2831853f);
-    float speed = Utils::RandomRange(startSpeedMin, startSpeedMax);
+    float angle = Utils::CosmeticRange(0.f, 6.2831853f);
+    float speed = Utils::CosmeticRange(startSpeedMin, startSpeedMax);
     p.position = origin;
     p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
     p.startLifetime = p.remainingLifetime = lifetime;

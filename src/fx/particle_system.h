@@ -25,6 +25,8 @@ struct Particle {
 
 class ParticleSystem : public engine::Component {
  public:
+  // Updated every 1/60 s even inside long frames: the particles' flight decides when they arrive.
+  ParticleSystem() { updateEverySixtieth_ = true; }
   // Configured by the template.
   int maxParticles = 20;
   float startSpeedMin = 150, startSpeedMax = 450;  // burst speeds

@@ -14,6 +14,8 @@ class ParticleSystem;
 
 class ParticleTarget : public FBehaviour {
  public:
+  // Updated every 1/60 s even inside long frames: the arrival at the target drives what follows.
+  ParticleTarget() { updateEverySixtieth_ = true; }
   float speed = 1.5f;  // times the first distance, per second
   float delayTime = 1;
   float stayTime = 0.5f;

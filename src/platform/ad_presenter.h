@@ -17,6 +17,8 @@ class ABCtl;
 
 class ADPresenter : public FBehaviour, public core::Service<ADPresenter> {
  public:
+  // Updated every 1/60 s even inside long frames: its queues hand one ad result over per frame.
+  ADPresenter() { updateEverySixtieth_ = true; }
   // Receives "success" when the ad was closed, "error" when none could be
   // shown (rewarded ads, and only when an error callback was given).
   using ResultCallback = std::function<void(const std::string&)>;

@@ -28,6 +28,8 @@ class IconDoMove : public engine::Component {
 
 class LoadingScene : public FBehaviour {
  public:
+  // Updated every 1/60 s even inside long frames: it decides when the main screen loads.
+  LoadingScene() { updateEverySixtieth_ = true; }
   static constexpr float kWaitSeconds = 20.f;
   static constexpr float kFinishSeconds = 1.2f;
   static constexpr const char* kMainScene = "MainGame";

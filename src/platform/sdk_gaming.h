@@ -20,6 +20,8 @@
 
 class SDKGaming : public FBehaviour {
  public:
+  // Updated every 1/60 s even inside long frames: its queue hands one callback over per frame.
+  SDKGaming() { updateEverySixtieth_ = true; }
   using Callback = std::function<void(const std::string&)>;
 
   ~SDKGaming() override;

@@ -27,6 +27,7 @@
 #include "platform/platform_util.h"
 #include "dialogs/ui_presenter.h"
 #include "economy/const_lookup.h"
+#include "engine/scheduler.h"
 #include "economy/item_presenter.h"
 #include "engine/log.h"
 #include "engine/tween.h"
@@ -239,12 +240,36 @@ void GameModule::OpenDialogOr(const std::string& path, const std::any& param, st
 }
 
 void GameModule::DelayCall(float seconds, std::function<void()> action) {
-  mDelaysAdded.push_back(
-      {static_cast<double>(std::max(0.f, seconds)), std::move(action), world() ? world()->loop().frameCount() : 0});
+  engine::World* w = world();
+  if (!w) return;
+  // On the world's scheduler, so the chain of a spin keeps exact game time
+  // whatever the frame length; paused (time left kept) while a dialog is open.
+  engine::Scheduler& sched = w->scheduler();
+  const uint64_t key = ++mDelayKey;
+  const auto handle = sched.Delay(this, std::max(0.f, seconds), [this, key, action = std::move(action)] {
+    std::erase_if(mDelays, [key](const Delay& d) { return d.key == key; });
+    try {
+      if (action) action();
+    } catch (const std::exception& e) {
+      engine::Log::Error("GameModule::DelayCall: {}", e.what());
+    }
+  });
+  if (mPaused) sched.SetPaused(handle, true);
+  mDelays.push_back({key, handle});
+}
+
+size_t GameModule::PendingDelays() const {
+  engine::World* w = world();
+  if (!w) return 0;
+  size_t n = 0;
+  for (const Delay& d : mDelays) n += w->scheduler().Pending(d.handle) ? 1 : 0;
+  return n;
 }
 
 void GameModule::OnPause() {
   mPaused = true;
+  if (engine::World* w = world())
+    for (const Delay& d : mDelays) w->scheduler().SetPaused(d.handle, true);
   for (auto& col : MainReels)
     for (MainReel* r : col)
       if (r) r->OnPause();
@@ -252,43 +277,11 @@ void GameModule::OnPause() {
 
 void GameModule::OnResume() {
   mPaused = false;
+  if (engine::World* w = world())
+    for (const Delay& d : mDelays) w->scheduler().SetPaused(d.handle, false);
   for (auto& col : MainReels)
     for (MainReel* r : col)
       if (r) r->OnResume();
-}
-
-void GameModule::Update(float dt) {
-  if (mPaused) return;
-  if (mDelays.empty() && mDelaysAdded.empty()) return;
-  // Delays asked for in an earlier frame join now and count this frame;
-  // those asked for in this frame (or while the due ones run) wait.
-  const uint64_t frame = world()->loop().frameCount();
-  for (size_t i = 0; i < mDelaysAdded.size();) {
-    if (mDelaysAdded[i].frame < frame) {
-      mDelays.push_back(std::move(mDelaysAdded[i]));
-      mDelaysAdded.erase(mDelaysAdded.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
-  for (auto& d : mDelays) d.remaining -= dt;
-  // Run the due ones in the order they were asked for.
-  std::vector<Delay> due;
-  for (size_t i = 0; i < mDelays.size();) {
-    if (mDelays[i].remaining <= 1e-9) {
-      due.push_back(std::move(mDelays[i]));
-      mDelays.erase(mDelays.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
-  for (auto& d : due) {
-    try {
-      if (d.action) d.action();
-    } catch (const std::exception& e) {
-      engine::Log::Error("GameModule::DelayCall: {}", e.what());
-    }
-  }
 }
 
 void GameModule::FixedUpdate(float dt) { spinTimes += dt; }
@@ -297,7 +290,7 @@ bool GameModule::IsIdle() const {
   if (!mStarted) return false;
   UIPresenter* ui = uiPresenter();
   bool dialog = ui && (ui->IsShowingDialog || ui->PendingCount() > 0);
-  return !IsSpining && !isFreeSpin && autoSpinCounter <= 0 && mDelays.empty() && mDelaysAdded.empty() && !dialog;
+  return !IsSpining && !isFreeSpin && autoSpinCounter <= 0 && PendingDelays() == 0 && !dialog;
 }
 
 // ------------------------------------------------------------ bet
@@ -471,8 +464,8 @@ void GameModule::UpdateSymbolInfo(int x, int y, Symbol* symbol) {
     }
   }
   int type = mLogic ? mLogic->generator.CalcResultSymbolDuringRolling(PlayingModel).type
-                    : Symbol::Symbol_1 + Utils::RandomRange(0, 9);
-  symbol->SetTransitionData(type, Utils::RandomRange(1, 2));
+                    : Symbol::Symbol_1 + Utils::CosmeticRange(0, 9);
+  symbol->SetTransitionData(type, Utils::CosmeticRange(1, 2));
 }
 
 void GameModule::OnReelRollEnd(Reel* reel) {
@@ -666,8 +659,8 @@ void GameModule::ShowLandedBoard() {
         if (!s) continue;
         if (!s->GetData()) {
           int type = mLogic ? mLogic->generator.CalcResultSymbolDuringRolling(PlayingModelType::Base).type
-                            : Symbol::Symbol_1 + Utils::RandomRange(0, 9);
-          s->SetTransitionData(type, Utils::RandomRange(1, 2));
+                            : Symbol::Symbol_1 + Utils::CosmeticRange(0, 9);
+          s->SetTransitionData(type, Utils::CosmeticRange(1, 2));
         }
         s->SetCanvasLayer(s->GetData() && s->GetData()->type == Symbol::Egg ? 10 : order);
       }

@@ -113,7 +113,6 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
 
   void OnCreated() override;
   void Start() override;
-  void Update(float dt) override;
   void FixedUpdate(float dt) override;
 
   // ---- spin ----
@@ -144,7 +143,7 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
   void OnPause();
   void OnResume();
   bool IsPaused() const { return mPaused; }
-  size_t PendingDelays() const { return mDelays.size(); }
+  size_t PendingDelays() const;
 
   // ---- board ----
   Symbol* GetSymbol(int x, int y);
@@ -198,9 +197,8 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
 
  private:
   struct Delay {
-    double remaining;
-    std::function<void()> action;
-    uint64_t frame = 0;  // the frame it was asked for in; counted from the next one
+    uint64_t key;
+    uint64_t handle;  // the world scheduler's
   };
   void StartNextFreeSpin();
   void EndFreeSequence();
@@ -223,8 +221,8 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
   std::unique_ptr<LogicBonusGame> mOwnBonus;
   SlotBoard mLanded;  // what the reels show (the last landed or restored board)
   std::vector<PaylineInfo> mPaylineResultList;
-  std::vector<Delay> mDelays;
-  std::vector<Delay> mDelaysAdded;
+  std::vector<Delay> mDelays;  // waiting DelayCalls (paused while a dialog is open)
+  uint64_t mDelayKey = 0;
   bool mPaused = false;
   bool mStarted = false;
   bool mBoardReady = false;

@@ -75,6 +75,8 @@ class PlayingModelDisplayer : public FBehaviour {
 // whenever the screen's own animation changes NextPlayAni.
 class AnimatorCtrlSpin : public FBehaviour {
  public:
+  // Updated every 1/60 s even inside long frames: it starts the next animation.
+  AnimatorCtrlSpin() { updateEverySixtieth_ = true; }
   std::vector<std::string> AniNameList;
   int NextPlayAni = 0;
   bool IsLoop = true;

@@ -422,7 +422,9 @@ SymbolInfo ResultGenerator::CalcResultSymbolDuringRolling(PlayingModelType model
                                         : model == PlayingModelType::Base ? mTables.BasePool()
                                                                           : mTables.EpicPool();
   if (pool.empty()) return SymbolInfo{};
-  return pool[Utils::RandomRange(0, static_cast<int>(pool.size()) - 1)];
+  // Only shown: drawn from the looks generator, so the outcome draws do not
+  // depend on how many symbols scroll past.
+  return pool[Utils::CosmeticRange(0, static_cast<int>(pool.size()) - 1)];
 }
 
 void ResultGenerator::CalcResult() { CalcResult(ReadTotalSpinNum()); }
@@ -721,11 +723,13 @@ void ResultGenerator::Generate(int ref) {
     const bool isRest = ri == 2;
     Region& region = mRegion;
     region.pos = 0;
-    region.left = 0;
-    for (uint32_t m = cellsLeft; m; m &= m - 1) region.order[static_cast<size_t>(region.left++)] = static_cast<uint8_t>(std::countr_zero(m));
-    for (int i = region.left - 1; i > 0; --i)
-      std::swap(region.order[static_cast<size_t>(i)], region.order[rng.Bounded(static_cast<uint32_t>(i + 1))]);
-    for (int i = region.left; i < region.left + 4; ++i) region.order[static_cast<size_t>(i)] = kScratch;
+    // Counted in a local: a byte store into the order may alias the count.
+    int count = 0;
+    uint8_t* order = region.order.data();
+    for (uint32_t m = cellsLeft; m; m &= m - 1) order[count++] = static_cast<uint8_t>(std::countr_zero(m));
+    for (int i = count - 1; i > 0; --i) std::swap(order[i], order[rng.Bounded(static_cast<uint32_t>(i + 1))]);
+    for (int i = count; i < count + 4; ++i) order[i] = kScratch;
+    region.left = count;
     while (region.left > 0) {
       bool placed = false;
       for (int attempt = 0; attempt < kFillerPassAttempts && !placed; ++attempt) {

@@ -69,8 +69,9 @@ float FakeAmount(const char* constId) {
 
 void Symbol::SetTransitionData(int type, int /*color*/, bool /*isBlur*/) {
   mData.reset();
-  mFakeType = Utils::RandomRange(2, 4);
-  if (mFakeType == 4) mFakeType = Utils::RandomRange(1001, 1004);
+  // The fake prize of a rolling egg is only shown.
+  mFakeType = Utils::CosmeticRange(2, 4);
+  if (mFakeType == 4) mFakeType = Utils::CosmeticRange(1001, 1004);
   if (type == Egg) {
     CarringInfo fake;
     fake.carring_type = mFakeType;

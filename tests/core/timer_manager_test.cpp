@@ -57,18 +57,18 @@ TEST_F(TimerManagerTest, NegativeArgumentsAreRejectedWithTheErrorText) {
   EXPECT_EQ(tm().Count(), 0u);
 }
 
-TEST_F(TimerManagerTest, LongFrameRunsOnceAndCountsTheNextRunFromNow) {
-  int runs = 0;
-  tm().CallActionDelta([&] { ++runs; }, 0.5f, 0);
+TEST_F(TimerManagerTest, LongFrameRunsEveryDueRunAtItsOwnTime) {
+  std::vector<double> runs;
+  tm().CallActionDelta([&] { runs.push_back(world.time()); }, 0.5f, 0);
   tm().DoUpdate();  // nothing is due yet
   Frames(1, 2.0f);
-  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(runs, (std::vector<double>{0.5, 1.0, 1.5, 2.0}));
   tm().DoUpdate();  // a second pass in the same frame does not run it again
-  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(runs.size(), 4u);
   Frames(1, 0.25f);
-  EXPECT_EQ(runs, 1);
-  Frames(1, 0.25f);  // 2.5 s: one interval after the long frame
-  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(runs.size(), 4u);
+  Frames(1, 0.25f);  // 2.5 s: one interval after the last run
+  EXPECT_EQ(runs.back(), 2.5);
 }
 
 TEST_F(TimerManagerTest, FailingCallbackIsLoggedAndKeepsItsSchedule) {

@@ -62,9 +62,13 @@ TEST_F(PiggyBankTest, PaidSpinsFillTheBarToExactlyAHundred) {
   EXPECT_EQ(s.prefs().GetInt("BankProgress"), start + per);
   EXPECT_EQ(s.Text(s.Path("PiggyBank") + "/progress/Text"), std::to_string(start + per) + "%");
   ASSERT_TRUE(Spin(s));
-  ASSERT_TRUE(Spin(s));
+  // The third spin fills the bar, and the guide blinks from then on (until
+  // the bank opens, as it may by itself during free spins won on the way).
+  ASSERT_TRUE(s.Tap(s.Path("btnSpin")).value("ok", false));
+  for (double t = 0; t < 10 && s.prefs().GetInt("BankProgress") < 100; t += 0.05) s.Advance(0.05);
   EXPECT_EQ(s.prefs().GetInt("BankProgress"), 100) << start + 2 * per << " + " << per << " stops at 100";
   EXPECT_TRUE(s.world.FindNode("guide")->activeSelf()) << "a full bank blinks its guide";
+  EXPECT_TRUE(s.RunToIdle());
 }
 
 TEST_F(PiggyBankTest, AFullBankOpensItselfAndPaysAfterTheAd) {

@@ -47,15 +47,7 @@ TEST_F(ScreenShape, EveryMainControlStaysOnScreenAndTappable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Shape(c.w, c.h, c.notch);
-    if (!sdk) {
-      Start();
-    } else {
-      if (Player* p = Player::instance()) world.Destroy(p->node());
-      Frames(1);
-      world.LoadSceneNow("LoadingScene");
-      for (int i = 0; i < 60 * 30 && world.activeSceneName() != "MainGame"; ++i) world.Step(kFrame);
-      Frames(3);
-    }
+    StartOrRestart();
     ASSERT_EQ(world.activeSceneName(), "MainGame");
     // Every control the main screen shows a player; the spin button and then
     // the auto-spin button (its list covers the side buttons) come last.

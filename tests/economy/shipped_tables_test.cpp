@@ -8,26 +8,11 @@
 #include "core/config_mgr.h"
 #include "core/language_conf.h"
 #include "economy/const_lookup.h"
+#include "economy/excel_reader.h"
 #include "economy/item_presenter.h"
 #include "support/world_fixture.h"
 
 namespace {
-
-struct ExchangeToolsRow {
-  int redeem_type = 0, type = 0, amount = 0;
-  float exchangeRate = 0;
-  std::string icon, name;
-  int withdrawAmount = 0;
-  std::string leftTimeId, withdrawIcon;
-};
-EGGLINE_RECORD(ExchangeToolsRow, redeem_type, type, amount, exchangeRate, icon, name, withdrawAmount, leftTimeId,
-               withdrawIcon)
-struct PrizeRow {
-  std::string gameName;
-  int type = 0, amount = 0;
-  std::string icon, frame;
-};
-EGGLINE_RECORD(PrizeRow, gameName, type, amount, icon, frame)
 
 class ShippedTables : public WorldTest {
  protected:
@@ -113,7 +98,7 @@ TEST_F(ShippedTables, EggCashShrinksNearCashOut) {
 }
 
 TEST_F(ShippedTables, ExchangeOffersAndPrizes) {
-  const auto* offers = ConfigMgr::GetConfig_S<ListTable<ExchangeToolsRow>>("exchangeTools");
+  const auto* offers = ConfigMgr::GetConfig_S<ExchangeToolsTable>(ExcelReader::kExchangeTools);
   ASSERT_NE(offers, nullptr);
   std::set<int> pages;
   int named200 = 0;
@@ -129,7 +114,7 @@ TEST_F(ShippedTables, ExchangeOffersAndPrizes) {
   EXPECT_EQ(pages, (std::set<int>{1, 2}));
   EXPECT_EQ(named200, 1);
 
-  const auto* prizes = ConfigMgr::GetConfig_S<ListTable<PrizeRow>>("game_exchange");
+  const auto* prizes = ConfigMgr::GetConfig_S<GameExchangeTable>(ExcelReader::kGameExchange);
   ASSERT_NE(prizes, nullptr);
   ASSERT_EQ(prizes->size(), 10u);
   for (size_t i = 0; i < prizes->size(); ++i) {

@@ -104,7 +104,8 @@ TEST_F(TweenTest, SequenceRunsIntervalsAndCallbacksInOrder) {
       .Append(tweens().Fade(n, 0, 0.25f))
       .AppendCallback([&] { log.push_back("c@" + std::to_string(world.time())); });
   Seconds(1);
-  EXPECT_EQ(log, (std::vector<std::string>{"a@0.250000", "b@0.500000", "c@0.750000"}));
+  // Each callback runs at its own moment of game time, inside the frame.
+  EXPECT_EQ(log, (std::vector<std::string>{"a@0.000000", "b@0.500000", "c@0.750000"}));
 }
 
 TEST_F(TweenTest, LoopsRestartAndYoyoCarryTheLeftover) {

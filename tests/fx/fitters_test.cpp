@@ -138,10 +138,14 @@ TEST_F(DecorTest, FallingItemsStartAboveTheScreenAndFallBelowIt) {
   world.Step(0.016f);
   ASSERT_EQ(fall->items.size(), 3u);
   for (engine::Node* item : fall->items) EXPECT_GE(item->rect().anchoredPosition.y, 1920 + 200 - 1);
-  world.Advance(3);
-  bool fell = false;
-  for (engine::Node* item : fall->items) fell |= item->rect().anchoredPosition.y < 1920;
-  EXPECT_TRUE(fell);
+  // Each item's fall lasts at most Duration / MinSpeed (10 s): within that
+  // time every one has passed below the screen's top.
+  std::vector<bool> fell(fall->items.size(), false);
+  for (int i = 0; i < 20; ++i) {
+    world.Advance(0.5);
+    for (size_t k = 0; k < fall->items.size(); ++k) fell[k] = fell[k] || fall->items[k]->rect().anchoredPosition.y < 1920;
+  }
+  for (size_t k = 0; k < fell.size(); ++k) EXPECT_TRUE(fell[k]) << k;
 }
 
 TEST_F(DecorTest, AnIconFitsItsFrameAndTheCallbackRunsAfterTheRefit) {

@@ -40,9 +40,11 @@ TEST_F(TimedShowHideTest, FlickerHidesThenShowsWithCountdownAndRepeats) {
   world.Advance(3, 0.1f);
   EXPECT_TRUE(target->activeSelf()) << "shown after the 300 s hidden phase";
   EXPECT_EQ(shows, 1);
-  world.Advance(10, 0.1f);
-  EXPECT_EQ(countdown->text(), "00:50") << "the countdown shows the remaining display time";
-  world.Advance(52, 0.1f);
+  // The display phase began at 301.01 s (the hidden timer ticks 301 times);
+  // 11.5 s later 11 of its 60 s are gone.
+  world.Advance(10.5, 0.1f);
+  EXPECT_EQ(countdown->text(), "00:49") << "the countdown shows the remaining display time";
+  world.Advance(51.5, 0.1f);
   EXPECT_FALSE(target->activeSelf()) << "hidden again after 60 s";
   EXPECT_EQ(hides, 1);
   world.Advance(305, 0.1f);

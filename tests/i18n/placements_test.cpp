@@ -217,15 +217,7 @@ TEST_F(Placements, TheBoardAndTheBonusGameFitTheWindow) {
     engine::Screen::SetSize(c.w, c.h);
     engine::Screen::SetNotchPixels(c.notch);
     Player::SetDevice(std::make_unique<NotchDevice>(c.notch));
-    if (!sdk) {
-      Start();
-    } else {
-      if (Player* p = Player::instance()) world.Destroy(p->node());
-      Frames(1);
-      world.LoadSceneNow("LoadingScene");
-      for (int i = 0; i < 60 * 30 && world.activeSceneName() != "MainGame"; ++i) world.Step(kFrame);
-      Frames(3);
-    }
+    StartOrRestart();
     ASSERT_EQ(world.activeSceneName(), "MainGame");
     engine::Node* board = world.FindNode("Board");
     ASSERT_NE(board, nullptr);

@@ -7,10 +7,12 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <variant>
 
 #include "game_bot.h"
 #include "game_report.h"
@@ -50,6 +52,48 @@ nlohmann::json Figures(nlohmann::json j) {
 }
 
 }  // namespace
+
+// The saved state of one journey: every key, as text.
+std::map<std::string, std::string> Journey(double frame, uint64_t spins, uint64_t seed) {
+  GameBotOptions o;
+  o.players = 1;
+  o.spinsPerPlayer = spins;
+  o.seed = seed;
+  o.tick = 0.25;
+  o.frame = frame;
+  GameBot bot(o);
+  std::atomic<uint64_t> progress{0};
+  std::map<std::string, std::string> out;
+  for (const auto& [key, value] : bot.PlayOne(0, progress))
+    out[key] = std::visit([](const auto& v) {
+      std::ostringstream os;
+      os.precision(17);
+      os << v;
+      return os.str();
+    }, value);
+  out["(paid spins)"] = std::to_string(progress.load());
+  return out;
+}
+
+TEST(GameBot, LongFramesEndInTheSameSavedStateAsSixtiethsOfASecond) {
+  // 200 paid spins of one player: the bot looks every 0.25 s of game time,
+  // played as fifteen 1/60 s frames or as one frame of 0.25 s.
+  const auto shortFrames = Journey(1.0 / 60.0, 200, 3);
+  const auto longFrames = Journey(0.25, 200, 3);
+  EXPECT_EQ(shortFrames.at("(paid spins)"), "200");
+  std::string differ;
+  for (const auto& [key, value] : shortFrames) {
+    auto it = longFrames.find(key);
+    if (it == longFrames.end())
+      differ += key + ": only with 1/60 s frames\n";
+    else if (it->second != value)
+      differ += key + ": " + value + " (1/60 s) vs " + it->second + " (0.25 s)\n";
+  }
+  for (const auto& [key, value] : longFrames)
+    if (!shortFrames.count(key)) differ += key + ": only with 0.25 s frames\n";
+  EXPECT_TRUE(differ.empty()) << differ;
+  EXPECT_GT(shortFrames.size(), 20u);
+}
 
 TEST(GameBot, ReportsTheWholeEconomyFromTheLedgerTheSameForTheSameSeed) {
   const std::string args = "--game --players 3 --spins-per-player 30 --seed 4 --no-progress --json";

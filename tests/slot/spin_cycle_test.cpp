@@ -118,7 +118,9 @@ TEST_F(SpinCycleTest, FastAutoSpinCutsEveryRollShortAndTheStopButtonEndsEndlessA
   ASSERT_TRUE(s.Tap(s.Path("Btn_Auto")).value("ok", false));
   ASSERT_TRUE(s.Tap(s.Path("Btn_Infinity")).value("ok", false));
   EXPECT_EQ(s.game()->autoSpinCounter, GameModule::kInfinityAutoSpin);
-  for (int i = 0; i < 3; ++i) s.RunToIdle(12);
+  // Three spins follow (a spin that meets a bingo and its bonus game takes
+  // a minute or so; RunToIdle plays it through).
+  for (int i = 0; i < 40 && s.prefs().GetInt("TotalSpinNum") < stopped + 3; ++i) s.RunToIdle(12);
   EXPECT_GE(s.prefs().GetInt("TotalSpinNum"), stopped + 3);
   NextRollStarts(s);
   s.Advance(0.6);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/driver.h"
+#include "economy/player.h"
 #include "engine/ui/text.h"
 #include "platform/platform_fixture.h"
 #include "screens/scenes.h"
@@ -25,6 +26,19 @@ class GameWorld : public PlatformWorld {
     world.LoadSceneNow("LoadingScene");
     for (int i = 0; i < 60 * 30 && world.activeSceneName() != "MainGame"; ++i) world.Step(kFrame);
     ASSERT_EQ(world.activeSceneName(), "MainGame");
+    Frames(3);
+  }
+  // Starts the game, or when it already runs goes back through the loading
+  // scene as a fresh start would, so a changed window shape is laid out anew.
+  void StartOrRestart() {
+    if (!sdk) {
+      Start();
+      return;
+    }
+    if (Player* p = Player::instance()) world.Destroy(p->node());
+    Frames(1);
+    world.LoadSceneNow("LoadingScene");
+    for (int i = 0; i < 60 * 30 && world.activeSceneName() != "MainGame"; ++i) world.Step(kFrame);
     Frames(3);
   }
   Json Ask(const Json& cmd) { return driver.Handle(cmd); }
