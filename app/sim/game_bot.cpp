@@ -28,6 +28,8 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/world.h"
+#include "features/bingo_billboard_module.h"
+#include "features/bonus_game_module.h"
 #include "features/bonus_game_module.h"
 #include "platform/platform_util.h"
 #include "screens/platform_services.h"
@@ -88,6 +90,8 @@ void GameStats::Merge(const GameStats& o) {
   players += o.players;
   paidSpins += o.paidSpins;
   freeSpins += o.freeSpins;
+  bingos += o.bingos;
+  bonusGames += o.bonusGames;
   playMillis += o.playMillis;
   for (const auto& [k, b] : o.byBet) byBet[k].Merge(b);
   levelsGained += o.levelsGained;
@@ -147,6 +151,8 @@ struct GameBot::Journey {
 
   int betIndex = 0;  // the bet in force (credits are booked to it)
   uint64_t paid = 0;
+  bool bingoRunning = false;
+  bool bonusPlaying = false;
   bool topUpSeen = false;
   double startTime = 0;
   int startLevel = 1;
@@ -225,8 +231,25 @@ struct GameBot::Journey {
     ++ticks;
     const double end = static_cast<double>(ticks) * o.tick;
     const double start = end - o.tick;
-    for (int i = 1; i < framesPerTick; ++i) world.StepTo(start + o.tick * i / framesPerTick);
+    for (int i = 1; i < framesPerTick; ++i) {
+      world.StepTo(start + o.tick * i / framesPerTick);
+      WatchPayouts();
+    }
     world.StepTo(end);
+    WatchPayouts();
+  }
+
+  // Counts each start of the billboard's payout chain and of a bonus game,
+  // looked at after every frame (both last several seconds of game time).
+  void WatchPayouts() {
+    const BingoBillboardModule* bb = BingoBillboardModule::instance();
+    const bool bingo = bb && bb->IsBingoRunning();
+    if (bingo && !bingoRunning) ++stats.bingos;
+    bingoRunning = bingo;
+    const BonusGameModule* bonus = BonusGameModule::Instance();
+    const bool playing = bonus && bonus->IsPlaying();
+    if (playing && !bonusPlaying) ++stats.bonusGames;
+    bonusPlaying = playing;
   }
 
   void Book(const engine::LedgerEntry& e) {

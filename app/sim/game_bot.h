@@ -56,6 +56,10 @@ struct GameStats {
   uint64_t players = 0;
   uint64_t paidSpins = 0;
   uint64_t freeSpins = 0;
+  // Bingo payouts (each run of the billboard's payout chain, in paid and in
+  // free spins alike) and bonus games played, as the player sees them.
+  uint64_t bingos = 0;
+  uint64_t bonusGames = 0;
   int64_t playMillis = 0;  // game time from the main screen to the journey's end
   std::map<int, GameBetStats> byBet;
   int64_t levelsGained = 0;

@@ -80,6 +80,8 @@ Json GameStatsToJson(const GameStats& s) {
   j["players"] = s.players;
   j["paidSpins"] = s.paidSpins;
   j["freeSpins"] = s.freeSpins;
+  j["bingos"] = s.bingos;
+  j["bonusGames"] = s.bonusGames;
   j["playMillis"] = s.playMillis;
   Json bets = Json::object();
   for (const auto& [k, b] : s.byBet)
@@ -120,6 +122,8 @@ GameStats GameStatsFromJson(const Json& j) {
   Read(j, "players", s.players);
   Read(j, "paidSpins", s.paidSpins);
   Read(j, "freeSpins", s.freeSpins);
+  Read(j, "bingos", s.bingos);
+  Read(j, "bonusGames", s.bonusGames);
   Read(j, "playMillis", s.playMillis);
   auto bets = j.find("byBet");
   if (bets == j.end() || !bets->is_object()) Bad("byBet", "must be an object");
@@ -204,6 +208,10 @@ GameReport BuildGameReport(const GameStats& s, int threads, double seconds) {
   j["players"] = s.players;
   j["paid_spins"] = s.paidSpins;
   j["free_spins"] = s.freeSpins;
+  // Per 100 paid spins, as the math run counts them (bingos in free spins
+  // included in the count, free spins not in the denominator).
+  j["bingo_per_100"] = 100 * Ratio(static_cast<double>(s.bingos), paid);
+  j["bonus_share_of_bingos"] = Ratio(static_cast<double>(s.bonusGames), static_cast<double>(s.bingos));
   j["play_hours"] = hours;
   j["minutes_per_100_spins"] = Ratio(static_cast<double>(s.playMillis) / 60000.0, paid / 100);
 
@@ -330,6 +338,8 @@ GameReport BuildGameReport(const GameStats& s, int threads, double seconds) {
   f("Eggline whole-game bot: %llu players, %llu paid spins (+%llu free), %.1f h of play (%.1f min per 100 spins)",
     (unsigned long long)s.players, (unsigned long long)s.paidSpins, (unsigned long long)s.freeSpins, hours,
     j["minutes_per_100_spins"].get<double>());
+  f("  bingo %.2f per 100 paid spins (free spins' bingos counted, free spins not), bonus game %.1f%% of bingos",
+    j["bingo_per_100"].get<double>(), 100 * j["bonus_share_of_bingos"].get<double>());
   f("  return per bet       %.4f (all bets); from play %.4f (without the newcomer gift and top-ups)",
     j["return_per_bet"].get<double>(), j["play_return_per_bet"].get<double>());
   for (const auto& [src, v] : allSplit.items()) f("    %-18s %.4f", src.c_str(), v.get<double>());

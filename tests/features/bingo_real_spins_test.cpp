@@ -100,7 +100,9 @@ TEST_F(RealBingo, ASeedReachesABingoThroughTheCentreWithin200SpinsAndItIsPlayedB
 // The game's bingo rate and bonus share over one journey from a fresh
 // profile lie within the 95 % range of the simulator's journeys of the same
 // length (mean +- 1.96 standard deviations over 40 simulated journeys), both
-// without the egg skills.
+// without the egg skills. Both count bingos per 100 paid spins: a bingo met
+// in free spins counts, a free spin is not a spin of the denominator (per
+// all spins the rate would read about 6 % lower).
 // The journey is 2,000 paid spins rather than 20,000: the real game takes
 // about 12 ms of wall time per spin headless, and the range is that of
 // 2,000-spin journeys, so it is correspondingly wider (about sqrt(10) times).

@@ -208,6 +208,36 @@ TEST(GameBot, JourneysOnTwoThreadsAtOnceEndAsWhenPlayedOneAtATime) {
   EXPECT_EQ(secondAtOnce, second);
 }
 
+// The bot counts the bingos and bonus games the player sees, in paid and
+// free spins alike: the bonus games are the game's own count of them, and
+// the report's rate is per 100 paid spins, as the math run's.
+TEST(GameBot, CountsEveryBingoAndBonusGameThePlayerSees) {
+  GameBotOptions o;
+  o.spinsPerPlayer = 300;
+  o.seed = 7;
+  o.policy = GameBotOptions::Policy::CloseAll;
+  o.startGoldBets = 2000;  // no journey ends early for want of gold
+  GameBot bot(o);
+  std::atomic<uint64_t> progress{0};
+  const auto saved = bot.PlayOne(0, progress);
+  const GameStats& s = bot.stats();
+  EXPECT_EQ(s.paidSpins, 300u);
+  EXPECT_EQ(saved.at("EnterBingoTimes"), engine::PreferencesStore::Value(static_cast<int>(s.bonusGames)));
+  EXPECT_GT(s.bonusGames, 0u);
+  // About one bingo in six spins: 300 spins give dozens, never a handful.
+  EXPECT_GT(s.bingos, s.bonusGames);
+  EXPECT_GT(s.bingos, 25u);
+  EXPECT_LT(s.bingos, 80u);
+
+  Result r = Sim("--game --players 2 --spins-per-player 40 --seed 4 --no-progress --json", false);
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto j = nlohmann::json::parse(r.out);
+  const double bingos = j["totals"]["bingos"].get<double>();
+  EXPECT_DOUBLE_EQ(j["bingo_per_100"].get<double>(), 100 * bingos / j["paid_spins"].get<double>())
+      << "per paid spin: free spins are not in the denominator";
+  EXPECT_DOUBLE_EQ(j["bonus_share_of_bingos"].get<double>(), j["totals"]["bonusGames"].get<double>() / bingos);
+}
+
 TEST(GameBot, RefusesOptionsOutOfRange) {
   struct Case {
     const char* args;
