@@ -193,6 +193,12 @@ void World::StepTo(double end) {
     loop_.SetNow(to);
     RunTimed(from, to);
     if (to >= end) break;
+    // A scene asked for in this stretch loads at its end, as it would at the
+    // end of a 1/60 s frame.
+    if (!pendingScene_.empty()) {
+      Guarded("deferred destroys", nullptr, [this] { FlushDestroys(); });
+      LoadPendingScene();
+    }
     from = to;
     to = stretchEnd(from);
   }
