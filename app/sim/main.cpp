@@ -654,8 +654,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // One player per stream, each with its own world and seed; worker w plays
-  // the streams w, w + threads, ... one after another. Nothing a player
+  // One player per stream, each with its own world and seed; each worker takes
+  // the next stream nobody has started, so a worker that runs slower (a busy
+  // core) plays fewer streams and the threads end together. Nothing a player
   // writes during the run is shared: the players are cache-line aligned and
   // the progress counter is added to once per 1,024 spins.
   std::vector<std::unique_ptr<SimPlayer>> players;
@@ -665,6 +666,7 @@ int main(int argc, char** argv) {
     planned += StreamShare(o, i);
   }
   std::atomic<uint64_t> progress{0};
+  std::atomic<size_t> next{0};
   std::atomic<int> running{threads};
   std::mutex errorMutex;
   std::string error;
@@ -672,9 +674,9 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> workers;
   for (int w = 0; w < threads; ++w) {
-    workers.emplace_back([&, w] {
+    workers.emplace_back([&] {
       try {
-        for (size_t p = static_cast<size_t>(w); p < players.size(); p += static_cast<size_t>(threads)) {
+        for (size_t p = next.fetch_add(1); p < players.size(); p = next.fetch_add(1)) {
           {
             std::lock_guard lock(errorMutex);
             if (!error.empty()) break;
