@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 #include "core/save_system.h"
@@ -117,11 +118,23 @@ int CarringCalculator::Weight(Row& row, PlayingModelType model) {
       f.ready = true;
     }
     if (f.prepared) {
+      // The factor stays the same while the reference stays in the
+      // interval of the last scan: [the threshold found, the lowest of the
+      // later ones) (below every threshold when none was found).
+      if (reference >= f.lo && reference < f.hi) return f.weight;
+      size_t found = f.threshold.size();
       for (size_t i = f.threshold.size(); i-- > 0;)
         if (f.threshold[i] <= reference) {
           factor = f.factor[i];
+          found = i;
           break;
         }
+      f.lo = found < f.threshold.size() ? f.threshold[found] : -std::numeric_limits<double>::infinity();
+      f.hi = std::numeric_limits<double>::infinity();
+      for (size_t j = found < f.threshold.size() ? found + 1 : 0; j < f.threshold.size(); ++j)
+        f.hi = std::min(f.hi, f.threshold[j]);
+      f.weight = static_cast<int>(factor * static_cast<float>(m.base));
+      return f.weight;
     } else {
       factor = FactorOf(*row.conf, *m.factors, row.coefficient, reference);
     }
@@ -185,6 +198,7 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
     mWeights.clear();
     for (int i : prizeRows) mWeights.push_back(Weight(mRows[static_cast<size_t>(i)], model));
     mJackpotReady = false;
+    mAmountReady = 0;
     mBoard = board;
     mBoardModel = model;
     mBoardAudit = isAudit;
@@ -222,7 +236,20 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
   } else {
     const ItemPresenter* bag = core::ServiceSlot<ItemPresenter>::ptr;
     if (!bag) throw std::logic_error("CalcCarring needs the item store in this world");
-    info.amount = bag->calcFirstRewardAmount(*rewardId);
+    if (board != 0 && chosen->type >= CarringInfo::Money && chosen->type <= CarringInfo::Gift) {
+      // The eggs of one board see the same balances: the amount's reward
+      // is resolved and its balance-dependent factors worked out once per
+      // board and prize type.
+      const unsigned bit = 1u << chosen->type;
+      ItemPresenter::FirstAmount& prepared = mAmounts[static_cast<size_t>(chosen->type)];
+      if (!(mAmountReady & bit)) {
+        prepared = bag->PrepareFirstRewardAmount(*rewardId);
+        mAmountReady |= bit;
+      }
+      info.amount = bag->DrawFirstRewardAmount(prepared);
+    } else {
+      info.amount = bag->calcFirstRewardAmount(*rewardId);
+    }
     if (chosen->type == CarringInfo::Money) info.amount = static_cast<float>(WholeCents(info.amount));
   }
   return info;

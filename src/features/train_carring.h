@@ -11,6 +11,7 @@
 
 #include "core/config_mgr.h"
 #include "core/playing_model.h"
+#include "economy/item_presenter.h"
 #include "features/carring_info.h"
 
 // Table "train_carring".
@@ -80,6 +81,9 @@ class CarringCalculator {
       bool prepared = false;
       std::vector<double> threshold;
       std::vector<float> factor;
+      // The last weight and the reference interval it holds in (empty at first).
+      double lo = 1, hi = 0;
+      int weight = 0;
     };
     std::array<Factors, 3> factors;
   };
@@ -100,6 +104,9 @@ class CarringCalculator {
   std::vector<int> mWeights;         // the first draw's weights
   std::vector<int> mJackpotWeights;  // the jackpot kinds' weights, computed when first needed
   bool mJackpotReady = false;
+  // The amount draws of the board's prize types (bit t: mAmounts[t] is ready).
+  std::array<ItemPresenter::FirstAmount, 4> mAmounts{};
+  unsigned mAmountReady = 0;
   uint64_t mBoard = 0;               // the board those weights were computed for (0: none)
   PlayingModelType mBoardModel = PlayingModelType::Base;
   bool mBoardAudit = false;
