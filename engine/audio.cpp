@@ -16,6 +16,8 @@ AudioState& State() {
   static AudioState s;
   return s;
 }
+// Worlds live on one thread each, and so do their sources.
+thread_local std::vector<AudioSource*> tPlaying;
 }  // namespace
 
 void Audio::RegisterClip(const std::string& name, PcmClip pcm) {
@@ -63,11 +65,24 @@ void AudioSource::SetMute(bool m) {
   if (voice_) Audio::Output().SetVolume(voice_, EffectiveVolume());
 }
 
+const std::vector<AudioSource*>& AudioSource::Playing() { return tPlaying; }
+
+void AudioSource::SetPlaying(bool playing) {
+  if (playing == playing_) return;
+  playing_ = playing;
+  if (playing)
+    tPlaying.push_back(this);
+  else
+    std::erase(tPlaying, this);
+}
+
+AudioSource::~AudioSource() { SetPlaying(false); }
+
 void AudioSource::Play() {
   Stop();
   length_ = Audio::ClipLength(clip);
   if (length_ <= 0) return;  // unknown or empty clip: nothing plays
-  playing_ = true;
+  SetPlaying(true);
   paused_ = false;
   elapsed_ = 0;
   voice_ = Audio::Output().Play(clip, loop, EffectiveVolume());
@@ -84,7 +99,7 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
 void AudioSource::Stop() {
   if (voice_) Audio::Output().Stop(voice_);
   voice_ = 0;
-  playing_ = false;
+  SetPlaying(false);
   paused_ = false;
   elapsed_ = 0;
 }
@@ -118,7 +133,7 @@ void AudioSource::Update(float dt) {
   if (!playing_ || paused_) return;
   elapsed_ += dt;
   if (!loop && elapsed_ >= length_) {
-    playing_ = false;
+    SetPlaying(false);
     voice_ = 0;  // the output has finished it on its own
   }
 }

@@ -95,9 +95,15 @@ class AudioSource : public Component {
   void Update(float dt) override;
   void OnDisable() override;
   void OnDestroy() override;
+  ~AudioSource() override;
+
+  // This thread's sources that are playing a clip, paused or not (a source
+  // plays only while it is active and enabled), oldest start first.
+  static const std::vector<AudioSource*>& Playing();
 
  private:
   float EffectiveVolume() const;
+  void SetPlaying(bool playing);
   float volume_ = 1;
   bool mute_ = false;
   bool playing_ = false;

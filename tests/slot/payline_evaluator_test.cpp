@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/utils.h"
+#include "slot/game_module.h"
 #include "slot/slot_logic.h"
 #include "slot_fixture.h"
 
@@ -105,6 +106,28 @@ TEST_F(PaylineTest, CellsSerialiseAsTheSavedBoard) {
   EXPECT_EQ(cell["conf"]["id"], board.At(1, 1).conf->id);
   EXPECT_EQ(cell["carring"]["carring_type"], 1);
   EXPECT_TRUE(njson(board.At(0, 0))["carring"].is_null());
+}
+
+TEST_F(PaylineTest, TheSavedBoardWriterWithRowTextsWritesTheLibrarysBytes) {
+  Publish();
+  GameModule::ConfTexts texts;
+  Board({X, X, W, Y, Z});
+  const std::string plain = GameModule::SavedBoardText(board);
+  EXPECT_EQ(GameModule::SavedBoardText(board, &texts), plain);
+  EXPECT_FALSE(texts.empty());
+  EXPECT_EQ(GameModule::SavedBoardText(board, &texts), plain);  // from the kept texts
+  // Prizes of every kind and awkward amounts, a cell without a row, empty cells.
+  const float amounts[] = {2.5f, 0.1f, 1.f / 3, 1234567.f, 0.f, -0.f, 1e-7f, 3e9f};
+  int i = 0;
+  for (int x = 0; x < 5; ++x) board.At(x, 3).carring = CarringInfo{CarringInfo::Gold + x % 2, amounts[i++ % 8]};
+  board.At(4, 4).carring = CarringInfo{CarringInfo::Grand, 1};
+  board.At(3, 3).carring = CarringInfo{CarringInfo::Money, amounts[7]};
+  board.Set(0, 4, 1007, nullptr);
+  board.Clear(2, 1);
+  board.Clear(4, 0);
+  EXPECT_EQ(GameModule::SavedBoardText(board, &texts), GameModule::SavedBoardText(board));
+  board.ClearAll();
+  EXPECT_EQ(GameModule::SavedBoardText(board, &texts), "[]");
 }
 
 TEST_F(PaylineTest, NonGoldRowsPayNothing) {
