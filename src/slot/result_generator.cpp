@@ -782,9 +782,30 @@ void ResultGenerator::Generate(int ref) {
       std::memcpy(order, &e, 8);
       std::memcpy(order + 8, &scratch, 8);
     } else {
-      for (uint32_t m = cellsLeft; m; m &= m - 1) order[count++] = static_cast<uint8_t>(std::countr_zero(m));
-      rng.Shuffle(order, count);  // a uniformly random order
-      for (int i = count; i < count + 4; ++i) order[i] = kScratch;
+      uint8_t cells[GameConst::CellCount];
+      for (uint32_t m = cellsLeft; m; m &= m - 1) cells[count++] = static_cast<uint8_t>(std::countr_zero(m));
+      if (count <= 16) {
+        // Fisher-Yates on the positions 0..count-1 held as four-bit fields
+        // of one word (no memory between the steps), two indices from each
+        // generator output; then position t of the order is cell perm[t].
+        uint64_t perm = 0xFEDCBA9876543210ull;
+        auto swap = [&perm](int i, uint32_t j) {
+          const uint64_t d = ((perm >> (4 * i)) ^ (perm >> (4 * j))) & 15u;
+          perm ^= (d << (4 * i)) | (d << (4 * j));
+        };
+        int i = count - 1;
+        for (; i >= 2; i -= 2) {
+          const uint64_t x = rng();
+          swap(i, rng.BoundedFrom(static_cast<uint32_t>(x >> 32), static_cast<uint32_t>(i + 1)));
+          swap(i - 1, rng.BoundedFrom(static_cast<uint32_t>(x), static_cast<uint32_t>(i)));
+        }
+        if (i == 1) swap(1, rng.Bounded(2));
+        for (int t = 0; t < count; ++t) order[t] = cells[(perm >> (4 * t)) & 15u];
+      } else {
+        for (int t = 0; t < count; ++t) order[t] = cells[t];
+        rng.Shuffle(order, count);  // a uniformly random order
+      }
+      for (int t = count; t < count + 4; ++t) order[t] = kScratch;
     }
     region.left = count;
     while (region.left > 0) {
