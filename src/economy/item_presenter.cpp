@@ -640,6 +640,7 @@ ItemPresenter::FirstAmount ItemPresenter::PrepareFirstRewardAmount(const std::st
   const RewardPlan& plan = RewardPlanOf(rewardId);
   FirstAmount f;
   f.rewardId = &rewardId;
+  f.planStamp = mPlanStamp;
   if (plan.singleEntryCount <= 0) return f;  // drawn by calcFirstRewardAmount
   const WeightPlan& p = *plan.entries[0];
   f.entry = &p;
@@ -656,7 +657,8 @@ ItemPresenter::FirstAmount ItemPresenter::PrepareFirstRewardAmount(const std::st
 }
 
 float ItemPresenter::DrawFirstRewardAmount(const FirstAmount& f) const {
-  if (!f.entry) return calcFirstRewardAmount(*f.rewardId);
+  // Plans rebuilt since (a table was loaded): the general path.
+  if (!f.entry || f.planStamp != mPlanStamp) return calcFirstRewardAmount(*f.rewardId);
   if (f.zero) return 0;
   const WeightPlan& p = *static_cast<const WeightPlan*>(f.entry);
   if (p.valFault) throw *p.valFault;

@@ -172,6 +172,7 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
     bool zero = false;            // its weight is 0: every draw gives 0
     float attenuation = 1;
     double rateAmount = 0;        // the amount its rate looks at
+    uint64_t planStamp = 0;       // the plans it points into
   };
   FirstAmount PrepareFirstRewardAmount(const std::string& rewardId) const;
   float DrawFirstRewardAmount(const FirstAmount& prepared) const;
