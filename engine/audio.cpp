@@ -7,8 +7,20 @@
 
 namespace engine {
 namespace {
+struct Clip {
+  PcmClip pcm;
+  float length = 0;
+  std::function<PcmClip()> render;  // set until rendered
+  const PcmClip& Samples() {
+    if (render) {
+      pcm = render();
+      render = nullptr;
+    }
+    return pcm;
+  }
+};
 struct AudioState {
-  std::map<std::string, PcmClip> clips;
+  std::map<std::string, Clip> clips;
   std::unique_ptr<AudioOutput> output = std::make_unique<SilentAudioOutput>();
   float master = 1;
 };
@@ -16,12 +28,32 @@ AudioState& State() {
   static AudioState s;
   return s;
 }
+// Worlds live on one thread each, and so do their sources.
+thread_local std::vector<AudioSource*> tPlaying;
 }  // namespace
 
 void Audio::RegisterClip(const std::string& name, PcmClip pcm) {
   auto& s = State();
   s.output->Upload(name, pcm);
-  s.clips[name] = std::move(pcm);
+  Clip& c = s.clips[name];
+  c.length = pcm.length();
+  c.pcm = std::move(pcm);
+  c.render = nullptr;
+}
+
+void Audio::RegisterClip(const std::string& name, float length, std::function<PcmClip()> render) {
+  auto& s = State();
+  Clip& c = s.clips[name];
+  c.pcm = PcmClip{};
+  c.length = length;
+  c.render = std::move(render);
+  if (s.output->wantsSamples()) s.output->Upload(name, c.Samples());
+}
+
+const PcmClip* Audio::ClipSamples(const std::string& name) {
+  auto& c = State().clips;
+  auto it = c.find(name);
+  return it == c.end() ? nullptr : &it->second.Samples();
 }
 
 bool Audio::HasClip(const std::string& name) { return State().clips.count(name) > 0; }
@@ -29,7 +61,7 @@ bool Audio::HasClip(const std::string& name) { return State().clips.count(name) 
 float Audio::ClipLength(const std::string& name) {
   auto& c = State().clips;
   auto it = c.find(name);
-  return it == c.end() ? 0.f : it->second.length();
+  return it == c.end() ? 0.f : it->second.length;
 }
 
 std::vector<std::string> Audio::ClipNames() {
@@ -43,7 +75,8 @@ AudioOutput& Audio::Output() { return *State().output; }
 void Audio::SetOutput(std::unique_ptr<AudioOutput> output) {
   auto& s = State();
   s.output = output ? std::move(output) : std::make_unique<SilentAudioOutput>();
-  for (auto& [name, pcm] : s.clips) s.output->Upload(name, pcm);
+  if (s.output->wantsSamples())
+    for (auto& [name, clip] : s.clips) s.output->Upload(name, clip.Samples());
 }
 
 void Audio::SetMasterVolume(float v) { State().master = std::clamp(v, 0.f, 1.f); }
@@ -63,11 +96,24 @@ void AudioSource::SetMute(bool m) {
   if (voice_) Audio::Output().SetVolume(voice_, EffectiveVolume());
 }
 
+const std::vector<AudioSource*>& AudioSource::Playing() { return tPlaying; }
+
+void AudioSource::SetPlaying(bool playing) {
+  if (playing == playing_) return;
+  playing_ = playing;
+  if (playing)
+    tPlaying.push_back(this);
+  else
+    std::erase(tPlaying, this);
+}
+
+AudioSource::~AudioSource() { SetPlaying(false); }
+
 void AudioSource::Play() {
   Stop();
   length_ = Audio::ClipLength(clip);
   if (length_ <= 0) return;  // unknown or empty clip: nothing plays
-  playing_ = true;
+  SetPlaying(true);
   paused_ = false;
   elapsed_ = 0;
   voice_ = Audio::Output().Play(clip, loop, EffectiveVolume());
@@ -84,7 +130,7 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
 void AudioSource::Stop() {
   if (voice_) Audio::Output().Stop(voice_);
   voice_ = 0;
-  playing_ = false;
+  SetPlaying(false);
   paused_ = false;
   elapsed_ = 0;
 }
@@ -118,7 +164,7 @@ void AudioSource::Update(float dt) {
   if (!playing_ || paused_) return;
   elapsed_ += dt;
   if (!loop && elapsed_ >= length_) {
-    playing_ = false;
+    SetPlaying(false);
     voice_ = 0;  // the output has finished it on its own
   }
 }

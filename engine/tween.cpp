@@ -82,6 +82,13 @@ Tween* Tween::Root() {
   return t;
 }
 
+bool Tween::CallsNothing() const {
+  if (kind_ == Kind::Value || onStart_ || onUpdate_ || onStepComplete_ || onComplete_) return false;
+  for (const Step& s : steps_)
+    if (s.type == Step::Type::Callback || (s.tween && !s.tween->CallsNothing())) return false;
+  return true;
+}
+
 bool Tween::Gone() const {
   if (!hasTarget_) return false;
   const Node* n = target_.get();
@@ -307,6 +314,7 @@ TweenHandle& TweenHandle::SetLoops(int loops, LoopType type) {
   if (Tween* t = get()) {
     t->loops_ = loops < 0 ? -1 : std::max(loops, 1);
     t->loopType_ = t->kind_ == Tween::Kind::Sequence ? LoopType::Restart : type;
+    t->SettingsChanged();
   }
   return *this;
 }
@@ -332,20 +340,40 @@ TweenHandle& TweenHandle::SetRelative(bool relative) {
   return *this;
 }
 
+TweenHandle& TweenHandle::SetLooksOnly(bool looksOnly) {
+  if (Tween* t = get()) {
+    t->looksOnly_ = looksOnly;
+    t->SettingsChanged();
+  }
+  return *this;
+}
+
 TweenHandle& TweenHandle::OnStart(std::function<void()> fn) {
-  if (Tween* t = get()) t->onStart_ = std::move(fn);
+  if (Tween* t = get()) {
+    t->onStart_ = std::move(fn);
+    t->SettingsChanged();
+  }
   return *this;
 }
 TweenHandle& TweenHandle::OnUpdate(std::function<void()> fn) {
-  if (Tween* t = get()) t->onUpdate_ = std::move(fn);
+  if (Tween* t = get()) {
+    t->onUpdate_ = std::move(fn);
+    t->SettingsChanged();
+  }
   return *this;
 }
 TweenHandle& TweenHandle::OnStepComplete(std::function<void()> fn) {
-  if (Tween* t = get()) t->onStepComplete_ = std::move(fn);
+  if (Tween* t = get()) {
+    t->onStepComplete_ = std::move(fn);
+    t->SettingsChanged();
+  }
   return *this;
 }
 TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
-  if (Tween* t = get()) t->onComplete_ = std::move(fn);
+  if (Tween* t = get()) {
+    t->onComplete_ = std::move(fn);
+    t->SettingsChanged();
+  }
   return *this;
 }
 
@@ -381,6 +409,7 @@ TweenHandle& TweenHandle::Append(const TweenHandle& tween) {
   owned->parent_ = seq;
   Tween::Step step{Tween::Step::Type::Tween, std::move(owned), 0, 0, {}};
   seq->steps_.push_back(std::move(step));
+  seq->SettingsChanged();
   return *this;
 }
 
@@ -395,6 +424,7 @@ TweenHandle& TweenHandle::AppendCallback(std::function<void()> fn) {
   Tween* seq = get();
   if (!seq || !CanAddSteps(seq, seq->kind_, seq->started_)) return *this;
   seq->steps_.push_back(Tween::Step{Tween::Step::Type::Callback, nullptr, 0, 0, std::move(fn)});
+  seq->SettingsChanged();
   return *this;
 }
 
@@ -586,6 +616,8 @@ void TweenManager::AdvanceTo(double time) {
   const double wasTarget = target_;
   advancing_ = true;
   target_ = time;
+  // Decorative tweens wait for the frame's end (or any advance outside a frame).
+  const bool frameEnd = !loop_ || time >= loop_->frameEnd() - 1e-9;
   // Tweens made by the callbacks of this pass (at their callbacks' times)
   // join it and are advanced to `time` as well.
   size_t i = 0;
@@ -593,7 +625,7 @@ void TweenManager::AdvanceTo(double time) {
     const size_t count = tweens_.size();
     for (; i < count; ++i) {
       Tween* t = tweens_[i].get();
-      if (!t || !t->active()) continue;
+      if (!t || (!frameEnd && t->Decorative()) || !t->active()) continue;
       if (t->Gone()) {
         t->killed_ = true;  // its target was destroyed: dropped without callbacks
         dirty_ = true;

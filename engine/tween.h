@@ -17,6 +17,11 @@
 // - Handles (`TweenHandle`) are weak: every operation on a handle whose tween
 //   has finished or been killed does nothing.
 // - The per-frame update allocates nothing.
+// - A decorative tween (it loops forever and has no callback or setter
+//   anywhere in it, or is marked SetLooksOnly) is advanced once per frame,
+//   at the frame's end, not at every fixed step and timed callback inside
+//   it: nothing the game does depends on it, and what is drawn is the
+//   frame's end. Its callbacks run then, in order, each at its own time.
 //
 // Start values of move, scale, rotate and fade tweens are read from the target
 // when the tween starts (after its delay). Easing: `Ease::Default` is out-quad.
@@ -125,6 +130,15 @@ class Tween : public Object {
   // Call at the moment `left` seconds before the end of the current advance.
   bool CallAt(const std::function<void()>& fn, double left);
   Tween* Root();
+  // Loops forever and runs no code of the game (no callback or setter in any
+  // of its steps, or only ones marked as changing looks alone): nothing but
+  // what is drawn depends on it.
+  bool Decorative() {
+    if (decorative_ == kUnknown) decorative_ = loops_ < 0 && (looksOnly_ || CallsNothing()) ? 1 : 0;
+    return decorative_ == 1;
+  }
+  bool CallsNothing() const;
+  void SettingsChanged() { Root()->decorative_ = kUnknown; }
 
   TweenManager* manager_;
   Kind kind_;
@@ -137,6 +151,9 @@ class Tween : public Object {
   bool nested_ = false;
   bool hasFrom_ = false;
   bool relative_ = false;
+  bool looksOnly_ = false;
+  static constexpr int8_t kUnknown = -1;
+  int8_t decorative_ = kUnknown;  // Decorative(), worked out once per change of settings
   LoopType loopType_ = LoopType::Restart;
   Ease ease_ = Ease::Default;
   Ref<Node> target_;
@@ -186,6 +203,10 @@ class TweenHandle {
   // After each loop (including the last).
   TweenHandle& OnStepComplete(std::function<void()> fn);
   TweenHandle& OnComplete(std::function<void()> fn);
+  // Promises that the callbacks and setter of this endless tween change
+  // only what is drawn (a colour, a blink): it is then advanced once per
+  // frame, at the frame's end, like one without callbacks.
+  TweenHandle& SetLooksOnly(bool looksOnly = true);
 
   // Sequences: steps run one after the other; each hands its leftover time on.
   // Append takes a tween that has not started and is not part of a sequence.

@@ -46,6 +46,8 @@ class FrameLoop {
   double time() const { return now_; }
   // The end of the current (or last) frame.
   double frameEnd() const { return end_; }
+  // "Now" is the frame's end (the moment that is drawn), or no frame runs.
+  bool atFrameEnd() const { return now_ >= end_ - 1e-9; }
   float deltaTime() const { return dt_; }
   uint64_t frameCount() const { return frame_; }
   // Fixed steps run so far; step n is due at n x kFixedStep.

@@ -112,7 +112,8 @@ void DecorateJackpotDialog(Node* root) {
       .Value(rays, 0, 360, 6, [ref](float h) {
         if (ref) ref->Hue = static_cast<int>(h);
       })
-      .SetLoops(-1);
+      .SetLoops(-1)
+      .SetLooksOnly();  // the hue only shows
 }
 
 void DecorateLevelUpDialog(Node* root) {

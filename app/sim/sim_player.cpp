@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -157,9 +158,11 @@ void SimPlayer::RunBonusGame() {
   PlayingModelType previous = j.model;
   j.SetModel(PlayingModelType::BonusGame);
   j.picks.clear();
+  // No balance changes until the picks are settled: they are one batch.
+  const uint64_t batch = CarringCalculator::NewBatch();
   auto pick = [&](int n) {
     for (int k = 0; k < n; ++k) {
-      CarringInfo c = j.logic->carring.CalcCarring(PlayingModelType::BonusGame, j.isAudit);
+      CarringInfo c = j.logic->carring.CalcCarringForBoard(PlayingModelType::BonusGame, j.isAudit, batch);
       if (c.carring_type > CarringInfo::Gift) {
         c.amount = static_cast<float>(j.logic->carring.GetGrandReward(c.carring_type));
         int tier = c.carring_type - CarringInfo::Grand;
@@ -188,8 +191,11 @@ float SimPlayer::Settle(bool isFreeSpin) {
   SimStats& s = mStats;
   const SlotBoard& board = j.logic->generator.board();
 
-  // Egg stage: every egg's prize lands on the billboard cell of its position.
-  for (const SymbolInfo& cell : board.cells()) {
+  // Egg stage: every egg's prize lands on the billboard cell of its position
+  // (in cell order; the board is the one just generated, so the prize cells
+  // are those of the generator's mask).
+  for (uint32_t m = j.logic->generator.PrizeMask(); m; m &= m - 1) {
+    const SymbolInfo& cell = board.cells()[static_cast<size_t>(std::countr_zero(m))];
     if (cell.type != Symbol::Egg || !cell.carring) continue;
     j.logic->billboard.InsertData(cell.x, cell.y, *cell.carring);
     auto& e = EggPrizeTally(cell.carring->carring_type);

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/ui/canvas.h"
+#include "engine/world.h"
 
 namespace engine {
 
@@ -66,10 +67,12 @@ void Animator::Update(float dt) {
   }
   if (loop_) {
     int cycles = static_cast<int>(std::floor(time_ / length_ + 1e-6f));
-    std::string name = current_;
-    while (cyclesReported_ < cycles && playing_ && current_ == name) {
-      ++cyclesReported_;
-      onComplete.Invoke(name);
+    if (cyclesReported_ < cycles) {
+      std::string name = current_;
+      while (cyclesReported_ < cycles && playing_ && current_ == name) {
+        ++cyclesReported_;
+        onComplete.Invoke(name);
+      }
     }
   } else if (time_ >= length_ - 1e-6f) {
     time_ = length_;
@@ -79,7 +82,16 @@ void Animator::Update(float dt) {
     onComplete.Invoke(done);
     if (!playing_ && !next.empty() && current_ == done) Play(next, 0.f);
   }
-  ApplyVisual();
+  // The look is only drawn, at the frame's end: inside a long frame it is
+  // set in the last 1/60 s stretch (a state that stops sets its still look
+  // at once, as no later update comes to do it).
+  if (!playing_ || AtFrameEnd()) ApplyVisual();
+}
+
+bool Animator::AtFrameEnd() const {
+  World* w = world();
+  if (!w) return true;
+  return w->loop().atFrameEnd();
 }
 
 void Animator::OnDisable() { SetVisualOverride(node(), {}); }

@@ -68,6 +68,7 @@ class Animator : public Component {
 
  private:
   void ApplyVisual();
+  bool AtFrameEnd() const;
   std::map<std::string, AnimState> states_;
   std::map<std::string, std::string> triggers_;
   std::string current_;

@@ -14,11 +14,6 @@ bool Switch(const char* key) {
   SaveSystem* save = FBehaviour::Save();
   return save ? save->LoadBool(key, true) : true;
 }
-
-void CollectSources(engine::Node* n, std::vector<engine::AudioSource*>& out) {
-  if (!n) return;
-  n->GetComponentsInChildren<engine::AudioSource>(out, true);
-}
 }  // namespace
 
 AudioHelper::~AudioHelper() {
@@ -123,10 +118,16 @@ void AudioHelper::SoundPause(SoundName /*name*/) {
 }
 
 void AudioHelper::SoundAllPause() {
-  std::vector<engine::AudioSource*> all;
-  CollectSources(world()->sceneRoot(), all);
-  CollectSources(world()->persistentRoot(), all);
-  for (engine::AudioSource* s : all) s->Pause();
+  // Pausing changes only a playing source: the playing ones of this world's
+  // two trees, instead of a walk over every node.
+  engine::World* w = world();
+  std::vector<engine::AudioSource*> playing;
+  for (engine::AudioSource* s : engine::AudioSource::Playing()) {
+    engine::Node* top = s->node();
+    while (top && top->parent()) top = top->parent();
+    if (top && (top == w->sceneRoot() || top == w->persistentRoot())) playing.push_back(s);
+  }
+  for (engine::AudioSource* s : playing) s->Pause();
 }
 
 void AudioHelper::BGMPlay(SoundName name, float volume, bool isLoop) {

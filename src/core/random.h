@@ -23,6 +23,7 @@
 // - UnitFloat(), a float in [0, 1): (next() >> 40) * 2^-24.
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace Utils {
 
@@ -63,16 +64,46 @@ inline int SelectBit(uint32_t m, uint32_t k) {
   return static_cast<int>(byte * 8 + detail::kSelect8.v[(m >> (byte * 8)) & 0xFFu][k - before[byte]]);
 }
 
+namespace detail {
+inline constexpr uint32_t kSmallFactorial[6] = {1, 1, 2, 6, 24, 120};
+// Every order of n = 2..5 elements, n bytes each: order r is Fisher-Yates
+// with the mixed-radix digits of r as its indices (a one-to-one map from
+// 0..n! - 1 onto the orders).
+inline constexpr struct Permutations {
+  uint8_t v[2 * 2 + 6 * 3 + 24 * 4 + 120 * 5]{};
+  uint16_t off[6]{};
+  constexpr Permutations() {
+    int at = 0;
+    for (int n = 2; n <= 5; ++n) {
+      off[n] = static_cast<uint16_t>(at);
+      for (uint32_t r = 0; r < kSmallFactorial[n]; ++r) {
+        uint8_t p[5] = {0, 1, 2, 3, 4};
+        uint32_t rest = r;
+        for (int i = n - 1; i > 0; --i) {
+          const uint32_t j = rest % static_cast<uint32_t>(i + 1);
+          rest /= static_cast<uint32_t>(i + 1);
+          const uint8_t t = p[i];
+          p[i] = p[j];
+          p[j] = t;
+        }
+        for (int i = 0; i < n; ++i) v[at++] = p[i];
+      }
+    }
+  }
+  const uint8_t* Of(int n, uint32_t r) const { return v + off[n] + r * static_cast<uint32_t>(n); }
+} kPermutations{};
+}  // namespace detail
+
 class Xoshiro256ss {
  public:
   using result_type = uint64_t;
   static constexpr result_type min() { return 0; }
   static constexpr result_type max() { return std::numeric_limits<uint64_t>::max(); }
 
-  Xoshiro256ss() { seed(0); }
-  explicit Xoshiro256ss(uint64_t s) { seed(s); }
+  constexpr Xoshiro256ss() { seed(0); }
+  constexpr explicit Xoshiro256ss(uint64_t s) { seed(s); }
 
-  void seed(uint64_t s) {
+  constexpr void seed(uint64_t s) {
     for (uint64_t& w : mS) {
       s += 0x9e3779b97f4a7c15ull;  // splitmix64
       uint64_t z = s;
@@ -118,6 +149,43 @@ class Xoshiro256ss {
     return static_cast<uint64_t>(m >> 64);
   }
 
+  // Lemire's draw in [0, n) (n < 2^32) on a uniform 32-bit value already
+  // drawn: the result is (x * n) >> 32 unless the low half of the product
+  // is below 2^32 mod n, in which case x is redrawn (from fresh outputs).
+  // Two draws may share one output, each on its own half: the halves are
+  // independent uniform values.
+  uint32_t BoundedFrom(uint32_t x, uint32_t n) {
+    uint64_t m = static_cast<uint64_t>(x) * n;
+    if (static_cast<uint32_t>(m) < n) [[unlikely]] {
+      const uint32_t threshold = static_cast<uint32_t>((0x100000000ull - n) % n);  // 2^32 mod n
+      while (static_cast<uint32_t>(m) < threshold) m = ((*this)() >> 32) * n;
+    }
+    return static_cast<uint32_t>(m >> 32);
+  }
+
+  // A uniformly random order of a[0..n). Up to five elements: one draw in
+  // [0, n!) picks the order from a table of all of them; longer lists are
+  // shuffled by Fisher-Yates (position i, from the last down, swaps with a
+  // uniform one of 0..i), two indices from each output.
+  template <class T>
+  void Shuffle(T* a, int n) {
+    if (n <= 1) return;
+    if (n <= 5) {
+      const uint8_t* perm = detail::kPermutations.Of(n, Bounded(detail::kSmallFactorial[n]));
+      T copy[5];
+      for (int i = 0; i < n; ++i) copy[i] = a[i];
+      for (int i = 0; i < n; ++i) a[i] = copy[perm[i]];
+      return;
+    }
+    int i = n - 1;
+    for (; i >= 2; i -= 2) {
+      const uint64_t x = (*this)();
+      std::swap(a[i], a[BoundedFrom(static_cast<uint32_t>(x >> 32), static_cast<uint32_t>(i + 1))]);
+      std::swap(a[i - 1], a[BoundedFrom(static_cast<uint32_t>(x), static_cast<uint32_t>(i))]);
+    }
+    if (i == 1) std::swap(a[1], a[Bounded(2)]);
+  }
+
   // Uniform over min..max, both ends included; min when max <= min.
   int64_t UniformInt(int64_t min, int64_t max) {
     if (max <= min) return min;
@@ -133,7 +201,7 @@ class Xoshiro256ss {
 
  private:
   static constexpr uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-  uint64_t mS[4];
+  uint64_t mS[4]{};
 };
 
 }  // namespace Utils

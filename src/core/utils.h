@@ -32,7 +32,8 @@ struct RngState {
   Generator gen;
   bool seeded = false;
 };
-inline thread_local RngState tRng;
+// Constant-initialised, so that reaching it needs no per-access set-up call.
+inline constinit thread_local RngState tRng;
 void SeedFromClock(RngState& state);
 }  // namespace detail
 

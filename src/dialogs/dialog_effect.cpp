@@ -44,10 +44,10 @@ engine::TweenHandle DialogEffect::Breath(engine::Node* tf, const Param& param) {
   Callback end = param.endFunc;
   std::any data = param.endFuncData;
   auto seq = tweens.Sequence(tf);
-  seq.Append(tweens.Scale(tf, param.scaleGain, t / 2))
-      .Append(tweens.Scale(tf, 1.f, t / 2))
-      .AppendCallback([end, data] { Run(end, data); })
-      .SetLoops(-1);
+  seq.Append(tweens.Scale(tf, param.scaleGain, t / 2)).Append(tweens.Scale(tf, 1.f, t / 2));
+  // Without an end function the breath calls nothing: a pure decoration.
+  if (end) seq.AppendCallback([end, data] { Run(end, data); });
+  seq.SetLoops(-1);
   return seq;
 }
 

@@ -616,10 +616,11 @@ float ItemPresenter::calcFirstRewardAmount(const std::string& rewardId) const {
     // until an amount is not 0 each one sees nothing handed out yet. The
     // entry draws are still made, so that the random stream stays that of
     // the general draw.
+    // The entry draws themselves cannot give anything but that entry, so
+    // they are not made.
     const WeightPlan& p = *plan.entries[0];
     const int w = PlanWeight(p, 0);
     if (w <= 0) return 0;
-    for (int k = 0; k < plan.singleEntryCount; ++k) (void)DrawOneTo(w);
     for (int k = 0; k < plan.singleEntryCount; ++k)
       if (float amount = PlanAmountOfWeighted(p, p.item->type, 0); amount != 0) return amount;
     return 0;
@@ -632,6 +633,45 @@ float ItemPresenter::calcFirstRewardAmount(const std::string& rewardId) const {
     return false;
   });
   return first;
+}
+
+ItemPresenter::FirstAmount ItemPresenter::PrepareFirstRewardAmount(const std::string& rewardId) const {
+  SyncPlans();
+  const RewardPlan& plan = RewardPlanOf(rewardId);
+  FirstAmount f;
+  f.rewardId = &rewardId;
+  f.planStamp = mPlanStamp;
+  if (plan.singleEntryCount <= 0) return f;  // drawn by calcFirstRewardAmount
+  const WeightPlan& p = *plan.entries[0];
+  f.entry = &p;
+  f.count = plan.singleEntryCount;
+  // What calcFirstRewardAmount reads from the balances, in its order: the
+  // entry's weight, then (when the default value parses) the amount factor
+  // and the amount the rate looks at.
+  f.zero = PlanWeight(p, 0) <= 0;
+  if (!f.zero && !p.valFault) {
+    f.attenuation = PlanAttenuation(p, 0);
+    if (p.rate) f.rateAmount = getItemAmount(p.conf->rate_type != 0 ? p.conf->rate_type : p.item->type);
+  }
+  return f;
+}
+
+float ItemPresenter::DrawFirstRewardAmount(const FirstAmount& f) const {
+  // Plans rebuilt since (a table was loaded): the general path.
+  if (!f.entry || f.planStamp != mPlanStamp) return calcFirstRewardAmount(*f.rewardId);
+  if (f.zero) return 0;
+  const WeightPlan& p = *static_cast<const WeightPlan*>(f.entry);
+  if (p.valFault) throw *p.valFault;
+  const int itemType = p.item->type;
+  // PlanAmountOfWeighted with the balance-dependent parts prepared.
+  for (int k = 0; k < f.count; ++k) {
+    double amount = p.valRange ? Utils::RandomRange(p.valMin, p.valMax) : p.valMin;
+    amount *= f.attenuation;
+    if (itemType != ItemType::GOLD && itemType != ItemType::MONEY) amount = std::trunc(amount);
+    if (p.rate) amount *= PlanRate(p, f.rateAmount);
+    if (const float out = static_cast<float>(amount); out != 0) return out;
+  }
+  return 0;
 }
 
 std::vector<Item> ItemPresenter::ConvertItem(const Item& item, int depth) const {

@@ -156,6 +156,26 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   std::vector<Item> calcRewardItemWithAmount(const std::string& rewardId) const;
   // Amount of the first item of calcRewardItemWithAmount, 0 when it is empty.
   float calcFirstRewardAmount(const std::string& rewardId) const;
+
+  // calcFirstRewardAmount in two steps, for a caller that draws many amounts
+  // of one reward while no balance changes (the egg prizes of one board):
+  // PrepareFirstRewardAmount resolves the reward (the id must outlive the
+  // result) and works out what depends on the balances; DrawFirstRewardAmount
+  // then draws one amount with the same distribution calcFirstRewardAmount
+  // has at those balances. A result is valid until a balance changes or a
+  // table is loaded.
+  class FirstAmount {
+    friend class ItemPresenter;
+    const std::string* rewardId = nullptr;
+    const void* entry = nullptr;  // the one entry of a one-entry reward (nullptr: the general path)
+    int count = 0;                // its draws
+    bool zero = false;            // its weight is 0: every draw gives 0
+    float attenuation = 1;
+    double rateAmount = 0;        // the amount its rate looks at
+    uint64_t planStamp = 0;       // the plans it points into
+  };
+  FirstAmount PrepareFirstRewardAmount(const std::string& rewardId) const;
+  float DrawFirstRewardAmount(const FirstAmount& prepared) const;
   // The converting draw.
   std::vector<Item> calcRewardItemWithAmountAndFinal(const std::string& rewardId) const;
   std::vector<Item> convertRandomItemToConfirmItem(const Item& item) const;

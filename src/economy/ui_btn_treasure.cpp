@@ -134,7 +134,8 @@ void UIBtnTreasure::StartBlink() {
       .AppendInterval(mShowSecs)
       .AppendCallback([g] { if (g) g->alpha = 0; })
       .AppendInterval(mHideSecs)
-      .SetLoops(-1);
+      .SetLoops(-1)
+      .SetLooksOnly();  // the blink only shows
 }
 
 void UIBtnTreasure::StopBlink() {

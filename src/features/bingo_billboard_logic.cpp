@@ -322,7 +322,9 @@ void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n, int totalSpinNum
     for (size_t li = 0; li < mLineMask.size(); ++li) {
       if (mLineDistinct[li]) {
         const uint32_t open = mLineMask[li] & ~taken;
-        if (Utils::PopCount32(open) == 1) candidates &= ~open;
+        // exactly one open cell (open is a power of two): hold it back
+        const bool single = open != 0 && (open & (open - 1)) == 0;
+        candidates &= ~(single ? open : 0u);
         continue;
       }
       int count = 0;
@@ -450,9 +452,9 @@ const BingoCheckResult& BingoBillboardLogic::CheckBingo() {
     int last = 0;
     if (mLineDistinct[li]) {
       const uint32_t open = mLineMask[li] & ~filled;
-      if (Utils::PopCount32(open) > 1) [[likely]]
+      if (open & (open - 1)) [[likely]]  // two open cells or more
         continue;
-      missing = Utils::PopCount32(open);
+      missing = open ? 1 : 0;
       last = open ? std::countr_zero(open) : 0;
     } else {
       for (int c : mLineCells[li]) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 #include "core/save_system.h"
@@ -93,7 +94,7 @@ int CarringCalculator::Weight(Row& row, PlayingModelType model) {
   ModelWeight m = ForModel(*row.conf, model);
   float factor = 1;
   if (!m.factors->empty()) {
-    double reference = ReferenceAmount(*row.conf);
+    double reference = mBag ? mBag->getItemAmount(row.conf->reference_type) : 0;
     if (!row.coefficientRead) {
       const std::string& id = row.conf->reference_amount_id;
       row.coefficient = id.empty() ? 1.0 : ConstLookup::Float(id, ConstSettings::kCarringReference);
@@ -117,11 +118,23 @@ int CarringCalculator::Weight(Row& row, PlayingModelType model) {
       f.ready = true;
     }
     if (f.prepared) {
+      // The factor stays the same while the reference stays in the
+      // interval of the last scan: [the threshold found, the lowest of the
+      // later ones) (below every threshold when none was found).
+      if (reference >= f.lo && reference < f.hi) return f.weight;
+      size_t found = f.threshold.size();
       for (size_t i = f.threshold.size(); i-- > 0;)
         if (f.threshold[i] <= reference) {
           factor = f.factor[i];
+          found = i;
           break;
         }
+      f.lo = found < f.threshold.size() ? f.threshold[found] : -std::numeric_limits<double>::infinity();
+      f.hi = std::numeric_limits<double>::infinity();
+      for (size_t j = found < f.threshold.size() ? found + 1 : 0; j < f.threshold.size(); ++j)
+        f.hi = std::min(f.hi, f.threshold[j]);
+      f.weight = static_cast<int>(factor * static_cast<float>(m.base));
+      return f.weight;
     } else {
       factor = FactorOf(*row.conf, *m.factors, row.coefficient, reference);
     }
@@ -147,7 +160,7 @@ void CarringCalculator::Prepare() {
     }
     if (r.type > 1000) mJackpotRows.push_back(i);
   }
-  mWeights.reserve(mRows.size());
+  mCum.reserve(mRows.size());
   mStamp = ConfigMgr::LoadStamp_S();  // after the look-up, which may have loaded the table
 }
 
@@ -174,30 +187,47 @@ CarringInfo CarringCalculator::CalcCarringForBoard(PlayingModelType model, bool 
   return Draw(model, isAudit, board);
 }
 
+uint64_t CarringCalculator::NewBatch() {
+  static thread_local uint64_t last = 0;
+  return ++last;
+}
+
 CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64_t board) {
-  Prepare();
   // The row weights depend on item balances, which do not change while one
-  // board is generated: the eggs of one board share one set of weights.
-  const bool reuse = board != 0 && board == mBoard && model == mBoardModel && isAudit == mBoardAudit &&
-                     mStamp == mBoardStamp;
+  // board is generated (or one batch of picks drawn), and no table is loaded
+  // meanwhile: the prizes of one batch share one prepared draw.
+  const bool reuse = board != 0 && board == mBoard && model == mBoardModel && isAudit == mBoardAudit;
   if (!reuse) {
+    mBoard = 0;  // stays invalid if a step below throws
+    Prepare();
+    mBag = core::ServiceSlot<ItemPresenter>::ptr;
     const std::vector<int>& prizeRows = mPrizeRows[isAudit ? 1 : 0];
-    mWeights.clear();
-    for (int i : prizeRows) mWeights.push_back(Weight(mRows[static_cast<size_t>(i)], model));
+    // randomByWeight as a prepared draw: r uniform in [0, total), the first
+    // row whose running total of the positive weights exceeds r.
+    mCum.clear();
+    int64_t run = 0;
+    for (int i : prizeRows) {
+      const int w = Weight(mRows[static_cast<size_t>(i)], model);
+      run += w > 0 ? w : 0;
+      mCum.push_back(run);
+    }
+    mTotal = run;
     mJackpotReady = false;
+    mAmountReady = 0;
     mBoard = board;
     mBoardModel = model;
     mBoardAudit = isAudit;
-    mBoardStamp = mStamp;
   }
   const std::vector<int>& prizeRows = mPrizeRows[isAudit ? 1 : 0];
-  int pick = ItemPresenter::randomByWeight(mWeights);
-  if (pick < 0) {
+  if (mTotal < 1) {
     mBoard = 0;
     throw ContentError("train_carring", "all rows", std::string("zero total weight in the prize draw (") + ModelName(model) +
                                                 (isAudit ? ", review mode)" : ", normal mode)"));
   }
-  const Row* chosen = &mRows[static_cast<size_t>(prizeRows[static_cast<size_t>(pick)])];
+  const int64_t r = static_cast<int64_t>(Utils::Rng().Bounded64(static_cast<uint64_t>(mTotal)));
+  size_t pick = 0;
+  while (mCum[pick] <= r) ++pick;
+  const Row* chosen = &mRows[static_cast<size_t>(prizeRows[pick])];
 
   if (chosen->type == CarringInfo::Jackpot) {
     if (!mJackpotReady) {
@@ -205,13 +235,13 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
       for (int i : mJackpotRows) mJackpotWeights.push_back(Weight(mRows[static_cast<size_t>(i)], model));
       mJackpotReady = true;
     }
-    pick = ItemPresenter::randomByWeight(mJackpotWeights);
-    if (pick < 0) {
+    const int jackpot = ItemPresenter::randomByWeight(mJackpotWeights);
+    if (jackpot < 0) {
       mBoard = 0;
       throw ContentError("train_carring", chosen->conf->id,
                          std::string("zero total weight among the jackpot kinds (") + ModelName(model) + ")");
     }
-    chosen = &mRows[static_cast<size_t>(mJackpotRows[static_cast<size_t>(pick)])];
+    chosen = &mRows[static_cast<size_t>(mJackpotRows[static_cast<size_t>(jackpot)])];
   }
 
   CarringInfo info;
@@ -220,9 +250,22 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
   if (!rewardId || rewardId->empty()) {
     info.amount = 1;
   } else {
-    const ItemPresenter* bag = core::ServiceSlot<ItemPresenter>::ptr;
+    const ItemPresenter* bag = mBag;
     if (!bag) throw std::logic_error("CalcCarring needs the item store in this world");
-    info.amount = bag->calcFirstRewardAmount(*rewardId);
+    if (board != 0 && chosen->type >= CarringInfo::Money && chosen->type <= CarringInfo::Gift) {
+      // The eggs of one board see the same balances: the amount's reward
+      // is resolved and its balance-dependent factors worked out once per
+      // board and prize type.
+      const unsigned bit = 1u << chosen->type;
+      ItemPresenter::FirstAmount& prepared = mAmounts[static_cast<size_t>(chosen->type)];
+      if (!(mAmountReady & bit)) {
+        prepared = bag->PrepareFirstRewardAmount(*rewardId);
+        mAmountReady |= bit;
+      }
+      info.amount = bag->DrawFirstRewardAmount(prepared);
+    } else {
+      info.amount = bag->calcFirstRewardAmount(*rewardId);
+    }
     if (chosen->type == CarringInfo::Money) info.amount = static_cast<float>(WholeCents(info.amount));
   }
   return info;

@@ -11,6 +11,7 @@
 
 #include "core/config_mgr.h"
 #include "core/playing_model.h"
+#include "economy/item_presenter.h"
 #include "features/carring_info.h"
 
 // Table "train_carring".
@@ -42,6 +43,10 @@ class CarringCalculator {
   // generation (not 0), and the eggs of one board reuse the row weights,
   // since no balance changes while a board is generated.
   CarringInfo CalcCarringForBoard(PlayingModelType model, bool isAudit, uint64_t board);
+  // A new number for CalcCarringForBoard (unique in the thread, never 0):
+  // one per board generation, or per batch of prizes drawn while no balance
+  // changes and no table is loaded.
+  static uint64_t NewBatch();
 
   // Value of a jackpot kind (Grand..Mini), uniform in its configured range,
   // times the amount factor of the weight record named by the setting
@@ -80,6 +85,9 @@ class CarringCalculator {
       bool prepared = false;
       std::vector<double> threshold;
       std::vector<float> factor;
+      // The last weight and the reference interval it holds in (empty at first).
+      double lo = 1, hi = 0;
+      int weight = 0;
     };
     std::array<Factors, 3> factors;
   };
@@ -97,11 +105,15 @@ class CarringCalculator {
   // Reward ids read from "const_value": {setting id, its value}.
   std::vector<std::pair<const char*, const std::string*>> mRewardIds;
   CarringInfo Draw(PlayingModelType model, bool isAudit, uint64_t board);
-  std::vector<int> mWeights;         // the first draw's weights
   std::vector<int> mJackpotWeights;  // the jackpot kinds' weights, computed when first needed
   bool mJackpotReady = false;
+  // The amount draws of the board's prize types (bit t: mAmounts[t] is ready).
+  std::array<ItemPresenter::FirstAmount, 4> mAmounts{};
+  unsigned mAmountReady = 0;
   uint64_t mBoard = 0;               // the board those weights were computed for (0: none)
   PlayingModelType mBoardModel = PlayingModelType::Base;
   bool mBoardAudit = false;
-  uint64_t mBoardStamp = UINT64_MAX;
+  const ItemPresenter* mBag = nullptr;  // the world's item store, fetched per batch
+  std::vector<int64_t> mCum;            // running totals of the first draw's positive weights
+  int64_t mTotal = 0;
 };

@@ -24,7 +24,7 @@ class BillboardFeatures : public ResultGenerator::Features {
 
   void CalcAvaiblePos(int eggCount, int totalSpinNum) override {
     if (!mFixed) mAudit = CarringCalculator::IsAuditNow();
-    mBoard = ++sBoards;
+    mBoard = CarringCalculator::NewBatch();
     mBillboard.CalcAvaiblePos(eggCount, totalSpinNum);
   }
   const std::vector<BoardPos>* GetFillPos() override { return mBillboard.GetFillPos(); }
@@ -39,5 +39,4 @@ class BillboardFeatures : public ResultGenerator::Features {
   bool mAudit = true;
   bool mFixed = false;
   uint64_t mBoard = 0;  // number of the generation running (unique in the thread)
-  static inline thread_local uint64_t sBoards = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -114,6 +115,7 @@ void GameModule::Start() {
     ConfigMgr* cfg = config();
     if (!cfg) throw std::runtime_error("no configuration service");
     mLogic = std::make_unique<SlotLogic>(*cfg);
+    mConfTexts.clear();
     if (!BingoBillboard) {
       mOwnBillboard = std::make_unique<LogicBillboard>(*this, *mLogic);
       BingoBillboard = mOwnBillboard.get();
@@ -578,20 +580,62 @@ Symbol* GameModule::GetSymbol(int x, int y) {
 
 // ------------------------------------------------------------ saved board
 
-std::string GameModule::SavedBoardText(const SlotBoard& b) {
-  nlohmann::ordered_json arr = nlohmann::ordered_json::array();
-  // Only filled cells: an empty one has no content to restore, and its
-  // record would carry no meaningful position.
+std::string GameModule::SavedBoardText(const SlotBoard& b, ConfTexts* confTexts) {
+  if (!confTexts) {
+    nlohmann::ordered_json arr = nlohmann::ordered_json::array();
+    // Only filled cells: an empty one has no content to restore, and its
+    // record would carry no meaningful position.
+    for (int x = 0; x < GameConst::ColCount; ++x)
+      for (int y = 0; y < GameConst::RowCount; ++y)
+        if (const SymbolInfo* c = b.Find(x, y)) arr.push_back(*c);
+    return arr.dump();
+  }
+  // The same text as above, cell by cell: the members in to_json's order,
+  // numbers as the library writes them, each count row's text made once.
+  std::string out;
+  out.reserve(8192);
+  out += '[';
+  bool first = true;
+  auto number = [&out](int v) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+  };
   for (int x = 0; x < GameConst::ColCount; ++x)
-    for (int y = 0; y < GameConst::RowCount; ++y)
-      if (const SymbolInfo* c = b.Find(x, y)) arr.push_back(*c);
-  return arr.dump();
+    for (int y = 0; y < GameConst::RowCount; ++y) {
+      const SymbolInfo* c = b.Find(x, y);
+      if (!c) continue;
+      if (!first) out += ',';
+      first = false;
+      out += "{\"type\":";
+      number(c->type);
+      out += ",\"x\":";
+      number(c->x);
+      out += ",\"y\":";
+      number(c->y);
+      out += ",\"conf\":";
+      if (c->conf) {
+        auto it = confTexts->find(c->conf);
+        if (it == confTexts->end()) it = confTexts->emplace(c->conf, nlohmann::ordered_json(*c->conf).dump()).first;
+        out += it->second;
+      } else {
+        out += "null";
+      }
+      out += ",\"carring\":";
+      if (c->carring)
+        out += nlohmann::ordered_json(*c->carring).dump();
+      else
+        out += "null";
+      out += '}';
+    }
+  out += ']';
+  return out;
 }
 
 void GameModule::SaveResult() {
   SaveSystem* s = Save();
   if (!s || !mLogic) return;
-  s->Save(SaveKeys::RollingResult, SavedBoardText(mLogic->generator.board()));
+  s->Save(SaveKeys::RollingResult, SavedBoardText(mLogic->generator.board(), &mConfTexts));
 }
 
 namespace {

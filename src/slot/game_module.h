@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/fbehaviour.h"
@@ -154,7 +155,11 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
   // The saved "RollingResult" text of a board, and its reading: the cells
   // the text names are set on `board` (count rows found in `tables`);
   // throws std::exception on a text that cannot be read.
-  static std::string SavedBoardText(const SlotBoard& board);
+  // `confTexts` (optional) keeps each count row's text, which never changes
+  // while its tables are loaded: the cells are then written without building
+  // a JSON tree, in the same bytes.
+  using ConfTexts = std::unordered_map<const SymbolCountConf*, std::string>;
+  static std::string SavedBoardText(const SlotBoard& board, ConfTexts* confTexts = nullptr);
   static void ParseSavedBoard(const std::string& text, const SlotTables& tables, SlotBoard& board);
   const SlotBoard& Board() const;
   SlotLogic* Logic() const { return mLogic.get(); }
@@ -217,6 +222,7 @@ class GameModule : public FBehaviour, public core::Service<GameModule> {
   float ConstFloat(const char* id);
 
   std::unique_ptr<SlotLogic> mLogic;
+  ConfTexts mConfTexts;  // of mLogic's tables
   std::unique_ptr<LogicBillboard> mOwnBillboard;
   std::unique_ptr<LogicBonusGame> mOwnBonus;
   SlotBoard mLanded;  // what the reels show (the last landed or restored board)

@@ -4,6 +4,10 @@
 #include <bit>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "slot/config_mgr_for_game_loader_extent.h"
 
 PaylineEvaluator::PaylineEvaluator(const SlotTables& tables) : mTables(tables) {
@@ -37,6 +41,14 @@ PaylineEvaluator::PaylineEvaluator(const SlotTables& tables) : mTables(tables) {
     for (int n = 1; n <= GameConst::ColCount; ++n) mRewardByCode[c][static_cast<size_t>(n)] = tables.GetSymbolReward(r.type, n);
   }
   mCode[Symbol::Wild] = kWildCode;
+  mBits = mFast && tables.Lines().size() <= 64;
+  if (mBits)
+    for (size_t li = 0; li < mLineCells.size(); ++li)
+      for (int x = 0; x < GameConst::ColCount; ++x) {
+        const int y = mLineCells[li][static_cast<size_t>(x)] % GameConst::RowCount;
+        for (unsigned r = 0; r < 32; ++r)
+          if (r >> y & 1) mRowSetLines[static_cast<size_t>(x)][r] |= 1ull << li;
+      }
   mMinPayRun = GameConst::ColCount + 1;
   for (const auto& rows : mRewardByCode)
     for (int n = 1; n <= GameConst::ColCount; ++n)
@@ -56,6 +68,10 @@ const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBo
   for (int i = 0; i < GameConst::CellCount; ++i) {
     const unsigned t = static_cast<unsigned>(cells[static_cast<size_t>(i)].type);
     code[static_cast<size_t>(i)] = t < mCode.size() ? mCode[t] : kOtherCode;
+  }
+  if (mBits) {
+    ByLineSets(board, code);
+    return mPaylineResultList;
   }
   // The run rule: the line type T is the first code that is not the Wild
   // (the Wild when all five are), and the run is the leading cells whose
@@ -89,6 +105,99 @@ const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBo
       Add(board, li, n, reward);
   }
   return mPaylineResultList;
+}
+
+int PaylineEvaluator::RunOf(size_t li, const std::array<uint8_t, GameConst::CellCount>& code,
+                            const SymbolRewardConf** reward) const {
+  const auto& idx = mLineCells[li];
+  const uint8_t a0 = code[idx[0]], a1 = code[idx[1]], a2 = code[idx[2]], a3 = code[idx[3]], a4 = code[idx[4]];
+  uint8_t t = a4;
+  t = a3 != kWildCode ? a3 : t;
+  t = a2 != kWildCode ? a2 : t;
+  t = a1 != kWildCode ? a1 : t;
+  t = a0 != kWildCode ? a0 : t;
+  const unsigned run = static_cast<unsigned>(a0 == t || a0 == kWildCode) |
+                       static_cast<unsigned>(a1 == t || a1 == kWildCode) << 1 |
+                       static_cast<unsigned>(a2 == t || a2 == kWildCode) << 2 |
+                       static_cast<unsigned>(a3 == t || a3 == kWildCode) << 3 |
+                       static_cast<unsigned>(a4 == t || a4 == kWildCode) << 4;
+  const int n = std::countr_zero(~run);
+  *reward = mRewardByCode[t][static_cast<size_t>(n)];
+  return *reward ? n : 0;
+}
+
+namespace {
+// The cells (bit i) of the byte board holding code c.
+inline uint32_t CellsOf(const std::array<uint8_t, 32>& code, uint8_t c) {
+#if defined(__SSE2__)
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(code.data()));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(code.data() + 16));
+  const __m128i k = _mm_set1_epi8(static_cast<char>(c));
+  const uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, k))) |
+                     static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, k))) << 16;
+  return m & ((1u << GameConst::CellCount) - 1);
+#else
+  uint32_t m = 0;
+  for (int i = 0; i < GameConst::CellCount; ++i) m |= static_cast<uint32_t>(code[static_cast<size_t>(i)] == c) << i;
+  return m;
+#endif
+}
+}  // namespace
+
+void PaylineEvaluator::ByLineSets(const SlotBoard& board, const std::array<uint8_t, GameConst::CellCount>& code25) {
+  // The same run rule on sets of patterns. For a pattern whose first cell
+  // holds code c (not the Wild), the line type is c and the run is the
+  // leading columns whose cell holds c or the Wild: with C_x the patterns
+  // whose column-x cell holds c or the Wild, the patterns of run n or more
+  // are the first-cell set and C_1 ... C_(n-1). Patterns that begin with the
+  // Wild are worked out one by one. The paying ones are added in pattern
+  // order, as the one-by-one evaluation does.
+  constexpr int kRows = GameConst::RowCount;
+  std::array<uint8_t, 32> code{};
+  std::copy(code25.begin(), code25.end(), code.begin());
+  for (int i = GameConst::CellCount; i < 32; ++i) code[static_cast<size_t>(i)] = kOtherCode;
+  const uint32_t wild = CellsOf(code, kWildCode);
+  auto linesOf = [&](int x, uint32_t cells) { return mRowSetLines[static_cast<size_t>(x)][(cells >> (x * kRows)) & 31u]; };
+  uint64_t pay = 0;
+  std::array<uint8_t, 64> runOf;
+  std::array<const SymbolRewardConf*, 64> rewardOf;
+  uint32_t firstColumnDone = wild & 31u;  // rows of column 0 already worked out
+  for (int y = 0; y < kRows; ++y) {
+    if (firstColumnDone >> y & 1) continue;
+    const uint8_t c = code[static_cast<size_t>(y)];
+    const uint32_t cells = CellsOf(code, c);
+    firstColumnDone |= cells & 31u;
+    if (c == kOtherCode) continue;
+    const uint32_t runCells = cells | wild;
+    const auto& rows = mRewardByCode[c];
+    uint64_t atLeast = linesOf(0, cells);  // run 1 or more
+    for (int n = 1; n <= GameConst::ColCount && atLeast; ++n) {
+      const uint64_t longer = n < GameConst::ColCount ? atLeast & linesOf(n, runCells) : 0;
+      if (const SymbolRewardConf* reward = rows[static_cast<size_t>(n)]) {
+        uint64_t exact = atLeast & ~longer;
+        pay |= exact;
+        for (; exact; exact &= exact - 1) {
+          const int li = std::countr_zero(exact);
+          runOf[static_cast<size_t>(li)] = static_cast<uint8_t>(n);
+          rewardOf[static_cast<size_t>(li)] = reward;
+        }
+      }
+      atLeast = longer;
+    }
+  }
+  for (uint64_t m = linesOf(0, wild); m; m &= m - 1) {
+    const int li = std::countr_zero(m);
+    const SymbolRewardConf* reward = nullptr;
+    if (int n = RunOf(static_cast<size_t>(li), code25, &reward)) {
+      pay |= 1ull << li;
+      runOf[static_cast<size_t>(li)] = static_cast<uint8_t>(n);
+      rewardOf[static_cast<size_t>(li)] = reward;
+    }
+  }
+  for (; pay; pay &= pay - 1) {
+    const int li = std::countr_zero(pay);
+    Add(board, static_cast<size_t>(li), runOf[static_cast<size_t>(li)], rewardOf[static_cast<size_t>(li)]);
+  }
 }
 
 void PaylineEvaluator::Add(const SlotBoard& board, size_t line, int run, const SymbolRewardConf* reward) {

@@ -73,5 +73,14 @@ class PaylineEvaluator {
   std::array<uint8_t, 4096> mCode{};                                  // type -> code
   std::vector<std::array<const SymbolRewardConf*, 6>> mRewardByCode;  // code -> run -> paying row
   bool mFast = true;  // false when a paying type lies beyond the code table
+  // Line sets (bit li: pattern li), used when there are at most 64 patterns.
+  bool mBits = false;
+  // Per column x and set r of its rows (bit y): the patterns whose column-x
+  // cell is one of those rows.
+  std::array<std::array<uint64_t, 32>, GameConst::ColCount> mRowSetLines{};
+  void ByLineSets(const SlotBoard& board, const std::array<uint8_t, GameConst::CellCount>& code);
+  // The run rule of one pattern on the byte board: its run length, 0 when
+  // it cannot pay; *reward the paying row.
+  int RunOf(size_t li, const std::array<uint8_t, GameConst::CellCount>& code, const SymbolRewardConf** reward) const;
   int mMinPayRun = 1;  // the shortest run any reward row pays
 };

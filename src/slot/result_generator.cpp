@@ -473,28 +473,41 @@ bool ResultGenerator::FillerPass(const Prepared& p, Region& region, bool targetI
                            ModelName(PlayingModel));
   }
   // Once the target is full, the rows drawn for the later groups place
-  // nothing: no draw.
+  // nothing: no draw. Two groups' rows share one generator output (a half
+  // each); the second half goes unused when the target fills at the first.
   int pos = region.pos, left = region.left;
   const int start = left;
   uint64_t present = mPresent;
-  for (uint64_t gm = cand; gm && left > 0; gm &= gm - 1) {
+  uint64_t pair = 0;
+  int g = 0;
+  for (uint64_t gm = cand; gm && left > 0; gm &= gm - 1, ++g) {
     const int gi = std::countr_zero(gm);
-    const uint32_t ri = mFillerRowOff[static_cast<size_t>(gi)] + Pick(p, p.filler[static_cast<size_t>(gi)], rng);
+    const DrawRef& d = p.filler[static_cast<size_t>(gi)];
+    uint32_t pick;
+    if (d.lut >= 0) [[likely]] {
+      if (!(g & 1)) pair = rng();
+      const uint32_t half = (g & 1) ? static_cast<uint32_t>(pair) : static_cast<uint32_t>(pair >> 32);
+      pick = p.lut[static_cast<size_t>(d.lut) + rng.BoundedFrom(half, static_cast<uint32_t>(d.total))];
+    } else {
+      pick = Pick(p, d, rng);
+    }
+    const uint32_t ri = mFillerRowOff[static_cast<size_t>(gi)] + pick;
     const int appear = mFillerAppear[ri];  // >= 0
-    const int n = left + ((appear - left) & -static_cast<int>(appear < left));  // min without a branch
-    if (n == 0) continue;  // a row of no cells: nothing to write, the group stays off the board
+    // min without a branch; a row of no cells takes no cell and leaves the
+    // group off the board.
+    const int n = left + ((appear - left) & -static_cast<int>(appear < left));
     const SymbolCountConf* copy = mFillerCopy[ri];
     const int type = mFillerType[ri];
     // The next n cells of the region's random order. Up to four are written
-    // without a branch on n: the order is padded with a scratch cell, and a
-    // cell past n keeps what it holds.
+    // without a branch on n: cells past n are either filled later in this
+    // generation (every cell of the region's order is, by a later row, a
+    // later pass or the guard) or the scratch cell the order is padded
+    // with, so writing them too changes nothing.
     const uint8_t* cells = region.order.data() + pos;
     if (n <= 4) [[likely]] {
       for (int t = 0; t < 4; ++t) {
-        const size_t c = cells[t];
-        const bool mine = t < n;
-        mType[c] = mine ? type : mType[c];
-        mConf[c] = mine ? copy : mConf[c];
+        mType[cells[t]] = type;
+        mConf[cells[t]] = copy;
       }
     } else {
       for (int t = 0; t < n; ++t) {
@@ -727,7 +740,7 @@ void ResultGenerator::Generate(int ref) {
     int count = 0;
     uint8_t* order = region.order.data();
     for (uint32_t m = cellsLeft; m; m &= m - 1) order[count++] = static_cast<uint8_t>(std::countr_zero(m));
-    for (int i = count - 1; i > 0; --i) std::swap(order[i], order[rng.Bounded(static_cast<uint32_t>(i + 1))]);
+    rng.Shuffle(order, count);  // the same Fisher-Yates order, its indices drawn together
     for (int i = count; i < count + 4; ++i) order[i] = kScratch;
     region.left = count;
     while (region.left > 0) {

@@ -89,6 +89,9 @@ class ResultGenerator {
   // winning line symbols, highest rate first, went onto them in this order).
   const std::vector<const LineConf*>& ChosenLines() const { return mChosenThisSpin; }
 
+  // The cells (bit x * 5 + y) of the last generated board that carry an egg
+  // prize; valid until the board is changed by other means.
+  uint32_t PrizeMask() const { return mPrizeMask; }
   const SlotBoard& board() const { return mBoard; }
   SlotBoard& board() { return mBoard; }
   const SlotTables& tables() const { return mTables; }

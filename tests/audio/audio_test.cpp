@@ -80,9 +80,23 @@ TEST_F(AudioTest, LoopingEffectStopsAfterOneClipLength) {
 TEST_F(AudioTest, PausesAndMusicReplay) {
   audio->BGMPlay(SoundName::BG_MUSIC);
   audio->SoundPlay(SoundName::BIG_WIN);
+  // A source of the scene pauses too; one of another world of the thread does not.
+  const std::string clip = audio->GetClip(SoundName::HEN);
+  auto* scene = world.CreateNode("SceneSound")->AddComponent<engine::AudioSource>();
+  scene->Play(clip, true);
+  auto* idle = world.CreateNode("IdleSound")->AddComponent<engine::AudioSource>();
+  engine::World other;
+  auto* elsewhere = other.CreateNode("OtherSound")->AddComponent<engine::AudioSource>();
+  elsewhere->Play(clip, true);
+  engine::World::Scope current(world);
   audio->SoundAllPause();
   EXPECT_FALSE(audio->BGMAudioSource->isPlaying());
   EXPECT_EQ(Playing("BIG_WIN"), 0);
+  EXPECT_FALSE(scene->isPlaying());
+  EXPECT_FALSE(idle->isPlaying());
+  EXPECT_TRUE(elsewhere->isPlaying());
+  scene->UnPause();
+  EXPECT_TRUE(scene->isPlaying());
   EXPECT_TRUE(audio->BGMReplay());
   EXPECT_TRUE(audio->BGMAudioSource->isPlaying());
   engine::AudioSource* made = audio->CreateAudio(SoundName::HEN);

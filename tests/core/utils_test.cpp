@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "core/fbehaviour.h"
 #include "core/json_record.h"
@@ -27,6 +29,43 @@ TEST_F(UtilsTest, IntegerDrawsIncludeBothEndsEvenly) {
   int seen[5] = {};
   for (int i = 0; i < 1000; ++i) ++seen[Utils::RandomRange(-2, 2) + 2];
   for (int c : seen) EXPECT_GT(c, 0);
+}
+
+// The generator's shuffle (a table of orders up to five elements, paired
+// Fisher-Yates draws above) gives every order of the list equally often:
+// chi-square over all n! orders for n = 2..7, at a level a correct shuffle
+// passes 999 times in 1,000 on each n (fixed seed, so the test is
+// deterministic). A shuffle that never moves the last element, or that
+// favours one order, fails by far.
+TEST(UtilsShuffle, EveryOrderIsEquallyLikely) {
+  Utils::Xoshiro256ss rng(20261224);
+  for (int n = 2; n <= 7; ++n) {
+    int orders = 1;
+    for (int k = 2; k <= n; ++k) orders *= k;
+    const int draws = orders * 200;
+    std::map<std::vector<int>, int> seen;
+    for (int d = 0; d < draws; ++d) {
+      std::vector<int> a(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) a[static_cast<size_t>(i)] = i;
+      rng.Shuffle(a.data(), n);
+      ++seen[a];
+    }
+    ASSERT_EQ(static_cast<int>(seen.size()), orders) << "n = " << n;
+    double chi = 0;
+    const double expected = 200;
+    for (const auto& [order, c] : seen) chi += (c - expected) * (c - expected) / expected;
+    // Upper 0.001 point of chi-square with orders - 1 degrees of freedom
+    // (Wilson-Hilferty approximation).
+    const double df = orders - 1, z = 3.090232;
+    const double limit = df * std::pow(1 - 2 / (9 * df) + z * std::sqrt(2 / (9 * df)), 3);
+    EXPECT_LT(chi, limit) << "n = " << n;
+  }
+  // Drawn on a given value, Lemire's draw is that of Bounded on the same bits.
+  Utils::Xoshiro256ss a(5), b(5);
+  for (int i = 0; i < 1000; ++i) {
+    const uint32_t n = 2 + static_cast<uint32_t>(i * 7919 % 100000);  // Bounded(1) draws nothing
+    EXPECT_EQ(a.Bounded(n), b.BoundedFrom(static_cast<uint32_t>(b() >> 32), n));
+  }
 }
 
 TEST_F(UtilsTest, FloatDrawsNeverReachTheUpperEnd) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/node.h"
+#include "engine/scheduler.h"
 #include "engine/world.h"
 #include "support/world_fixture.h"
 
@@ -260,4 +261,68 @@ TEST_F(TweenTest, SequenceStepWithADestroyedTargetIsSkippedButKeepsTime) {
   world.Destroy(gone);
   Seconds(1);
   EXPECT_EQ(at, (std::vector<double>{0.5}));
+}
+
+TEST_F(TweenTest, EndlessDecorationsAdvanceAtTheFrameEndOnly) {
+  // Linear rotations of 1 s: 36 degrees per 0.1 s.
+  engine::Node* deco = Make("deco");
+  engine::Node* busy = Make("busy");
+  tweens().Rotate(deco, 360, 1.f).SetEase(Ease::Linear).SetLoops(-1);
+  int loopsSeen = 0;
+  tweens().Rotate(busy, 360, 1.f).SetEase(Ease::Linear).SetLoops(-1).OnStepComplete([&] { ++loopsSeen; });
+  // A looks-only blink: its callbacks still run in order, each at its own time.
+  std::vector<double> blinkTimes;
+  engine::Node* blink = Make("blink");
+  auto seq = tweens().Sequence(blink);
+  seq.AppendCallback([&] { blink->alpha = 1; blinkTimes.push_back(world.time()); })
+      .AppendInterval(0.1f)
+      .AppendCallback([&] { blink->alpha = 0; blinkTimes.push_back(world.time()); })
+      .AppendInterval(0.1f)
+      .SetLoops(-1)
+      .SetLooksOnly();
+  float decoMid = -1, busyMid = -1;
+  world.scheduler().Repeat(1.f, 1, 0.1f, [&] {
+    decoMid = deco->rect().rotationZ;
+    busyMid = busy->rect().rotationZ;
+  });
+  world.Step(0.25f);
+  EXPECT_FLOAT_EQ(decoMid, 0.f);  // not yet advanced inside the frame
+  EXPECT_NEAR(busyMid, 36.f, 1e-3);
+  EXPECT_NEAR(deco->rect().rotationZ, 90.f, 1e-3);  // what is drawn is exact
+  EXPECT_NEAR(busy->rect().rotationZ, 90.f, 1e-3);
+  ASSERT_EQ(blinkTimes.size(), 3u);
+  EXPECT_NEAR(blinkTimes[0], 0.0, 1e-9);
+  EXPECT_NEAR(blinkTimes[1], 0.1, 1e-6);
+  EXPECT_NEAR(blinkTimes[2], 0.2, 1e-6);
+  EXPECT_FLOAT_EQ(blink->alpha, 1.f);
+  // Setting a callback on an endless tween makes it advance at every step again.
+  engine::Node* later = Make("later");
+  auto h = tweens().Rotate(later, 360, 1.f).SetEase(Ease::Linear).SetLoops(-1);
+  world.Step(0.25f);
+  h.OnStepComplete([] {});
+  float laterMid = -1;
+  world.scheduler().Repeat(1.f, 1, 0.1f, [&] { laterMid = later->rect().rotationZ; });
+  world.Step(0.25f);
+  EXPECT_NEAR(laterMid, 126.f, 1e-3);
+  world.Step(0.6f);
+  EXPECT_EQ(loopsSeen, 1);
+  EXPECT_NEAR(deco->rect().rotationZ, 126.f, 1e-3);  // 1.35 s: a turn and 0.35
+}
+
+TEST_F(TweenTest, DecorationsEndEachFrameAtTheSameValueWithShortAndLongFrames) {
+  auto run = [](float frame) {
+    engine::World w;
+    engine::Node* a = w.CreateNode("a");
+    w.tweens().Scale(a, 2.f, 0.7f).SetEase(Ease::OutBack).SetLoops(-1, LoopType::Yoyo);
+    std::vector<float> ends;
+    for (int tick = 1; tick <= 20; ++tick) {
+      w.Advance(0.25, frame);
+      ends.push_back(a->rect().localScale.x);
+    }
+    return ends;
+  };
+  auto shortFrames = run(1.f / 60);
+  auto longFrames = run(0.25f);
+  ASSERT_EQ(shortFrames.size(), longFrames.size());
+  for (size_t i = 0; i < shortFrames.size(); ++i) EXPECT_NEAR(shortFrames[i], longFrames[i], 1e-4) << i;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/utils.h"
+#include "slot/game_module.h"
 #include "slot/slot_logic.h"
 #include "slot_fixture.h"
 
@@ -107,6 +108,28 @@ TEST_F(PaylineTest, CellsSerialiseAsTheSavedBoard) {
   EXPECT_TRUE(njson(board.At(0, 0))["carring"].is_null());
 }
 
+TEST_F(PaylineTest, TheSavedBoardWriterWithRowTextsWritesTheLibrarysBytes) {
+  Publish();
+  GameModule::ConfTexts texts;
+  Board({X, X, W, Y, Z});
+  const std::string plain = GameModule::SavedBoardText(board);
+  EXPECT_EQ(GameModule::SavedBoardText(board, &texts), plain);
+  EXPECT_FALSE(texts.empty());
+  EXPECT_EQ(GameModule::SavedBoardText(board, &texts), plain);  // from the kept texts
+  // Prizes of every kind and awkward amounts, a cell without a row, empty cells.
+  const float amounts[] = {2.5f, 0.1f, 1.f / 3, 1234567.f, 0.f, -0.f, 1e-7f, 3e9f};
+  int i = 0;
+  for (int x = 0; x < 5; ++x) board.At(x, 3).carring = CarringInfo{CarringInfo::Gold + x % 2, amounts[i++ % 8]};
+  board.At(4, 4).carring = CarringInfo{CarringInfo::Grand, 1};
+  board.At(3, 3).carring = CarringInfo{CarringInfo::Money, amounts[7]};
+  board.Set(0, 4, 1007, nullptr);
+  board.Clear(2, 1);
+  board.Clear(4, 0);
+  EXPECT_EQ(GameModule::SavedBoardText(board, &texts), GameModule::SavedBoardText(board));
+  board.ClearAll();
+  EXPECT_EQ(GameModule::SavedBoardText(board, &texts), "[]");
+}
+
 TEST_F(PaylineTest, NonGoldRowsPayNothing) {
   reward["x3"]["reward"] = {2, 5};
   Publish();
@@ -180,4 +203,29 @@ TEST(PaylineByteBoard, AgreesWithTheStepByStepRuleOnShippedBoards) {
       paying += static_cast<int>(fast.size());
     }
   EXPECT_GT(paying, 1000);
+
+  // Boards of random cells, Wilds anywhere (patterns that begin with Wilds,
+  // all-Wild patterns) and types without reward rows among them.
+  const int types[] = {Symbol::Wild, Symbol::Wild, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010,
+                       Symbol::Egg, Symbol::Scatter, 3, 1};
+  Utils::Xoshiro256ss rng(11);
+  int wildLed = 0;
+  for (int i = 0; i < 20000; ++i) {
+    SlotBoard board;
+    const int few = 2 + static_cast<int>(rng.Bounded(std::size(types) - 2));  // fewer types: longer runs
+    for (int x = 0; x < GameConst::ColCount; ++x)
+      for (int y = 0; y < GameConst::RowCount; ++y) board.Set(x, y, types[rng.Bounded(static_cast<uint32_t>(few))], nullptr);
+    for (int y = 0; y < GameConst::RowCount; ++y) wildLed += board.At(0, y).type == Symbol::Wild;
+    std::vector<PaylineInfo> fast = logic.evaluator.CalcPaylineResult(board);
+    const std::vector<PaylineInfo>& slow = logic.evaluator.CalcPaylineResultStepByStep(board);
+    ASSERT_EQ(fast.size(), slow.size());
+    for (size_t k = 0; k < fast.size(); ++k) {
+      ASSERT_EQ(fast[k].lineConf, slow[k].lineConf);
+      ASSERT_EQ(fast[k].rewardConf, slow[k].rewardConf);
+      ASSERT_EQ(fast[k].rewardCount, slow[k].rewardCount);
+      for (int x = 0; x < fast[k].rewardCount; ++x)
+        ASSERT_EQ(fast[k].rewardSymbolList[static_cast<size_t>(x)], slow[k].rewardSymbolList[static_cast<size_t>(x)]);
+    }
+  }
+  EXPECT_GT(wildLed, 1000);
 }
