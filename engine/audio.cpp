@@ -7,8 +7,20 @@
 
 namespace engine {
 namespace {
+struct Clip {
+  PcmClip pcm;
+  float length = 0;
+  std::function<PcmClip()> render;  // set until rendered
+  const PcmClip& Samples() {
+    if (render) {
+      pcm = render();
+      render = nullptr;
+    }
+    return pcm;
+  }
+};
 struct AudioState {
-  std::map<std::string, PcmClip> clips;
+  std::map<std::string, Clip> clips;
   std::unique_ptr<AudioOutput> output = std::make_unique<SilentAudioOutput>();
   float master = 1;
 };
@@ -23,7 +35,25 @@ thread_local std::vector<AudioSource*> tPlaying;
 void Audio::RegisterClip(const std::string& name, PcmClip pcm) {
   auto& s = State();
   s.output->Upload(name, pcm);
-  s.clips[name] = std::move(pcm);
+  Clip& c = s.clips[name];
+  c.length = pcm.length();
+  c.pcm = std::move(pcm);
+  c.render = nullptr;
+}
+
+void Audio::RegisterClip(const std::string& name, float length, std::function<PcmClip()> render) {
+  auto& s = State();
+  Clip& c = s.clips[name];
+  c.pcm = PcmClip{};
+  c.length = length;
+  c.render = std::move(render);
+  if (s.output->wantsSamples()) s.output->Upload(name, c.Samples());
+}
+
+const PcmClip* Audio::ClipSamples(const std::string& name) {
+  auto& c = State().clips;
+  auto it = c.find(name);
+  return it == c.end() ? nullptr : &it->second.Samples();
 }
 
 bool Audio::HasClip(const std::string& name) { return State().clips.count(name) > 0; }
@@ -31,7 +61,7 @@ bool Audio::HasClip(const std::string& name) { return State().clips.count(name) 
 float Audio::ClipLength(const std::string& name) {
   auto& c = State().clips;
   auto it = c.find(name);
-  return it == c.end() ? 0.f : it->second.length();
+  return it == c.end() ? 0.f : it->second.length;
 }
 
 std::vector<std::string> Audio::ClipNames() {
@@ -45,7 +75,8 @@ AudioOutput& Audio::Output() { return *State().output; }
 void Audio::SetOutput(std::unique_ptr<AudioOutput> output) {
   auto& s = State();
   s.output = output ? std::move(output) : std::make_unique<SilentAudioOutput>();
-  for (auto& [name, pcm] : s.clips) s.output->Upload(name, pcm);
+  if (s.output->wantsSamples())
+    for (auto& [name, clip] : s.clips) s.output->Upload(name, clip.Samples());
 }
 
 void Audio::SetMasterVolume(float v) { State().master = std::clamp(v, 0.f, 1.f); }

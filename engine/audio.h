@@ -7,6 +7,7 @@
 // so it is the same whether sound is heard (SDL_mixer) or not (the silent
 // output, used headless, with SDL_AUDIODRIVER=dummy or without a device).
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,8 +24,11 @@ class AudioOutput {
   virtual ~AudioOutput() = default;
   virtual const char* name() const = 0;
   // Called once for each clip registered (and for clips already registered
-  // when the output is installed).
+  // when the output is installed), when the output wants samples.
   virtual void Upload(const std::string& clip, const PcmClip& pcm) = 0;
+  // False for an output that is never heard: clips registered with a
+  // renderer are then not rendered at all.
+  virtual bool wantsSamples() const { return true; }
   // Starts a clip; returns a voice id (0 = not played).
   virtual int Play(const std::string& clip, bool loop, float volume) = 0;
   virtual void Stop(int voice) = 0;
@@ -36,6 +40,7 @@ class SilentAudioOutput : public AudioOutput {
  public:
   const char* name() const override { return "silent"; }
   void Upload(const std::string&, const PcmClip&) override {}
+  bool wantsSamples() const override { return false; }
   int Play(const std::string&, bool, float) override { return next_.fetch_add(1, std::memory_order_relaxed) + 1; }
   void Stop(int) override {}
   void SetVolume(int, float) override {}
@@ -51,6 +56,12 @@ class Audio {
  public:
   // Registers (or replaces) a clip.
   static void RegisterClip(const std::string& name, PcmClip pcm);
+  // Registers a clip of `length` seconds rendered by `render` when an output
+  // first wants its samples (never, while sound is silent).
+  static void RegisterClip(const std::string& name, float length, std::function<PcmClip()> render);
+  // The samples of a clip (rendered now if they were not yet); null for an
+  // unknown clip.
+  static const PcmClip* ClipSamples(const std::string& name);
   static bool HasClip(const std::string& name);
   // Length in seconds; 0 for an unknown clip.
   static float ClipLength(const std::string& name);

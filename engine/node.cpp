@@ -125,6 +125,12 @@ void Component::SetEnabled(bool enabled) {
   RefreshLive();
 }
 
+void Component::SetFixedResting(bool resting) {
+  if (resting == fixedResting_) return;
+  fixedResting_ = resting;
+  if (World* w = world()) w->OnComponentLive(this);
+}
+
 void Component::RefreshLive() {
   bool should = isActiveAndEnabled();
   if (should == live_) return;

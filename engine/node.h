@@ -115,6 +115,11 @@ class Component : public Object {
   // animation's completion): inside a frame longer than 1/60 s it is still
   // updated every 1/60 s of game time, so long frames play the same game.
   bool updateEverySixtieth_ = false;
+  // While resting, a component with a FixedUpdate is left out of the fixed
+  // steps, as one whose FixedUpdate would do nothing (an idle reel); it
+  // keeps its place in the order for when it wakes.
+  void SetFixedResting(bool resting);
+  bool fixedResting() const { return fixedResting_; }
 
  private:
   friend class Node;
@@ -131,6 +136,7 @@ class Component : public Object {
   // Listed in the world's update / fixed-update list (see World::Step).
   bool inUpdateList_ = false;
   bool inFixedList_ = false;
+  bool fixedResting_ = false;
   // Which per-frame hooks the component's class overrides (set by
   // AddComponent): the frame skips started components with nothing to run
   // without touching their node.

@@ -69,14 +69,28 @@ float EnvelopeAt(const Envelope& e, float t, float held) {
 }
 }  // namespace
 
-PcmClip Synthesize(const SynthDesc& d) {
-  PcmClip clip;
-  clip.sampleRate = std::clamp(d.sampleRate, 8000, 96000);
+namespace {
+int RateOf(const SynthDesc& d) { return std::clamp(d.sampleRate, 8000, 96000); }
+
+size_t SampleCount(const SynthDesc& d) {
   float end = d.length;
   if (end <= 0)
     for (auto& n : d.notes) end = std::max(end, n.start + n.duration + d.envelope.release);
   end = std::clamp(end, 0.f, 60.f);
-  size_t count = static_cast<size_t>(end * clip.sampleRate);
+  return static_cast<size_t>(end * RateOf(d));
+}
+}  // namespace
+
+float SynthesizedLength(const SynthDesc& d) {
+  PcmClip empty;
+  empty.sampleRate = RateOf(d);
+  return static_cast<float>(SampleCount(d)) / empty.sampleRate;
+}
+
+PcmClip Synthesize(const SynthDesc& d) {
+  PcmClip clip;
+  clip.sampleRate = RateOf(d);
+  size_t count = SampleCount(d);
   std::vector<float> mix(count, 0.f);
   uint32_t noise = 0x12345678u;
   for (auto& n : d.notes) {

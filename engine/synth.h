@@ -50,5 +50,7 @@ struct PcmClip {
 float PitchFrequency(const std::string& pitch);
 // Renders the description (deterministic; noise uses a fixed seed).
 PcmClip Synthesize(const SynthDesc& desc);
+// The length in seconds of what Synthesize renders, without rendering it.
+float SynthesizedLength(const SynthDesc& desc);
 
 }  // namespace engine

@@ -323,7 +323,7 @@ void World::SyncLists(Component* c) {
   const bool hasUpdate = c->tickKinds_ & Component::kTickUpdate;
   const bool hasFixed = c->tickKinds_ & Component::kTickFixed;
   place(updateList_, c, c->live_ && (hasUpdate || !c->started_), c->inUpdateList_, updateVersion_);
-  place(fixedList_, c, c->live_ && c->started_ && hasFixed, c->inFixedList_, fixedVersion_);
+  place(fixedList_, c, c->live_ && c->started_ && hasFixed && !c->fixedResting_, c->inFixedList_, fixedVersion_);
 }
 
 void World::Unlist(Component* c) {
@@ -340,7 +340,7 @@ bool World::BySeq(const Component* c, uint64_t seq) { return c->seq_ < seq; }
 // with these conditions checked when the walk reached it.
 bool World::WalkWouldRun(const Component* c, bool fixed) {
   if (!c->isActiveAndEnabled()) return false;
-  return fixed ? (c->tickKinds_ & Component::kTickFixed) && c->started_
+  return fixed ? (c->tickKinds_ & Component::kTickFixed) && c->started_ && !c->fixedResting_
                : (c->tickKinds_ & Component::kTickUpdate) || !c->started_;
 }
 

@@ -140,7 +140,11 @@ void SoundBankConfig::EnsureLoaded() {
   for (size_t i = 0; i < FrameConstants::kSoundNames.size(); ++i) {
     auto name = static_cast<SoundName>(i);
     std::string clip = ClipName(FrameConstants::SoundNameText(name));
-    if (!engine::Audio::HasClip(clip)) engine::Audio::RegisterClip(clip, engine::Synthesize(SoundDesc(name)));
+    if (engine::Audio::HasClip(clip)) continue;
+    // Rendered when a heard output first wants it: never while headless.
+    SynthDesc desc = SoundDesc(name);
+    const float length = engine::SynthesizedLength(desc);
+    engine::Audio::RegisterClip(clip, length, [desc = std::move(desc)] { return engine::Synthesize(desc); });
   }
   gLoaded = true;
 }

@@ -66,6 +66,10 @@ void ParticleSystem::Update(float dt) {
 }
 
 void ParticleSystem::Sync() {
+  // The sprites only show the particles: inside a long frame they follow at
+  // its end (the last 1/60 s stretch updates this system too), and at once
+  // when it stops.
+  if (mPlaying && world() && !world()->loop().atFrameEnd()) return;
   for (size_t i = 0; i < mSprites.size(); ++i) {
     engine::Image* img = mSprites[i];
     bool on = drawParticles && i < mParticles.size() && mParticles[i].alive && mParticles[i].alpha > 0;

@@ -11,6 +11,8 @@
 void Reel::Start() {
   for (size_t i = 0; i < symbols.size(); ++i)
     if (symbols[i]) symbols[i]->OrderInReel = static_cast<int>(i);
+  // Still until it rolls: no fixed steps to run.
+  SetFixedResting(!mIsRoll);
 }
 
 float Reel::SymbolHeight() const {
@@ -42,6 +44,7 @@ void Reel::DoRoll(float delayTime, SymbolUpdateFunc symbolUpdateFunc, RollEndFun
 void Reel::BeginRolling() {
   mWaiting = false;
   mIsRoll = true;
+  SetFixedResting(false);
   mRollCur = 0;
   float h = SymbolHeight();
   mRollHeight = h * static_cast<float>(mSymbolRollCount);
@@ -62,6 +65,7 @@ void Reel::FixedUpdate(float dt) {
     step -= mRollCur - mRollHeight;
     mRollCur = mRollHeight;
     mIsRoll = false;
+    SetFixedResting(true);
   }
   float h = SymbolHeight();
   float loop = h * static_cast<float>(symbols.size());

@@ -150,6 +150,39 @@ TEST(FrameLists, FixedStepsFollowWhatEarlierFixedUpdatesChange) {
   EXPECT_EQ(world.frameListFaults(), 0);
 }
 
+// A resting component is left out of the fixed steps and wakes in its place
+// in the order, also when an earlier fixed update wakes it.
+TEST(FrameLists, RestingComponentsSkipFixedStepsAndWakeInTheirPlace) {
+  struct Sleeper : FixedOnly {
+    using Component::SetFixedResting;
+  };
+  World world;
+  world.SetCheckFrameLists(true);
+  Logged logged;
+  Node* n = world.CreateNode("N");
+  auto* first = Add<FixedOnly>(n, "first");
+  auto* sleeper = Add<Sleeper>(n, "sleeper");
+  Add<FixedOnly>(n, "last");
+  world.Step(0.02f);
+  EXPECT_EQ(logged.Take(), (std::vector<std::string>{"first.f", "sleeper.f", "last.f"}));
+  sleeper->onFixed = [&] { sleeper->SetFixedResting(true); };
+  world.Step(0.02f);
+  EXPECT_EQ(logged.Take(), (std::vector<std::string>{"first.f", "sleeper.f", "last.f"}));
+  world.Step(0.02f);
+  EXPECT_EQ(logged.Take(), (std::vector<std::string>{"first.f", "last.f"}));
+  EXPECT_EQ(world.fixedListSize(), 2u);
+  // Disabled while resting, enabled again: still resting.
+  sleeper->SetEnabled(false);
+  sleeper->SetEnabled(true);
+  world.Step(0.02f);
+  EXPECT_EQ(logged.Take(), (std::vector<std::string>{"first.f", "last.f"}));
+  sleeper->onFixed = nullptr;
+  first->onFixed = [&] { sleeper->SetFixedResting(false); };
+  world.Step(0.02f);
+  EXPECT_EQ(logged.Take(), (std::vector<std::string>{"first.f", "sleeper.f", "last.f"}));
+  EXPECT_EQ(world.frameListFaults(), 0);
+}
+
 // Random edits of the tree from inside updates, fixed updates and between
 // frames: every pass is checked against the walk over all components.
 TEST(FrameLists, RandomEditsKeepTheListsEqualToTheFullWalk) {

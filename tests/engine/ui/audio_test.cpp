@@ -59,3 +59,44 @@ TEST_F(UiTest, SourcesKeepTheSameTimingWhenSilent) {
   src->Play("missing", false);  // unknown clips play nothing
   EXPECT_FALSE(src->isPlaying());
 }
+
+// A clip registered with a renderer is rendered only for an output that is
+// heard: never while silent, once when such an output comes, with the length
+// it was registered with.
+TEST_F(UiTest, ClipsWithARendererAreRenderedOnlyForAHeardOutput) {
+  struct Heard : AudioOutput {
+    std::map<std::string, size_t> uploads;
+    const char* name() const override { return "heard"; }
+    void Upload(const std::string& clip, const PcmClip& pcm) override { uploads[clip] = pcm.samples.size(); }
+    int Play(const std::string&, bool, float) override { return 1; }
+    void Stop(int) override {}
+    void SetVolume(int, float) override {}
+    void Pause(int, bool) override {}
+  };
+  SynthDesc d;
+  d.notes = {{"G5", 0.05f, 0.2f}, {"C6", 0.2f, 0.25f, 0.5f, 2}};
+  d.sampleRate = 22050;
+  EXPECT_FLOAT_EQ(SynthesizedLength(d), Synthesize(d).length());
+  d.length = 0.7f;
+  EXPECT_FLOAT_EQ(SynthesizedLength(d), Synthesize(d).length());
+  int renders = 0;
+  Audio::RegisterClip("test_lazy", SynthesizedLength(d), [&] {
+    ++renders;
+    return Synthesize(d);
+  });
+  EXPECT_FLOAT_EQ(Audio::ClipLength("test_lazy"), 0.7f);
+  auto* src = Make("Sfx")->AddComponent<AudioSource>();
+  src->Play("test_lazy", false);
+  world.Advance(0.5);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_EQ(renders, 0);
+  auto heard = std::make_unique<Heard>();
+  Heard* out = heard.get();
+  Audio::SetOutput(std::move(heard));
+  EXPECT_EQ(renders, 1);
+  EXPECT_EQ(out->uploads["test_lazy"], Synthesize(d).samples.size());
+  ASSERT_NE(Audio::ClipSamples("test_lazy"), nullptr);
+  EXPECT_EQ(Audio::ClipSamples("test_lazy")->samples, Synthesize(d).samples);
+  EXPECT_EQ(renders, 1);
+  Audio::SetOutput(nullptr);
+}
