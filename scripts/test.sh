@@ -13,7 +13,11 @@ cmake --build --preset release
 # directory), all at once so the run adds about 10 s; a finding fails the
 # run. New inputs go to build/fuzz/corpus, the seeds in fuzz/corpus stay.
 if command -v clang++ >/dev/null 2>&1; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEGGLINE_FUZZ=ON >/dev/null
+  # -O1 with line tables only: fast fuzzers with readable stack traces, built
+  # in far less time than -O2 -g.
+  fuzzflags="-O1 -gline-tables-only -DNDEBUG"
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEGGLINE_FUZZ=ON \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$fuzzflags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$fuzzflags" >/dev/null
   cmake --build build/fuzz --target fuzz_all
   pids=()
   names=()
