@@ -28,6 +28,7 @@ Scheduler::Handle Scheduler::Delay(Component* owner, float seconds, std::functio
   if (wait < kMinWait) e.frameDue = Frame() + 1;
   e.callback = std::move(callback);
   e.owner = Ref<Component>(owner);
+  if (nextDueKnown_) nextDue_ = std::min(nextDue_, e.due);
   (running_ ? added_ : entries_).push_back(std::move(e));
   return id;
 }
@@ -43,6 +44,7 @@ Scheduler::Handle Scheduler::Repeat(float interval, int count, float first, std:
   e.repeat = true;
   e.count = count > 0 ? count : -1;
   e.interval = std::max(0.f, interval);
+  if (nextDueKnown_) nextDue_ = std::min(nextDue_, e.due);
   (running_ ? added_ : entries_).push_back(std::move(e));
   return id;
 }
@@ -58,6 +60,7 @@ void Scheduler::Cancel(Handle handle) {
   if (Entry* e = Find(handle)) {
     e->cancelled = true;
     anyCancelled_ = true;
+    Moved();
   }
 }
 
@@ -67,6 +70,7 @@ void Scheduler::CancelOwner(const Component* owner) {
       if (!e.repeat && !e.cancelled && e.owner.address() == owner) {
         e.cancelled = true;
         anyCancelled_ = true;
+        Moved();
       }
 }
 
@@ -74,6 +78,7 @@ void Scheduler::SetPaused(Handle handle, bool paused) {
   Entry* e = Find(handle);
   if (!e || e->paused == paused) return;
   e->paused = paused;
+  Moved();
   if (paused) {
     e->left = std::max(0.0, e->due - Now());
   } else {
@@ -85,10 +90,13 @@ void Scheduler::SetPaused(Handle handle, bool paused) {
 bool Scheduler::Pending(Handle handle) const { return const_cast<Scheduler*>(this)->Find(handle) != nullptr; }
 
 double Scheduler::NextDue() const {
+  if (nextDueKnown_) return nextDue_;
   double best = kNever;
   for (auto* list : {&entries_, &added_})
     for (const Entry& e : *list)
       if (!e.cancelled && !e.paused && e.due < best) best = e.due;
+  nextDue_ = best;
+  nextDueKnown_ = true;
   return best;
 }
 
@@ -113,11 +121,14 @@ Scheduler::Entry* Scheduler::NextToRun(double upTo, bool frameEnd) {
 }
 
 void Scheduler::RunDue(double upTo, bool frameEnd) {
+  // Inside a frame nothing runs before the earliest due time.
+  if (!frameEnd && NextDue() > upTo + kSlack) return;
   if (frameEnd) {
     for (Entry& e : entries_)
       if (!e.cancelled && !OwnerPlays(e)) {
         e.cancelled = true;
         anyCancelled_ = true;
+        Moved();
       }
   }
   for (;;) {
@@ -133,6 +144,7 @@ void Scheduler::RunDue(double upTo, bool frameEnd) {
     // started by a tween's callback inside the same stretch); a short wait
     // met by the end of its frame runs at that end.
     const double at = e->due <= upTo + kSlack ? e->due : upTo;
+    Moved();  // it runs, or is dropped
     if (!OwnerPlays(*e)) {
       e->cancelled = true;
       anyCancelled_ = true;

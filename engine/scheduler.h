@@ -87,6 +87,11 @@ class Scheduler {
   Entry* NextToRun(double upTo, bool frameEnd);
   bool OwnerPlays(const Entry& e) const;
 
+  // NextDue, kept between the changes that can move it.
+  void Moved() { nextDueKnown_ = false; }
+  mutable double nextDue_ = kNever;
+  mutable bool nextDueKnown_ = false;
+
   FrameLoop* loop_;
   double ownTime_ = 0;
   uint64_t ownFrames_ = 0;

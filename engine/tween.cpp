@@ -89,6 +89,12 @@ bool Tween::CallsNothing() const {
   return true;
 }
 
+void Tween::SettingsChanged() {
+  Root()->decorative_ = kUnknown;
+  manager_->awakeStale_ = true;
+  manager_->settingsChanged_ = true;
+}
+
 bool Tween::Gone() const {
   if (!hasTarget_) return false;
   const Node* n = target_.get();
@@ -466,6 +472,7 @@ TweenManager::~TweenManager() = default;
 
 TweenHandle TweenManager::Add(std::unique_ptr<Tween> tween) {
   TweenHandle h(tween.get());
+  awakeStale_ = true;
   if (updating_)
     added_.push_back(std::move(tween));
   else
@@ -538,6 +545,7 @@ std::unique_ptr<Tween> TweenManager::Detach(Tween* tween) {
     for (auto& p : *list)
       if (p.get() == tween) {
         dirty_ = true;  // leaves an empty slot, swept after the update
+        awakeStale_ = true;
         return std::move(p);
       }
   return nullptr;
@@ -604,6 +612,8 @@ size_t TweenManager::ActiveCount() const {
   return n;
 }
 
+bool TweenManager::AtFrameEnd() const { return !advancing_ || !loop_ || target_ >= loop_->frameEnd() - 1e-9; }
+
 void TweenManager::Update(float dt) {
   if (dt < 0) dt = 0;
   if (!loop_) ownTime_ += dt;
@@ -618,25 +628,36 @@ void TweenManager::AdvanceTo(double time) {
   target_ = time;
   // Decorative tweens wait for the frame's end (or any advance outside a frame).
   const bool frameEnd = !loop_ || time >= loop_->frameEnd() - 1e-9;
+  size_t i = 0;
+  if (!frameEnd && updating_ == 1) {
+    // Inside a frame: only the tweens that are not decorative, found from
+    // the list of them; the same visits as the walk below would make.
+    if (awakeStale_) {
+      awake_.clear();
+      for (size_t k = 0; k < tweens_.size(); ++k)
+        if (tweens_[k] && !tweens_[k]->Decorative()) awake_.push_back(k);
+      awakeStale_ = false;
+    }
+    settingsChanged_ = false;
+    i = tweens_.size();
+    for (size_t k = 0; k < awake_.size(); ++k) {
+      Tween* t = tweens_[awake_[k]].get();
+      if (!t || t->Decorative()) continue;
+      Visit(t, time);
+      if (settingsChanged_) {
+        i = awake_[k] + 1;  // a tween may have stopped or started being decorative
+        break;
+      }
+    }
+  }
   // Tweens made by the callbacks of this pass (at their callbacks' times)
   // join it and are advanced to `time` as well.
-  size_t i = 0;
   for (;;) {
     const size_t count = tweens_.size();
     for (; i < count; ++i) {
       Tween* t = tweens_[i].get();
-      if (!t || (!frameEnd && t->Decorative()) || !t->active()) continue;
-      if (t->Gone()) {
-        t->killed_ = true;  // its target was destroyed: dropped without callbacks
-        dirty_ = true;
-        continue;
-      }
-      const double dt = time - t->at_;
-      if (dt <= 0) continue;  // made at `time` or later
-      t->at_ = time;
-      if (t->paused_) continue;  // paused time does not count
-      t->Advance(dt);
-      if (!t->active() || t->Gone()) dirty_ = true;
+      if (!t || (!frameEnd && t->Decorative())) continue;
+      Visit(t, time);
     }
     if (added_.empty()) break;
     for (auto& p : added_) tweens_.push_back(std::move(p));
@@ -648,8 +669,24 @@ void TweenManager::AdvanceTo(double time) {
   if (dirty_ && updating_ == 0) Sweep();
 }
 
+void TweenManager::Visit(Tween* t, double time) {
+  if (!t->active()) return;
+  if (t->Gone()) {
+    t->killed_ = true;  // its target was destroyed: dropped without callbacks
+    dirty_ = true;
+    return;
+  }
+  const double dt = time - t->at_;
+  if (dt <= 0) return;  // made at `time` or later
+  t->at_ = time;
+  if (t->paused_) return;  // paused time does not count
+  t->Advance(dt);
+  if (!t->active() || t->Gone()) dirty_ = true;
+}
+
 void TweenManager::Sweep() {
   dirty_ = false;
+  awakeStale_ = true;
   std::erase_if(tweens_, [](const std::unique_ptr<Tween>& p) { return !p || !p->active() || p->Gone(); });
 }
 

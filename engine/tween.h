@@ -138,7 +138,7 @@ class Tween : public Object {
     return decorative_ == 1;
   }
   bool CallsNothing() const;
-  void SettingsChanged() { Root()->decorative_ = kUnknown; }
+  void SettingsChanged();
 
   TweenManager* manager_;
   Kind kind_;
@@ -267,11 +267,17 @@ class TweenManager {
   void AdvanceTo(double time);
   // Top-level tweens and sequences that are neither finished nor killed.
   size_t ActiveCount() const;
+  // Whether what a setter or callback sets now is what the frame draws: no
+  // advance runs, or the one running goes to the frame's end. (Inside a long
+  // frame tweens advance to every fixed step and timed call as well.)
+  bool AtFrameEnd() const;
 
  private:
   friend class Tween;
   friend class TweenHandle;
   TweenHandle Add(std::unique_ptr<Tween> tween);
+  // One top-level tween's advance to `time` in a pass.
+  void Visit(Tween* t, double time);
   TweenHandle AddSimple(Tween::Kind kind, Node* target, float duration);
   std::unique_ptr<Tween> Detach(Tween* tween);
   void Sweep();
@@ -287,6 +293,13 @@ class TweenManager {
   std::vector<std::unique_ptr<Tween>> added_;  // created while updating
   int updating_ = 0;
   bool dirty_ = false;
+  // Where the top-level tweens that are not decorative are in tweens_, in
+  // creation order: the ones a pass inside a frame advances. Made again
+  // after any change of the list; a change of a tween's settings in a pass
+  // sends the rest of that pass back to the whole list.
+  std::vector<size_t> awake_;
+  bool awakeStale_ = true;
+  bool settingsChanged_ = false;
 };
 
 }  // namespace engine

@@ -477,8 +477,26 @@ void World::DestroyNow(Node* node) {
   };
   collect(node);
   for (Component* c : dead) Unlist(c);
-  std::sort(dead.begin(), dead.end());
-  std::erase_if(components_, [&](Component* c) { return std::binary_search(dead.begin(), dead.end(), c); });
+  if (!dead.empty()) {
+    // The registry is in creation order: close the gaps from the first dead
+    // component on, meeting the dead ones in the same order.
+    std::sort(dead.begin(), dead.end(), [](const Component* a, const Component* b) { return a->seq_ < b->seq_; });
+    auto out = std::lower_bound(components_.begin(), components_.end(), dead.front()->seq_, BySeq);
+    size_t k = 0;
+    for (auto it = out; it != components_.end(); ++it) {
+      if (k < dead.size() && *it == dead[k]) {
+        ++k;
+        continue;
+      }
+      *out++ = *it;
+    }
+    components_.erase(out, components_.end());
+    if (k < dead.size()) {  // not all where their numbers put them: the long way for the rest
+      std::vector<Component*> rest(dead.begin() + static_cast<std::ptrdiff_t>(k), dead.end());
+      std::sort(rest.begin(), rest.end());
+      std::erase_if(components_, [&](Component* c) { return std::binary_search(rest.begin(), rest.end(), c); });
+    }
+  }
   if (node == sceneRoot_.get() || node == persistentRoot_.get()) {
     node->children_.clear();
     node->components_.clear();

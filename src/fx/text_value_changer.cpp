@@ -84,7 +84,9 @@ void TextValueChanger::Roll(float value, Formatter format, float during, EndFunc
   mTween = world()->tweens().Value(node(), mCurValue, value, during, [self, format](float v) {
     if (!self) return;
     self->mCurValue = v;
-    self->Write(format(v));
+    // The text is only read when drawn: inside a long frame it is written
+    // at the frame's end (the end of the roll writes its own).
+    if (self->world()->tweens().AtFrameEnd()) self->Write(format(v));
   });
   mTween.SetEase(linear ? engine::Ease::Linear : engine::Ease::Default);
   if (loop) {
