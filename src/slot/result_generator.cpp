@@ -465,7 +465,10 @@ void ResultGenerator::CalcResult(int totalSpinNum) {
   mPrizeMask = 0;
   Generate(totalSpinNum);
   // Every cell is set by now; the board the screen and settlement read.
-  mBoard.SetAll(mType.data(), mConf.data());
+  // Generation gives each cell a row of its own type (the row it was drawn
+  // from, the filler row's copy, whose type the cell takes, the guard row,
+  // or the centre's first Wild row), so no cell's row names another type.
+  mBoard.SetAll(mType.data(), mConf.data(), 0u);
   for (uint32_t m = mPrizeMask; m; m &= m - 1) {
     const int c = std::countr_zero(m);
     mBoard.At(c / GameConst::RowCount, c % GameConst::RowCount).carring = mPrize[static_cast<size_t>(c)];
