@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "core/config_mgr.h"
 #include "core/language_conf.h"
+#include "core/utils.h"
 #include "economy/const_lookup.h"
 #include "economy/excel_reader.h"
 #include "economy/item_presenter.h"
@@ -95,6 +98,27 @@ TEST_F(ShippedTables, EggCashShrinksNearCashOut) {
   EXPECT_LT(fresh, 1.0);
   EXPECT_LT(cheapest, fresh / 2);
   EXPECT_LT(near, fresh / 20);
+}
+
+// An egg amount prepared once for many draws is the amount the one-call
+// draw gives: the same values from the same seed, at several balances, for
+// every egg prize reward (cash with its balance factors, gold with its bet
+// rate, gifts).
+TEST_F(ShippedTables, PreparedEggAmountsAreTheOneCallAmounts) {
+  ItemPresenter& b = Bag();
+  for (const char* constId : {"coin_reward_money_id", "coin_reward_gold_id", "coin_reward_gift_id",
+                              "coin_reward_money_bonus_id", "coin_reward_gold_bonus_id", "coin_reward_gift_bonus_id"}) {
+    const std::string& rewardId = ConstLookup::Str(constId);
+    for (double money : {0.0, 300.0, 9950.0}) {
+      b.SetMoney(money);
+      Utils::SetSeed(99);
+      std::vector<float> once;
+      for (int i = 0; i < 200; ++i) once.push_back(b.calcFirstRewardAmount(rewardId));
+      Utils::SetSeed(99);
+      const ItemPresenter::FirstAmount prepared = b.PrepareFirstRewardAmount(rewardId);
+      for (int i = 0; i < 200; ++i) ASSERT_EQ(b.DrawFirstRewardAmount(prepared), once[static_cast<size_t>(i)]) << constId << " " << money;
+    }
+  }
 }
 
 TEST_F(ShippedTables, ExchangeOffersAndPrizes) {
