@@ -90,7 +90,7 @@ inline constexpr struct Permutations {
       }
     }
   }
-  const uint8_t* Of(int n, uint32_t r) const { return v + off[n] + r * static_cast<uint32_t>(n); }
+  constexpr const uint8_t* Of(int n, uint32_t r) const { return v + off[n] + r * static_cast<uint32_t>(n); }
 } kPermutations{};
 }  // namespace detail
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -32,6 +33,37 @@ constexpr uint8_t kNoCell = 0xFF;
 constexpr uint8_t kScratch = GameConst::CellCount;  // a cell index past the board, written to and never read
 
 using Utils::SelectBit;
+
+// Every order of every set of rows of one column: for the rows r (bit y) and
+// k = popcount(r), the k! orders of them, one per draw in [0, k!), as eight
+// bytes: the rows in order, then the scratch cell. A column's free cells are
+// filled in such an order, and one draw picks it.
+constexpr struct ColumnOrders {
+  uint64_t entry[326]{};
+  uint16_t off[32]{};
+  uint8_t count[32]{};
+  constexpr ColumnOrders() {
+    int at = 0;
+    for (uint32_t rows = 0; rows < 32; ++rows) {
+      uint8_t sorted[5] = {};
+      int k = 0;
+      for (int y = 0; y < 5; ++y)
+        if (rows >> y & 1) sorted[k++] = static_cast<uint8_t>(y);
+      off[rows] = static_cast<uint16_t>(at);
+      count[rows] = static_cast<uint8_t>(k);
+      for (uint32_t r = 0; r < Utils::detail::kSmallFactorial[k]; ++r) {
+        uint64_t e = 0;
+        for (int i = 0; i < 8; ++i) {
+          uint8_t b = kScratch;
+          if (i < k) b = k >= 2 ? sorted[Utils::detail::kPermutations.Of(k, r)[i]] : sorted[i];
+          e |= static_cast<uint64_t>(b) << (8 * i);
+        }
+        entry[at++] = e;
+      }
+    }
+  }
+} kColumnOrders{};
+static_assert(kColumnOrders.off[31] + 120 == 326, "every order of every set of rows");
 
 // The effective weight of `weight` times `factor` (the float product
 // truncated toward zero); weights outside [0, 2^31) are refused.
@@ -433,7 +465,10 @@ void ResultGenerator::CalcResult(int totalSpinNum) {
   mPrizeMask = 0;
   Generate(totalSpinNum);
   // Every cell is set by now; the board the screen and settlement read.
-  mBoard.SetAll(mType.data(), mConf.data());
+  // Generation gives each cell a row of its own type (the row it was drawn
+  // from, the filler row's copy, whose type the cell takes, the guard row,
+  // or the centre's first Wild row), so no cell's row names another type.
+  mBoard.SetAll(mType.data(), mConf.data(), 0u);
   for (uint32_t m = mPrizeMask; m; m &= m - 1) {
     const int c = std::countr_zero(m);
     mBoard.At(c / GameConst::RowCount, c % GameConst::RowCount).carring = mPrize[static_cast<size_t>(c)];
@@ -739,9 +774,42 @@ void ResultGenerator::Generate(int ref) {
     // Counted in a local: a byte store into the order may alias the count.
     int count = 0;
     uint8_t* order = region.order.data();
-    for (uint32_t m = cellsLeft; m; m &= m - 1) order[count++] = static_cast<uint8_t>(std::countr_zero(m));
-    rng.Shuffle(order, count);  // the same Fisher-Yates order, its indices drawn together
-    for (int i = count; i < count + 4; ++i) order[i] = kScratch;
+    if (!isRest) {
+      // A column: its order from the table, by one draw (none for one cell).
+      const uint32_t rows = (cellsLeft >> (GameConst::RowCount * ri)) & 31u;
+      count = kColumnOrders.count[rows];
+      uint64_t e = kColumnOrders.entry[kColumnOrders.off[rows] + (count > 1 ? rng.Bounded(Utils::detail::kSmallFactorial[count]) : 0)];
+      // rows to cells: x * 5 added to the first `count` bytes
+      e += (0x0101010101010101ull * static_cast<uint64_t>(GameConst::RowCount * ri)) & ((1ull << (8 * count)) - 1);
+      const uint64_t scratch = 0x0101010101010101ull * kScratch;
+      std::memcpy(order, &e, 8);
+      std::memcpy(order + 8, &scratch, 8);
+    } else {
+      uint8_t cells[GameConst::CellCount];
+      for (uint32_t m = cellsLeft; m; m &= m - 1) cells[count++] = static_cast<uint8_t>(std::countr_zero(m));
+      if (count <= 16) {
+        // Fisher-Yates on the positions 0..count-1 held as four-bit fields
+        // of one word (no memory between the steps), two indices from each
+        // generator output; then position t of the order is cell perm[t].
+        uint64_t perm = 0xFEDCBA9876543210ull;
+        auto swap = [&perm](int i, uint32_t j) {
+          const uint64_t d = ((perm >> (4 * i)) ^ (perm >> (4 * j))) & 15u;
+          perm ^= (d << (4 * i)) | (d << (4 * j));
+        };
+        int i = count - 1;
+        for (; i >= 2; i -= 2) {
+          const uint64_t x = rng();
+          swap(i, rng.BoundedFrom(static_cast<uint32_t>(x >> 32), static_cast<uint32_t>(i + 1)));
+          swap(i - 1, rng.BoundedFrom(static_cast<uint32_t>(x), static_cast<uint32_t>(i)));
+        }
+        if (i == 1) swap(1, rng.Bounded(2));
+        for (int t = 0; t < count; ++t) order[t] = cells[(perm >> (4 * t)) & 15u];
+      } else {
+        for (int t = 0; t < count; ++t) order[t] = cells[t];
+        rng.Shuffle(order, count);  // a uniformly random order
+      }
+      for (int t = count; t < count + 4; ++t) order[t] = kScratch;
+    }
     region.left = count;
     while (region.left > 0) {
       bool placed = false;

@@ -60,6 +60,18 @@ class SlotBoard {
     mConfOther = other;
     mFilled.fill(true);
   }
+  // The same when the caller knows which cells' count rows name another
+  // type than the cell (bit i: cell i), so that no row is read.
+  void SetAll(const int* types, const SymbolCountConf* const* confs, uint32_t confOther) {
+    for (int i = 0; i < GameConst::CellCount; ++i) {
+      SymbolInfo& c = mCells[static_cast<size_t>(i)];
+      c.type = types[i];
+      c.conf = confs[i];
+      c.carring.reset();
+    }
+    mConfOther = confOther;
+    mFilled.fill(true);
+  }
   void ClearAll() {
     for (int x = 0; x < GameConst::ColCount; ++x)
       for (int y = 0; y < GameConst::RowCount; ++y) Clear(x, y);
