@@ -136,6 +136,7 @@ class Component : public Object {
   // Listed in the world's update / fixed-update list (see World::Step).
   bool inUpdateList_ = false;
   bool inFixedList_ = false;
+  bool inStretchList_ = false;
   bool fixedResting_ = false;
   // Which per-frame hooks the component's class overrides (set by
   // AddComponent): the frame skips started components with nothing to run

@@ -76,6 +76,7 @@ World::~World() {
   components_.clear();
   updateList_.clear();
   fixedList_.clear();
+  stretchList_.clear();
   pool_.reset();
   // Newest first; a service made while another is destroyed goes too.
   while (!serviceOrder_.empty()) {
@@ -213,20 +214,20 @@ void World::StepTo(double end) {
 }
 
 void World::RunStretchUpdates(float step) {
-  // Over the update list by creation number, as RunList does (a visit may
-  // change the list), visiting only what starts now or asks for every 1/60 s.
-  uint64_t seen = updateVersion_;
+  // Over the stretch list (what starts now or asks for every 1/60 s) by
+  // creation number, as RunList does: a visit may change the list.
+  uint64_t seen = stretchVersion_;
   size_t i = 0;
   uint64_t last = 0;
   const uint64_t limit = nextSeq_;
   for (;;) {
-    if (updateVersion_ != seen) {
-      seen = updateVersion_;
-      i = static_cast<size_t>(std::lower_bound(updateList_.begin(), updateList_.end(), last + 1, BySeq) -
-                              updateList_.begin());
+    if (stretchVersion_ != seen) {
+      seen = stretchVersion_;
+      i = static_cast<size_t>(std::lower_bound(stretchList_.begin(), stretchList_.end(), last + 1, BySeq) -
+                              stretchList_.begin());
     }
-    if (i >= updateList_.size() || updateList_[i]->seq_ >= limit) break;
-    Component* c = updateList_[i++];
+    if (i >= stretchList_.size() || stretchList_[i]->seq_ >= limit) break;
+    Component* c = stretchList_[i++];
     last = c->seq_;
     if (c->started_ && !c->updateEverySixtieth_) continue;
     if (!c->isActiveAndEnabled()) continue;
@@ -324,10 +325,12 @@ void World::SyncLists(Component* c) {
   const bool hasFixed = c->tickKinds_ & Component::kTickFixed;
   place(updateList_, c, c->live_ && (hasUpdate || !c->started_), c->inUpdateList_, updateVersion_);
   place(fixedList_, c, c->live_ && c->started_ && hasFixed && !c->fixedResting_, c->inFixedList_, fixedVersion_);
+  place(stretchList_, c, c->live_ && (!c->started_ || (c->updateEverySixtieth_ && hasUpdate)), c->inStretchList_,
+        stretchVersion_);
 }
 
 void World::Unlist(Component* c) {
-  if (!c->inUpdateList_ && !c->inFixedList_) return;
+  if (!c->inUpdateList_ && !c->inFixedList_ && !c->inStretchList_) return;
   const bool live = c->live_;
   c->live_ = false;
   SyncLists(c);

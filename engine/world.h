@@ -267,8 +267,12 @@ class World {
   // when it starts.
   std::vector<Component*> updateList_;
   std::vector<Component*> fixedList_;
+  // Of the update list, what a later 1/60 s stretch of a long frame visits:
+  // the components that have not started and the ones updated every 1/60 s.
+  std::vector<Component*> stretchList_;
   uint64_t updateVersion_ = 0;  // changes whenever updateList_ changes
   uint64_t fixedVersion_ = 0;
+  uint64_t stretchVersion_ = 0;
   uint64_t nextSeq_ = 1;
   bool checkLists_ = false;
   bool abortOnListFault_ = false;

@@ -85,7 +85,7 @@ void Symbol::SetTransitionData(int type, int /*color*/, bool /*isBlur*/) {
   } else {
     UpdateDisplay(type, nullptr);
   }
-  if (MainIcons) MainIcons->SetDisplayer("normal", type);
+  // UpdateDisplay has shown `type` as "normal" already.
   if (layerCtrlor.overrideSorting) ResetCanvasLayer();
 }
 

@@ -1,5 +1,6 @@
 // The rolling number: rolls, finishing at once, loops and the roll sound.
 #include "engine/audio.h"
+#include "engine/scheduler.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
 #include "fx/text_value_changer.h"
@@ -34,6 +35,23 @@ TEST_F(RollingNumberTest, RollsToTheTargetAndRunsEndFuncOnce) {
   EXPECT_EQ(Shown(), "2,100");
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(roll->GetValue(), 2100.f);
+}
+
+TEST_F(RollingNumberTest, InALongFrameTheTextIsWrittenAtTheFrameEnd) {
+  roll->SetValue("{0:N0}", 2100, 1.f, nullptr);
+  std::string textMid;
+  float valueMid = -1;
+  world.scheduler().Repeat(1.f, 1, 0.1f, [&] {
+    textMid = Shown();
+    valueMid = roll->CurValue();
+  });
+  world.Step(0.25f);
+  EXPECT_EQ(textMid, "100");  // the frame before is what is shown inside the frame
+  EXPECT_GT(valueMid, 100.f);  // while the value rolls at every step
+  EXPECT_GT(roll->CurValue(), valueMid);
+  EXPECT_EQ(Shown(), n0(roll->CurValue()));
+  for (int i = 0; i < 4; ++i) world.Step(0.25f);
+  EXPECT_EQ(Shown(), "2,100");
 }
 
 TEST_F(RollingNumberTest, RollingToTheCurrentTargetDoesNothing) {
