@@ -97,12 +97,10 @@ ResultGenerator::ResultGenerator(const SlotTables& tables, Features* features)
     mAllGroups |= 1ull << gi;
     if (type == Symbol::Wild) mWildGroup |= 1ull << gi;
     if (type == Symbol::Symbol_10) mTenGroup |= 1ull << gi;
-    mFillerRowOff.push_back(static_cast<uint32_t>(mFillerAppear.size()));
-    for (size_t r = 0; r < groups[gi].rows.size(); ++r) {
-      mFillerAppear.push_back(std::max(0, groups[gi].rows[r]->appear_count));
-      mFillerCopy.push_back(groups[gi].copies[r]);
-      mFillerType.push_back(groups[gi].copies[r]->type);
-    }
+    mFillerRowOff.push_back(static_cast<uint32_t>(mFillerRows.size()));
+    for (size_t r = 0; r < groups[gi].rows.size(); ++r)
+      mFillerRows.push_back(
+          FillerRow{groups[gi].copies[r], groups[gi].copies[r]->type, std::max(0, groups[gi].rows[r]->appear_count)});
   }
   auto checkRaw = [](const char* table, const std::string& id, std::initializer_list<int> weights) {
     for (int w : weights)
@@ -430,6 +428,13 @@ ResultGenerator::Prepared& ResultGenerator::Prepare(int ref) {
     if (canPlace) p.fillerCanPlace |= bit;
     p.filler.push_back(d);
   }
+  // What a filler pass reads per group, together (the tables are complete now).
+  p.fillerFast.clear();
+  for (size_t gi = 0; gi < p.filler.size(); ++gi) {
+    const DrawRef& d = p.filler[gi];
+    p.fillerFast.push_back(Prepared::FillerDraw{d.lut >= 0 ? p.lut.data() + d.lut : nullptr, static_cast<uint32_t>(d.lut >= 0 ? d.total : 0),
+                                      mFillerRowOff[gi]});
+  }
 }
 
 int ResultGenerator::DrawLineCount(const Prepared& p, Utils::Xoshiro256ss& rng) const {
@@ -517,22 +522,22 @@ bool ResultGenerator::FillerPass(const Prepared& p, Region& region, bool targetI
   int g = 0;
   for (uint64_t gm = cand; gm && left > 0; gm &= gm - 1, ++g) {
     const int gi = std::countr_zero(gm);
-    const DrawRef& d = p.filler[static_cast<size_t>(gi)];
+    const Prepared::FillerDraw& f = p.fillerFast[static_cast<size_t>(gi)];
     uint32_t pick;
-    if (d.lut >= 0) [[likely]] {
+    if (f.lut) [[likely]] {
       if (!(g & 1)) pair = rng();
       const uint32_t half = (g & 1) ? static_cast<uint32_t>(pair) : static_cast<uint32_t>(pair >> 32);
-      pick = p.lut[static_cast<size_t>(d.lut) + rng.BoundedFrom(half, static_cast<uint32_t>(d.total))];
+      pick = f.lut[rng.BoundedFrom(half, f.total)];
     } else {
-      pick = Pick(p, d, rng);
+      pick = Pick(p, p.filler[static_cast<size_t>(gi)], rng);
     }
-    const uint32_t ri = mFillerRowOff[static_cast<size_t>(gi)] + pick;
-    const int appear = mFillerAppear[ri];  // >= 0
+    const FillerRow& row = mFillerRows[f.base + pick];
+    const int appear = row.appear;  // >= 0
     // min without a branch; a row of no cells takes no cell and leaves the
     // group off the board.
     const int n = left + ((appear - left) & -static_cast<int>(appear < left));
-    const SymbolCountConf* copy = mFillerCopy[ri];
-    const int type = mFillerType[ri];
+    const SymbolCountConf* copy = row.copy;
+    const int type = row.type;
     // The next n cells of the region's random order. Up to four are written
     // without a branch on n: cells past n are either filled later in this
     // generation (every cell of the region's order is, by a later row, a

@@ -168,6 +168,14 @@ class ResultGenerator {
     std::vector<uint64_t> lineExceed;  // weight of the rows whose count is above j
     std::vector<int64_t> common;   // Draw-A weights of the common rows (>= 0)
     std::vector<DrawRef> filler;   // Draw-B per filler group
+    // The same as a pass reads it: the r -> row table (nullptr without one),
+    // its total, and the group's first flat row.
+    struct FillerDraw {
+      const uint8_t* lut;
+      uint32_t total;
+      uint32_t base;
+    };
+    std::vector<FillerDraw> fillerFast;
     uint64_t fillerZero = 0;       // groups without positive weight
     uint64_t fillerCanPlace = 0;   // groups with a drawable row whose appear_count > 0
   };
@@ -205,9 +213,12 @@ class ResultGenerator {
   std::vector<std::array<uint8_t, 5>> mLineCells;      // board index per column of each pattern
   uint64_t mAllGroups = 0, mWildGroup = 0, mTenGroup = 0;  // filler group bits
   std::vector<uint32_t> mFillerRowOff;                 // first flat row of each group
-  std::vector<int> mFillerAppear;                      // flat rows: appear_count
-  std::vector<const SymbolCountConf*> mFillerCopy;     // flat rows: the SymbolCountConf copy
-  std::vector<int> mFillerType;                        // flat rows: the copy's type
+  struct FillerRow {
+    const SymbolCountConf* copy;  // the SymbolCountConf copy of the row
+    int type;                     // the copy's type
+    int appear;                   // appear_count, at least 0
+  };
+  std::vector<FillerRow> mFillerRows;                  // flat rows
   int mWildSlot = 0;
   int mGuardSlot = 0;
 
