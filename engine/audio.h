@@ -41,15 +41,17 @@ class SilentAudioOutput : public AudioOutput {
   const char* name() const override { return "silent"; }
   void Upload(const std::string&, const PcmClip&) override {}
   bool wantsSamples() const override { return false; }
-  int Play(const std::string&, bool, float) override { return next_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  int Play(const std::string&, bool, float) override { return ++next_; }
   void Stop(int) override {}
   void SetVolume(int, float) override {}
   void Pause(int, bool) override {}
 
  private:
   // The output is the process's; worlds on several threads (the simulator)
-  // take voice ids from it at once.
-  std::atomic<int> next_{0};
+  // take voice ids from it at once. Nothing is played, so an id need only be
+  // unique among the voices of one thread's worlds: a counter per thread,
+  // which no other thread writes.
+  static inline thread_local int next_ = 0;
 };
 
 class Audio {

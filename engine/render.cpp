@@ -128,8 +128,9 @@ void Painter::Gradient(Rect r, Color top, Color bottom) {
 namespace {
 
 // A sprite is painted on first use. The registry is the process's (worlds on
-// several threads use it), so every use takes its lock; painting a sprite may
-// look up another one (aliases), hence a recursive lock.
+// several threads use it), so a thread's first look-up of an id takes its
+// lock; painting a sprite may look up another one (aliases), hence a
+// recursive lock.
 struct Entry {
   SpriteDrawFn draw;
   Vec2 nativeSize;
@@ -234,8 +235,37 @@ bool HasProceduralSprite(const std::string& id) {
   return Registry().count(id) > 0;
 }
 
+namespace {
+// The sprites one thread has looked up (null for an unknown id), so a look-up
+// shares no lock and no written memory with other threads: reel symbols look
+// theirs up hundreds of times a spin, on every simulator thread at once.
+// Registry entries never move; the cache is dropped whenever a sprite is
+// registered or replaced, since a replaced sprite is painted anew.
+struct ThreadSprites {
+  uint64_t generation = 0;
+  std::unordered_map<std::string, const ProceduralSprite*> found;
+};
+const ProceduralSprite* FindInRegistry(const std::string& id);
+}  // namespace
+
 const ProceduralSprite* FindProceduralSprite(const std::string& id) {
   if (id.empty()) return nullptr;
+  thread_local ThreadSprites mine;
+  const uint64_t generation = gGeneration.load(std::memory_order_acquire);
+  if (mine.generation != generation) {
+    mine.found.clear();
+    mine.generation = generation;
+  }
+  auto it = mine.found.find(id);
+  if (it != mine.found.end()) return it->second;
+  const ProceduralSprite* s = FindInRegistry(id);
+  // A registration during the look-up may have replaced what was found.
+  if (gGeneration.load(std::memory_order_acquire) == generation) mine.found.emplace(id, s);
+  return s;
+}
+
+namespace {
+const ProceduralSprite* FindInRegistry(const std::string& id) {
   std::lock_guard lock(RegistryMutex());
   auto& reg = Registry();
   auto it = reg.find(id);
@@ -250,6 +280,7 @@ const ProceduralSprite* FindProceduralSprite(const std::string& id) {
   }
   return &e.sprite;
 }
+}  // namespace
 
 std::vector<std::string> ProceduralSpriteIds() {
   std::vector<std::string> out;
