@@ -277,7 +277,8 @@ void SimPlayer::PaidSpin() {
   if (baseGold > 0) ++s.baseHits;
 
   // Scatter stage (base game only: free spins cannot retrigger).
-  int scatters = PaylineEvaluator::CountScatters(j.logic->generator.board());
+  // Settle evaluated this board's paylines and counted its scatters.
+  int scatters = j.logic->evaluator.LastScatters();
   bool triggered = scatters >= GameConst::FREE_ENTER_LIMIT;
   int freeSpinCounter = triggered ? PaylineEvaluator::GetFreeCount(config, scatters) : 0;
 

@@ -62,13 +62,19 @@ const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBo
   // (not made by the generator) pays by its row's type: the general path.
   std::array<uint8_t, GameConst::CellCount> code;
   if (!mFast || board.HasConfOfOtherType()) {
+    mScatters = CountScatters(board);
     Generic(board);
     return mPaylineResultList;
   }
+  // An empty cell holds type None, so counting every cell counts the
+  // filled ones, as CountScatters does.
+  int scatters = 0;
   for (int i = 0; i < GameConst::CellCount; ++i) {
     const unsigned t = static_cast<unsigned>(cells[static_cast<size_t>(i)].type);
+    scatters += t == static_cast<unsigned>(Symbol::Scatter);
     code[static_cast<size_t>(i)] = t < mCode.size() ? mCode[t] : kOtherCode;
   }
+  mScatters = scatters;
   if (mBits) {
     ByLineSets(board, code);
     return mPaylineResultList;

@@ -49,6 +49,9 @@ class PaylineEvaluator {
 
   // Number of Scatter cells on the board.
   static int CountScatters(const SlotBoard& board);
+  // CountScatters of the board CalcPaylineResult last evaluated (counted
+  // while its cells are read anyway); valid until that board changes.
+  int LastScatters() const { return mScatters; }
   // Free spins for `count` scatters from [[scatters, spins], ...]: the pairs
   // are examined from the last to the first, the first with scatters <= count
   // gives the spins; none qualifying gives the first pair's spins.
@@ -70,6 +73,7 @@ class PaylineEvaluator {
   const SlotTables& mTables;
   std::vector<std::array<uint8_t, GameConst::ColCount>> mLineCells;  // board index per column
   std::vector<PaylineInfo> mPaylineResultList;
+  int mScatters = 0;
   std::array<uint8_t, 4096> mCode{};                                  // type -> code
   std::vector<std::array<const SymbolRewardConf*, 6>> mRewardByCode;  // code -> run -> paying row
   bool mFast = true;  // false when a paying type lies beyond the code table
