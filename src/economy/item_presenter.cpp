@@ -531,7 +531,7 @@ Item ItemPresenter::calcRewardItemAmount(Item item, double distributeAmount) con
 
 // ---------------------------------------------------------------- reward draws
 
-void ItemPresenter::DrawEntries(const RewardPlan& plan, int count, bool isDuplicate, std::vector<int>& out) const {
+void ItemPresenter::EntryWeights(const RewardPlan& plan) const {
   std::vector<int>& candidates = mDrawCandidates;
   std::vector<int>& weights = mDrawWeights;
   candidates.clear();
@@ -543,13 +543,20 @@ void ItemPresenter::DrawEntries(const RewardPlan& plan, int count, bool isDuplic
     weights.push_back(w);
   }
   if (plan.fault) throw *plan.fault;
-  const RewardConf& reward = *plan.conf;
-  if (count == 0) {
-    if (reward.count.size() == 1)
-      count = reward.count[0];
-    else if (reward.count.size() >= 2)
-      count = Utils::RandomRange(std::min(reward.count[0], reward.count[1]), std::max(reward.count[0], reward.count[1]));
-  }
+}
+
+int ItemPresenter::DrawCount(const RewardConf& reward) {
+  if (reward.count.size() == 1) return reward.count[0];
+  if (reward.count.size() >= 2)
+    return Utils::RandomRange(std::min(reward.count[0], reward.count[1]), std::max(reward.count[0], reward.count[1]));
+  return 0;
+}
+
+void ItemPresenter::DrawEntries(const RewardPlan& plan, int count, bool isDuplicate, std::vector<int>& out) const {
+  EntryWeights(plan);
+  std::vector<int>& candidates = mDrawCandidates;
+  std::vector<int>& weights = mDrawWeights;
+  if (count == 0) count = DrawCount(*plan.conf);
   while (!candidates.empty() && static_cast<int>(out.size()) < count) {
     int i = randomByWeight(weights);
     if (i < 0) break;
@@ -576,11 +583,7 @@ std::vector<Item> ItemPresenter::calcRandomItems(const std::string& rewardId, in
 }
 
 template <class F>
-void ItemPresenter::DrawWithAmounts(const std::string& rewardId, F&& onItem) const {
-  SyncPlans();
-  const RewardPlan& plan = RewardPlanOf(rewardId);
-  mDrawn.clear();
-  DrawEntries(plan, 0, true, mDrawn);
+void ItemPresenter::AmountsOfDrawn(const RewardPlan& plan, F&& onItem) const {
   // Each amount sees what this draw has already handed out of its type.
   mDrawGiven.clear();
   for (int k : mDrawn) {
@@ -596,6 +599,46 @@ void ItemPresenter::DrawWithAmounts(const std::string& rewardId, F&& onItem) con
     } else {
       onItem(p, amount);
     }
+  }
+}
+
+template <class F>
+void ItemPresenter::DrawWithAmounts(const std::string& rewardId, F&& onItem) const {
+  SyncPlans();
+  const RewardPlan& plan = RewardPlanOf(rewardId);
+  mDrawn.clear();
+  DrawEntries(plan, 0, true, mDrawn);
+  AmountsOfDrawn(plan, onItem);
+}
+
+void ItemPresenter::AddFirstItemsOfDraws(const std::string& rewardId, int units, std::vector<Item>& list) const {
+  if (units <= 0) return;
+  SyncPlans();
+  const RewardPlan& plan = RewardPlanOf(rewardId);
+  // No balance changes between the units (nothing is credited here), so
+  // every unit's DrawEntries would work out these same weights again.
+  EntryWeights(plan);
+  for (int u = 0; u < units; ++u) {
+    const int count = DrawCount(*plan.conf);
+    mDrawn.clear();
+    while (!mDrawCandidates.empty() && static_cast<int>(mDrawn.size()) < count) {
+      const int i = randomByWeight(mDrawWeights);
+      if (i < 0) break;
+      mDrawn.push_back(mDrawCandidates[static_cast<size_t>(i)]);
+    }
+    // Every amount is drawn, as calcRewardItemWithAmount does, so the random
+    // stream is that of separate calls; only the first one counts.
+    bool first = true;
+    AmountsOfDrawn(plan, [&](const WeightPlan& p, float amount) {
+      if (!first) return;
+      first = false;
+      const int type = p.item->type;
+      auto it = std::find_if(list.begin(), list.end(), [&](const Item& i) { return i.type == type; });
+      if (it != list.end())
+        it->amount += amount;
+      else
+        list.push_back(Item{type, *p.wid, p.conf->itemid, amount});
+    });
   }
 }
 

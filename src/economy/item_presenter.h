@@ -154,6 +154,14 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   }
   // Entries and their amounts; a batch sees the balance it is building.
   std::vector<Item> calcRewardItemWithAmount(const std::string& rewardId) const;
+  // calcRewardItemWithAmount drawn `units` times in a row while no balance
+  // changes (the gift units of one bingo payout), with the first item of
+  // each draw merged into `list`: its amount is added to the item of the
+  // same type already there, or the item is appended. The same draws in the
+  // same order as `units` separate calls; the entry weights, which depend
+  // only on the balances, are worked out once, and no item is built for a
+  // unit whose type is already in the list.
+  void AddFirstItemsOfDraws(const std::string& rewardId, int units, std::vector<Item>& list) const;
   // Amount of the first item of calcRewardItemWithAmount, 0 when it is empty.
   float calcFirstRewardAmount(const std::string& rewardId) const;
 
@@ -251,6 +259,14 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   // drawn entry whose amount is not 0, in draw order.
   template <class F>
   void DrawWithAmounts(const std::string& rewardId, F&& onItem) const;
+  // DrawEntries' weights (entries of weight 0 left out), into mDrawCandidates
+  // / mDrawWeights; throws the plan's fault after them.
+  void EntryWeights(const RewardPlan& plan) const;
+  // DrawEntries' count: the record's, or one drawn from its range.
+  static int DrawCount(const RewardConf& reward);
+  // The amounts of the entries in mDrawn, as DrawWithAmounts hands them out.
+  template <class F>
+  void AmountsOfDrawn(const RewardPlan& plan, F&& onItem) const;
 
   static int64_t DrawOneTo(int64_t total);
   void StoreAmount(int type);

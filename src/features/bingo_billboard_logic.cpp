@@ -1,6 +1,7 @@
 #include "features/bingo_billboard_logic.h"
 
 #include <algorithm>
+#include <cmath>
 #include <bit>
 #include <climits>
 #include <fmt/format.h>
@@ -550,17 +551,8 @@ std::vector<Item> BuildRewardList(const BingoPayout& payout, const ItemPresenter
   list.push_back(Item{ItemType::MONEY, "", "", payout.money});
   list.push_back(Item{ItemType::GOLD, "", "", payout.gold});
   if (payout.gift > 0) {
-    const std::string& giftId = ConstLookup::Str("gift_reward_id");
-    for (int k = 0; k < payout.gift; ++k) {
-      std::vector<Item> drawn = bag.calcRewardItemWithAmount(giftId);
-      if (drawn.empty()) continue;  // nothing drawable: no gift for this unit
-      Item& g = drawn.front();
-      auto it = std::find_if(list.begin(), list.end(), [&](const Item& i) { return i.type == g.type; });
-      if (it != list.end())
-        it->amount += g.amount;
-      else
-        list.push_back(std::move(g));
-    }
+    // One gift draw per unit; a unit with nothing drawable gives no gift.
+    bag.AddFirstItemsOfDraws(ConstLookup::Str("gift_reward_id"), static_cast<int>(std::ceil(payout.gift)), list);
   }
   return list;
 }
