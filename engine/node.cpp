@@ -111,12 +111,7 @@ void AfterConstruction::RunFrom(size_t mark) {
 
 // ---------------------------------------------------------------- component
 
-RectTransform& Component::transform() const { return node_->rect(); }
 World* Component::world() const { return node_ ? node_->world() : nullptr; }
-
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyRequested_ && node_ && node_->activeInHierarchy();
-}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -253,4 +253,10 @@ T* Component::GetComponent() const {
   return node_ ? node_->GetComponent<T>() : nullptr;
 }
 
+// Inline: the hit-test walk and every update list ask it of each component.
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyRequested_ && node_ && node_->activeInHierarchy();
+}
+inline RectTransform& Component::transform() const { return node_->rect(); }
+
 }  // namespace engine

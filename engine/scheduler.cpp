@@ -106,17 +106,24 @@ bool Scheduler::OwnerPlays(const Entry& e) const {
   return owner && owner->isActiveAndEnabled();
 }
 
-Scheduler::Entry* Scheduler::NextToRun(double upTo, bool frameEnd) {
+Scheduler::Entry* Scheduler::NextToRun(double upTo, bool frameEnd, double& othersDue) {
   const uint64_t frame = Frame();
   Entry* best = nullptr;
+  // The earliest due time of every waiting entry but `best`.
+  double others = kNever;
   for (Entry& e : entries_) {
     if (e.cancelled || e.paused) continue;
     const bool due = e.due <= upTo + kSlack || (frameEnd && e.frameDue <= frame);
-    if (!due) continue;
     // Entries are kept in the order they were made: the first of equal due
     // times wins.
-    if (!best || e.due < best->due) best = &e;
+    if (due && (!best || e.due < best->due)) {
+      if (best) others = std::min(others, best->due);
+      best = &e;
+    } else {
+      others = std::min(others, e.due);
+    }
   }
+  othersDue = others;
   return best;
 }
 
@@ -138,13 +145,21 @@ void Scheduler::RunDue(double upTo, bool frameEnd) {
       for (auto& a : added_) entries_.push_back(std::move(a));
       added_.clear();
     }
-    Entry* e = NextToRun(upTo, frameEnd);
+    // Inside a frame the earliest due time, when known, says whether
+    // anything more is due without a scan.
+    if (!frameEnd && nextDueKnown_ && nextDue_ > upTo + kSlack) break;
+    double othersDue = kNever;
+    Entry* e = NextToRun(upTo, frameEnd, othersDue);
     if (!e) break;
     // Its own due time, even when the tweens have gone past it (a wait
     // started by a tween's callback inside the same stretch); a short wait
     // met by the end of its frame runs at that end.
     const double at = e->due <= upTo + kSlack ? e->due : upTo;
-    Moved();  // it runs, or is dropped
+    // It runs, or is dropped: the earliest due time is now that of the
+    // others (and its own next one, for a repeat). What its callback adds
+    // or cancels keeps this up to date as it does between runs.
+    nextDue_ = othersDue;
+    nextDueKnown_ = true;
     if (!OwnerPlays(*e)) {
       e->cancelled = true;
       anyCancelled_ = true;
@@ -160,6 +175,8 @@ void Scheduler::RunDue(double upTo, bool frameEnd) {
       if (e->count > 0 && --e->count == 0) {
         e->cancelled = true;
         anyCancelled_ = true;
+      } else {
+        nextDue_ = std::min(nextDue_, e->due);
       }
       // May add entries (to added_) and cancel some, its own included.
       Guarded("timer", nullptr, e->callback);

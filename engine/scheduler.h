@@ -83,8 +83,9 @@ class Scheduler {
   void SetNow(double t);
   uint64_t Frame() const;
   Entry* Find(Handle handle);
-  // The next entry to run by `upTo`, or null.
-  Entry* NextToRun(double upTo, bool frameEnd);
+  // The next entry to run by `upTo`, or null; `othersDue` gets the earliest
+  // due time of the other waiting entries (what NextDue is once it has run).
+  Entry* NextToRun(double upTo, bool frameEnd, double& othersDue);
   bool OwnerPlays(const Entry& e) const;
 
   // NextDue, kept between the changes that can move it.
