@@ -144,3 +144,36 @@ TEST(Scheduler, DelayedCallbackNeverRunsForGoneOrInactiveOwner) {
   world.Advance(1.0);
   EXPECT_EQ(ran, 8);
 }
+
+// Repeats, waits added by a run and waits cancelled by one keep their order
+// and times when one long frame holds them all.
+TEST(Scheduler, RunsInsideOneLongFrameMatchShortFrames) {
+  auto play = [](bool longFrame) {
+    World world;
+    struct Owner : Component {};
+    Owner* o = world.CreateNode("o")->AddComponent<Owner>();
+    std::vector<std::string> log;
+    auto note = [&](const char* what) {
+      log.push_back(std::string(what) + "@" + std::to_string(std::lround(world.time() * 1000)));
+    };
+    Scheduler& s = world.scheduler();
+    const Scheduler::Handle late = s.Delay(o, 0.33f, [&] { note("late"); });
+    int runs = 0;
+    s.Repeat(0.1f, 5, 0.1f, [&] {
+      ++runs;
+      note("tick");
+      if (runs == 2) s.Delay(o, 0.05f, [&] { note("added"); });
+      if (runs == 3) s.Cancel(late);
+    });
+    s.Delay(o, 0.28f, [&] { note("mid"); });
+    if (longFrame)
+      world.StepTo(1.0);
+    else
+      world.Advance(1.0, 1.f / 60.f);
+    return log;
+  };
+  const std::vector<std::string> expected = {"tick@100", "tick@200", "added@250", "mid@280",
+                                             "tick@300", "tick@400", "tick@500"};
+  EXPECT_EQ(play(true), expected);
+  EXPECT_EQ(play(false), expected);
+}
