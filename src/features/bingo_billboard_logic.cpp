@@ -547,6 +547,7 @@ BingoPayout Totals(const std::vector<const BingoLineConf*>& hitLines,
 std::vector<Item> BuildRewardList(const BingoPayout& payout, const ItemPresenter& bag) {
   std::vector<Item> list;
   if (payout.IsEmpty()) return list;
+  list.reserve(4);  // the three totals and, usually, one gift type: one allocation
   list.push_back(Item{ItemType::GOLD, "", "", 0});
   list.push_back(Item{ItemType::MONEY, "", "", payout.money});
   list.push_back(Item{ItemType::GOLD, "", "", payout.gold});
