@@ -3,6 +3,7 @@
 // the promises the design makes (money rewards shrink near cash-out, etc.).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,6 +119,33 @@ TEST_F(ShippedTables, PreparedEggAmountsAreTheOneCallAmounts) {
       const ItemPresenter::FirstAmount prepared = b.PrepareFirstRewardAmount(rewardId);
       for (int i = 0; i < 200; ++i) ASSERT_EQ(b.DrawFirstRewardAmount(prepared), once[static_cast<size_t>(i)]) << constId << " " << money;
     }
+  }
+}
+
+// The gift units of a bingo payout drawn in one batch give the list that
+// one draw per unit, merged by type, gives from the same seed: the same
+// items, amounts and order, and the same random stream afterwards.
+TEST_F(ShippedTables, GiftUnitsInOneBatchAreTheOneCallDraws) {
+  ItemPresenter& b = Bag();
+  const std::string& giftId = ConstLookup::Str("gift_reward_id");
+  for (int units : {1, 3, 40}) {
+    Utils::SetSeed(7);
+    std::vector<Item> once{Item{ItemType::GOLD, "", "", 5}};
+    for (int k = 0; k < units; ++k) {
+      std::vector<Item> drawn = b.calcRewardItemWithAmount(giftId);
+      if (drawn.empty()) continue;
+      auto it = std::find_if(once.begin(), once.end(), [&](const Item& i) { return i.type == drawn.front().type; });
+      if (it != once.end())
+        it->amount += drawn.front().amount;
+      else
+        once.push_back(drawn.front());
+    }
+    const uint64_t after = Utils::Rng()();
+    Utils::SetSeed(7);
+    std::vector<Item> batch{Item{ItemType::GOLD, "", "", 5}};
+    b.AddFirstItemsOfDraws(giftId, units, batch);
+    EXPECT_EQ(batch, once) << units;
+    EXPECT_EQ(Utils::Rng()(), after) << units;
   }
 }
 
