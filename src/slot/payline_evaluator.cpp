@@ -93,20 +93,8 @@ const std::vector<PaylineInfo>& PaylineEvaluator::CalcPaylineResult(const SlotBo
     const uint8_t a0 = code[idx[0]], a1 = code[idx[1]];
     if (filterPairs && a0 != a1 && a0 != kWildCode && a1 != kWildCode) [[likely]]
       continue;
-    const uint8_t a2 = code[idx[2]], a3 = code[idx[3]], a4 = code[idx[4]];
-    uint8_t t = a4;
-    t = a3 != kWildCode ? a3 : t;
-    t = a2 != kWildCode ? a2 : t;
-    t = a1 != kWildCode ? a1 : t;
-    t = a0 != kWildCode ? a0 : t;
-    const unsigned run = static_cast<unsigned>(a0 == t || a0 == kWildCode) |
-                         static_cast<unsigned>(a1 == t || a1 == kWildCode) << 1 |
-                         static_cast<unsigned>(a2 == t || a2 == kWildCode) << 2 |
-                         static_cast<unsigned>(a3 == t || a3 == kWildCode) << 3 |
-                         static_cast<unsigned>(a4 == t || a4 == kWildCode) << 4;
-    const int n = std::countr_zero(~run);  // leading cells of the run (5 at most)
-    // Five Wilds (t is the Wild) and types without reward rows pay nothing.
-    const SymbolRewardConf* reward = mRewardByCode[t][static_cast<size_t>(n)];
+    const SymbolRewardConf* reward = nullptr;
+    const int n = RunOf(li, code, &reward);
     if (reward) [[unlikely]]
       Add(board, li, n, reward);
   }
@@ -127,7 +115,8 @@ int PaylineEvaluator::RunOf(size_t li, const std::array<uint8_t, GameConst::Cell
                        static_cast<unsigned>(a2 == t || a2 == kWildCode) << 2 |
                        static_cast<unsigned>(a3 == t || a3 == kWildCode) << 3 |
                        static_cast<unsigned>(a4 == t || a4 == kWildCode) << 4;
-  const int n = std::countr_zero(~run);
+  const int n = std::countr_zero(~run);  // leading cells of the run (5 at most)
+  // Five Wilds (t is the Wild) and types without reward rows pay nothing.
   *reward = mRewardByCode[t][static_cast<size_t>(n)];
   return *reward ? n : 0;
 }
