@@ -67,8 +67,7 @@ void Settle(SlotWorld& w) {
 // prizes included. Settlement between generations runs untimed; the time is
 // taken by hand around the generation, since a timer pause and resume costs
 // about as much as a third of a generation on some machines.
-void BM_CalcResult(benchmark::State& state) {
-  SlotWorld w(true);
+void TimeGenerations(benchmark::State& state, SlotWorld& w) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     w.Generate();
@@ -77,19 +76,18 @@ void BM_CalcResult(benchmark::State& state) {
     Settle(w);
   }
 }
+
+void BM_CalcResult(benchmark::State& state) {
+  SlotWorld w(true);
+  TimeGenerations(state, w);
+}
 BENCHMARK(BM_CalcResult)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same as the game plays it: the spin count read from the store and
 // the billboard's spin steps saved at every generation.
 void BM_CalcResultSavingEachChange(benchmark::State& state) {
   SlotWorld w(true, false);
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    w.Generate();
-    benchmark::DoNotOptimize(w.logic->generator.board());
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    Settle(w);
-  }
+  TimeGenerations(state, w);
 }
 BENCHMARK(BM_CalcResultSavingEachChange)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 

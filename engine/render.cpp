@@ -236,6 +236,23 @@ bool HasProceduralSprite(const std::string& id) {
 }
 
 namespace {
+// The sprite of `id`, painted on its first use; null for an unknown id.
+const ProceduralSprite* FindInRegistry(const std::string& id) {
+  std::lock_guard lock(RegistryMutex());
+  auto& reg = Registry();
+  auto it = reg.find(id);
+  if (it == reg.end()) return nullptr;
+  Entry& e = it->second;
+  if (!e.painted) {
+    Painter p;
+    if (e.draw) e.draw(p);
+    e.sprite.triangles = p.vertices();
+    e.sprite.nativeSize = e.nativeSize;
+    e.painted = true;
+  }
+  return &e.sprite;
+}
+
 // The sprites one thread has looked up (null for an unknown id), so a look-up
 // shares no lock and no written memory with other threads: reel symbols look
 // theirs up hundreds of times a spin, on every simulator thread at once.
@@ -245,7 +262,6 @@ struct ThreadSprites {
   uint64_t generation = 0;
   std::unordered_map<std::string, const ProceduralSprite*> found;
 };
-const ProceduralSprite* FindInRegistry(const std::string& id);
 }  // namespace
 
 const ProceduralSprite* FindProceduralSprite(const std::string& id) {
@@ -263,24 +279,6 @@ const ProceduralSprite* FindProceduralSprite(const std::string& id) {
   if (gGeneration.load(std::memory_order_acquire) == generation) mine.found.emplace(id, s);
   return s;
 }
-
-namespace {
-const ProceduralSprite* FindInRegistry(const std::string& id) {
-  std::lock_guard lock(RegistryMutex());
-  auto& reg = Registry();
-  auto it = reg.find(id);
-  if (it == reg.end()) return nullptr;
-  Entry& e = it->second;
-  if (!e.painted) {
-    Painter p;
-    if (e.draw) e.draw(p);
-    e.sprite.triangles = p.vertices();
-    e.sprite.nativeSize = e.nativeSize;
-    e.painted = true;
-  }
-  return &e.sprite;
-}
-}  // namespace
 
 std::vector<std::string> ProceduralSpriteIds() {
   std::vector<std::string> out;
