@@ -97,7 +97,6 @@ ResultGenerator::ResultGenerator(const SlotTables& tables, Features* features)
     mAllGroups |= 1ull << gi;
     if (type == Symbol::Wild) mWildGroup |= 1ull << gi;
     if (type == Symbol::Symbol_10) mTenGroup |= 1ull << gi;
-    if (type == Symbol::Egg) mEggGroups |= 1ull << gi;
     mFillerRowOff.push_back(static_cast<uint32_t>(mFillerRows.size()));
     for (size_t r = 0; r < groups[gi].rows.size(); ++r)
       mFillerRows.push_back(
@@ -433,8 +432,7 @@ ResultGenerator::Prepared& ResultGenerator::Prepare(int ref) {
     p.filler.push_back(d);
   }
   // What a filler pass reads per group: for each r of a look-up table the
-  // record of the row it gives (flat row and appear_count, which no cell
-  // count reaches past 255), so a draw is one load.
+  // record of the row it gives, so a draw is one load.
   p.fillerRec.clear();
   std::vector<int64_t> recOff(p.filler.size(), -1);
   for (size_t gi = 0; gi < p.filler.size(); ++gi) {
@@ -447,8 +445,7 @@ ResultGenerator::Prepared& ResultGenerator::Prepare(int ref) {
   p.fillerFast.clear();
   for (size_t gi = 0; gi < p.filler.size(); ++gi)
     p.fillerFast.push_back(recOff[gi] < 0 ? Prepared::FillerDraw{nullptr, 0}
-                                          : Prepared::FillerDraw{p.fillerRec.data() + recOff[gi],
-                                                                 static_cast<uint32_t>(p.filler[gi].total)});
+                                          : Prepared::FillerDraw{p.fillerRec.data() + recOff[gi], p.filler[gi].total});
 }
 
 int ResultGenerator::DrawLineCount(const Prepared& p, Utils::Xoshiro256ss& rng) const {
@@ -530,68 +527,78 @@ uint64_t ResultGenerator::Candidates(bool targetIsRest) const {
   }
   // Once the target is full, the rows drawn for the later groups place
   // nothing: no draw. Two groups' rows share one generator output (a half
-  // each); the second half goes unused when the target fills at the first.
-  int pos = region.pos, left = region.left;
+  // each, the upper first); the second half goes unused when the target
+  // fills at the first. A group without a look-up table draws by Pick and
+  // leaves its half unused (the halves are independent, so the next group's
+  // draw is as uniform).
+  int left = region.left;
   const int start = left;
   uint64_t present = mPresent;
-  uint64_t pair = 0;
-  int g = 0;
-  uint16_t* fillRow = mFillRow.data();
-  for (uint64_t gm = cand; gm && left > 0; gm &= gm - 1, ++g) {
+  uint64_t gm = cand;
+  uint16_t* at = mFillRow.data() + region.pos;  // the next position's row
+  const Prepared::FillerDraw* const draws = p.fillerFast.data();
+  auto step = [&](uint32_t half) __attribute__((always_inline)) {
+    const uint64_t bit = gm & (0 - gm);
     const int gi = std::countr_zero(gm);
-    const Prepared::FillerDraw& f = p.fillerFast[static_cast<size_t>(gi)];
-    uint32_t rec;
-    if (f.rec) [[likely]] {
-      if (!(g & 1)) pair = rng();
-      const uint32_t half = (g & 1) ? static_cast<uint32_t>(pair) : static_cast<uint32_t>(pair >> 32);
-      rec = f.rec[rng.BoundedFrom(half, f.total)];
-    } else {
+    gm ^= bit;
+    const Prepared::FillerDraw& f = draws[gi];
+    uint64_t rec;
+    if (f.rec) [[likely]]
+      rec = f.rec[rng.BoundedFrom(half, static_cast<uint32_t>(f.total))];
+    else
       rec = FillerRecord(mFillerRowOff[static_cast<size_t>(gi)] + Pick(p, p.filler[static_cast<size_t>(gi)], rng));
-    }
-    const int appear = static_cast<int>(rec & 255u);
+    // The row goes on the next n positions of the region's order. Three
+    // are written in one store whatever n is (the fourth position of the
+    // store gets the rest of the record): positions past n are written
+    // again by a later row (every position of the order is filled, by a
+    // later row, a later pass or the guard, and each row's store begins
+    // where the previous row's cells end) or lie past the order's end,
+    // where nothing reads them.
+    std::memcpy(at, &rec, 8);
+    const int appear = static_cast<int>(rec >> 48 & 0x7FFF);
     // min without a branch; a row of no cells takes no cell and leaves the
     // group off the board.
     const int n = left + ((appear - left) & -static_cast<int>(appear < left));
-    // The row goes on the next n positions of the region's order. Four are
-    // written in one store whatever n is: positions past n are written again
-    // by a later row (every position of the order is filled, by a later row,
-    // a later pass or the guard) or lie past the order's end, where nothing
-    // reads them.
-    const uint64_t four = 0x0001000100010001ull * (rec >> 8);
-    std::memcpy(fillRow + pos, &four, 8);
-    if (n > 4) [[unlikely]]
-      for (int t = 4; t < n; ++t) fillRow[pos + t] = static_cast<uint16_t>(rec >> 8);
-    if ((mEggGroups >> gi & 1) && mFeatures) [[unlikely]] {
-      // The prizes are drawn from the thread's generator, in the order the
+    if (static_cast<int64_t>(rec) < 0) [[unlikely]] {
+      // Prizes are drawn from the thread's generator, in the order the
       // cells are taken.
       Utils::Rng() = rng;
-      for (int t = 0; t < n; ++t) {
-        const uint8_t c = region.order[static_cast<size_t>(pos + t)];
-        mPrize[c] = mFeatures->CalcCarring(PlayingModel);
-        mPrizeMask |= 1u << c;
-      }
+      FillerSpecial(rec, region.order.data(), static_cast<int>(at - mFillRow.data()), n);
       rng = Utils::Rng();
     }
-    present |= static_cast<uint64_t>(n > 0) << gi;
-    pos += n;
+    present |= n > 0 ? bit : 0;
+    at += n;
     left -= n;
+  };
+  while (gm && left > 0) {
+    const uint64_t x = rng();
+    step(static_cast<uint32_t>(x >> 32));
+    if (!gm || left <= 0) break;
+    step(static_cast<uint32_t>(x));
   }
   mPresent = present;
-  region.pos = pos;
+  region.pos = static_cast<int>(at - mFillRow.data());
   region.left = left;
-  const int placed = start - left;
-  return placed > 0;
+  return start - left > 0;
+}
+
+void ResultGenerator::FillerSpecial(uint64_t rec, const uint8_t* cells, int pos, int n) {
+  const uint32_t flatRow = static_cast<uint32_t>(rec & 0xFFFF);
+  for (int t = 3; t < n; ++t) mFillRow[static_cast<size_t>(pos + t)] = static_cast<uint16_t>(flatRow);
+  if (mFillerRows[flatRow].type == Symbol::Egg && mFeatures)
+    for (int t = 0; t < n; ++t) {
+      const uint8_t c = cells[pos + t];
+      mPrize[c] = mFeatures->CalcCarring(PlayingModel);
+      mPrizeMask |= 1u << c;
+    }
 }
 
 void ResultGenerator::PutFilled(const Region& region, int filled) {
-  // The order's cells are read into a local first: the stores below may not
-  // alias them then.
-  uint8_t cells[GameConst::CellCount];
-  std::memcpy(cells, region.order.data(), sizeof cells);
   for (int t = 0; t < filled; ++t) {
     const FillerRow& row = mFillerRows[mFillRow[static_cast<size_t>(t)]];
-    mType[cells[t]] = row.type;
-    mConf[cells[t]] = row.copy;
+    const uint8_t c = region.order[static_cast<size_t>(t)];
+    mType[c] = row.type;
+    mConf[c] = row.copy;
   }
 }
 

@@ -169,16 +169,15 @@ class ResultGenerator {
     std::vector<uint64_t> lineExceed;  // weight of the rows whose count is above j
     std::vector<int64_t> common;   // Draw-A weights of the common rows (>= 0)
     std::vector<DrawRef> filler;   // Draw-B per filler group
-    // The same as a pass reads it: r -> the drawn row's whole record
-    // (flat row << 8 | min(appear_count, 255)) in one load, and the total r
-    // is drawn below; nullptr without a look-up table (the group draws by
-    // Pick).
+    // The same as a pass reads it: r -> the drawn row's record (see
+    // FillerRecord) in one load, and the total r is drawn below; nullptr
+    // without a look-up table (the group draws by Pick).
     struct FillerDraw {
-      const uint32_t* rec;
-      uint32_t total;
+      const uint64_t* rec;
+      uint64_t total;
     };
     std::vector<FillerDraw> fillerFast;
-    std::vector<uint32_t> fillerRec;
+    std::vector<uint64_t> fillerRec;
     uint64_t fillerZero = 0;       // groups without positive weight
     uint64_t fillerCanPlace = 0;   // groups with a drawable row whose appear_count > 0
   };
@@ -221,7 +220,6 @@ class ResultGenerator {
   std::vector<int> mCommonType;                        // CountType index of each common weight row
   std::vector<std::array<uint8_t, 5>> mLineCells;      // board index per column of each pattern
   uint64_t mAllGroups = 0, mWildGroup = 0, mTenGroup = 0;  // filler group bits
-  uint64_t mEggGroups = 0;                             // filler groups whose type is the egg
   std::vector<uint32_t> mFillerRowOff;                 // first flat row of each group
   struct FillerRow {
     const SymbolCountConf* copy;  // the SymbolCountConf copy of the row
@@ -229,10 +227,20 @@ class ResultGenerator {
     int appear;                   // appear_count, at least 0
   };
   std::vector<FillerRow> mFillerRows;                  // flat rows
-  // flat row << 8 | min(appear, 255): what a pass needs of a drawn row
-  uint32_t FillerRecord(uint32_t flatRow) const {
-    return flatRow << 8 | static_cast<uint32_t>(std::min(mFillerRows[flatRow].appear, 255));
+  // What a pass needs of a drawn row, in one word: the flat row in each of
+  // the bits 0-15, 16-31 and 32-47 (stored as is onto three positions of
+  // the order), min(appear_count, 2^15 - 1) in the bits 48-62, and bit 63
+  // set when the row needs more than that store: more than three cells, or
+  // a group of eggs, whose cells get prizes.
+  uint64_t FillerRecord(uint32_t flatRow) const {
+    const int appear = mFillerRows[flatRow].appear;
+    const bool special = appear > 3 || mFillerRows[flatRow].type == Symbol::Egg;
+    return 0x0000000100010001ull * flatRow | static_cast<uint64_t>(std::min(appear, 0x7FFF)) << 48 |
+           static_cast<uint64_t>(special) << 63;
   }
+  // The rest of a special row's placement (see FillerRecord): its cells
+  // past the third, and the prizes of eggs.
+  void FillerSpecial(uint64_t rec, const uint8_t* cells, int pos, int n);
   int mWildSlot = 0;
   int mGuardSlot = 0;
 
