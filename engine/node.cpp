@@ -4,6 +4,7 @@
 
 #include "engine/guard.h"
 #include "engine/log.h"
+#include "engine/ui/canvas.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -126,6 +127,12 @@ void Component::SetFixedResting(bool resting) {
   if (World* w = world()) w->OnComponentLive(this);
 }
 
+void Component::SetUpdateResting(bool resting) {
+  if (resting == updateResting_) return;
+  updateResting_ = resting;
+  if (World* w = world()) w->OnComponentLive(this);
+}
+
 void Component::RefreshLive() {
   bool should = isActiveAndEnabled();
   if (should == live_) return;
@@ -149,6 +156,7 @@ Node::~Node() {
   // Children first, then own components; hooks have already run (World).
   children_.clear();
   components_.clear();
+  if (hasVisualOverride_) ForgetVisualOverride(this);
 }
 
 int Node::SiblingIndex() const {

@@ -19,6 +19,7 @@
 namespace engine {
 
 class Node;
+struct VisualOverride;
 class World;
 
 // Work that a base class needs to do on the complete object. A base class
@@ -120,6 +121,11 @@ class Component : public Object {
   // keeps its place in the order for when it wakes.
   void SetFixedResting(bool resting);
   bool fixedResting() const { return fixedResting_; }
+  // The same for the updates, once started: a resting component is left
+  // out of every update pass, as one whose Update would do nothing (an
+  // animator that plays no state).
+  void SetUpdateResting(bool resting);
+  bool updateResting() const { return updateResting_; }
 
  private:
   friend class Node;
@@ -138,6 +144,7 @@ class Component : public Object {
   bool inFixedList_ = false;
   bool inStretchList_ = false;
   bool fixedResting_ = false;
+  bool updateResting_ = false;
   // Which per-frame hooks the component's class overrides (set by
   // AddComponent): the frame skips started components with nothing to run
   // without touching their node.
@@ -228,9 +235,14 @@ class Node : public Object {
   // Path from the scene root ("MainGame/Canvas/Spin").
   std::string Path() const;
 
+  // Whether a drawing-only override (engine/ui/canvas.h) is held for this
+  // node: the walks over the tree look one up only then.
+  bool hasVisualOverride() const { return hasVisualOverride_; }
+
  private:
   friend class World;
   friend class Component;
+  friend void SetVisualOverride(Node* node, const VisualOverride& v);
   // False when the component was destroyed while it was being added (a
   // duplicate singleton removing itself in Awake).
   bool Attach(std::unique_ptr<Component> component);
@@ -246,6 +258,7 @@ class Node : public Object {
   bool active_ = true;
   bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
+  bool hasVisualOverride_ = false;
 };
 
 template <class T>

@@ -187,7 +187,7 @@ void World::StepTo(double end) {
             c->Start();
             if (!c->isActiveAndEnabled()) return;
           }
-          c->Update(c->updateEverySixtieth_ ? step : dt);
+          if (!c->updateResting_) c->Update(c->updateEverySixtieth_ ? step : dt);
         });
       });
     }
@@ -238,7 +238,7 @@ void World::RunStretchUpdates(float step) {
         c->Start();
         if (!c->isActiveAndEnabled()) return;
       }
-      if (c->updateEverySixtieth_ && (c->tickKinds_ & Component::kTickUpdate)) c->Update(step);
+      if (c->updateEverySixtieth_ && (c->tickKinds_ & Component::kTickUpdate) && !c->updateResting_) c->Update(step);
     });
   }
 }
@@ -321,7 +321,7 @@ void World::SyncLists(Component* c) {
     listed = want;
     ++version;
   };
-  const bool hasUpdate = c->tickKinds_ & Component::kTickUpdate;
+  const bool hasUpdate = (c->tickKinds_ & Component::kTickUpdate) && !c->updateResting_;
   const bool hasFixed = c->tickKinds_ & Component::kTickFixed;
   place(updateList_, c, c->live_ && (hasUpdate || !c->started_), c->inUpdateList_, updateVersion_);
   place(fixedList_, c, c->live_ && c->started_ && hasFixed && !c->fixedResting_, c->inFixedList_, fixedVersion_);
@@ -344,7 +344,7 @@ bool World::BySeq(const Component* c, uint64_t seq) { return c->seq_ < seq; }
 bool World::WalkWouldRun(const Component* c, bool fixed) {
   if (!c->isActiveAndEnabled()) return false;
   return fixed ? (c->tickKinds_ & Component::kTickFixed) && c->started_ && !c->fixedResting_
-               : (c->tickKinds_ & Component::kTickUpdate) || !c->started_;
+               : ((c->tickKinds_ & Component::kTickUpdate) && !c->updateResting_) || !c->started_;
 }
 
 void World::CheckSkipped(size_t& cursor, uint64_t upTo, bool fixed, const char* pass) {

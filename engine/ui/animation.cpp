@@ -29,10 +29,12 @@ bool Animator::Play(const std::string& name, float normalizedTime) {
     return false;
   }
   current_ = name;
+  state_ = &it->second;
   length_ = it->second.length;
   loop_ = it->second.loop;
   time_ = normalizedTime * length_;
   playing_ = true;
+  SetUpdateResting(false);
   cyclesReported_ = length_ > 0 ? static_cast<int>(std::floor(time_ / length_ + 1e-6f)) : 0;
   ApplyVisual();
   return true;
@@ -51,6 +53,7 @@ void Animator::SetTrigger(const std::string& trigger) {
 
 void Animator::Stop() {
   playing_ = false;
+  SetUpdateResting(true);
   SetVisualOverride(node(), {});
 }
 
@@ -63,6 +66,7 @@ void Animator::Update(float dt) {
     playing_ = false;
     std::string done = current_;
     onComplete.Invoke(done);
+    if (!playing_) SetUpdateResting(true);
     return;
   }
   if (loop_) {
@@ -86,6 +90,8 @@ void Animator::Update(float dt) {
   // set in the last 1/60 s stretch (a state that stops sets its still look
   // at once, as no later update comes to do it).
   if (!playing_ || AtFrameEnd()) ApplyVisual();
+  // Nothing to update until a state plays again.
+  if (!playing_) SetUpdateResting(true);
 }
 
 bool Animator::AtFrameEnd() const {
@@ -97,9 +103,8 @@ bool Animator::AtFrameEnd() const {
 void Animator::OnDisable() { SetVisualOverride(node(), {}); }
 
 void Animator::ApplyVisual() {
-  auto it = states_.find(current_);
-  if (it == states_.end() || !node()) return;
-  const AnimState& s = it->second;
+  if (!state_ || !node()) return;
+  const AnimState& s = *state_;
   if (s.visual == AnimState::Visual::None) return;
   float phase = length_ > 0 ? std::fmod(time_, length_) / length_ : 0;
   if (!playing_ && !loop_) phase = 0;

@@ -38,7 +38,10 @@ struct AnimState {
 class Animator : public Component {
  public:
   // Updated every 1/60 s even inside long frames: completions drive what follows.
-  Animator() { updateEverySixtieth_ = true; }
+  Animator() {
+    updateEverySixtieth_ = true;
+    SetUpdateResting(true);  // until a state plays
+  }
   float speed = 1;
   // Called with the state name when a state completes (each cycle of a loop).
   UIEvent<const std::string&> onComplete;
@@ -72,6 +75,7 @@ class Animator : public Component {
   std::map<std::string, AnimState> states_;
   std::map<std::string, std::string> triggers_;
   std::string current_;
+  const AnimState* state_ = nullptr;  // current_'s (map entries stay where they are)
   float time_ = 0;
   float length_ = 0;
   bool loop_ = false;

@@ -53,14 +53,22 @@ thread_local std::unordered_map<const Node*, OverrideEntry> tOverrides;
 
 void SetVisualOverride(Node* node, const VisualOverride& v) {
   if (!node) return;
-  if (v.identity())
-    tOverrides.erase(node);
-  else
-    tOverrides[node] = {Ref<Node>(node), v};
+  if (v.identity()) {
+    if (node->hasVisualOverride_) tOverrides.erase(node);
+    node->hasVisualOverride_ = false;
+    return;
+  }
+  OverrideEntry& e = tOverrides[node];
+  if (!node->hasVisualOverride_ || e.node.get() != node) e.node = Ref<Node>(node);
+  e.v = v;
+  node->hasVisualOverride_ = true;
 }
 
+void ForgetVisualOverride(const Node* node) { tOverrides.erase(node); }
+
 VisualOverride GetVisualOverride(const Node* node) {
-  if (tOverrides.empty()) return {};
+  // Most nodes never get one: no look-up for them.
+  if (!node->hasVisualOverride()) return {};
   auto it = tOverrides.find(node);
   if (it == tOverrides.end()) return {};
   if (it->second.node.get() != node) {  // a gone node whose address was reused

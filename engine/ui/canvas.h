@@ -104,5 +104,7 @@ struct VisualOverride {
 void SetVisualOverride(Node* node, const VisualOverride& v);  // identity clears
 VisualOverride GetVisualOverride(const Node* node);
 void SetVisualScale(Node* node, float scale);  // keeps the other parts
+// Drops the node's override as it goes (its destructor).
+void ForgetVisualOverride(const Node* node);
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "core/random.h"
 #include "engine/log.h"
+#include "engine/ui/animation.h"
 #include "engine/world.h"
 
 using namespace engine;
@@ -260,4 +261,54 @@ TEST(FrameLists, RandomEditsKeepTheListsEqualToTheFullWalk) {
   EXPECT_GT(maxFixed, 10u);
   std::printf("%zu components at the end; up to %zu in the update list, %zu in the fixed list\n",
               world.componentCount(), maxUpdate, maxFixed);
+}
+
+// An animator that plays nothing rests: no update pass visits it. Played by
+// an earlier component's update, it wakes in its place and advances in that
+// same pass; played by a later one, from the next pass on. When its state
+// ends it rests again; a looping state keeps it awake.
+TEST(FrameLists, IdleAnimatorsRestAndWakeInTheirPlace) {
+  for (const bool byEarlier : {true, false}) {
+    SCOPED_TRACE(byEarlier ? "played by an earlier update" : "played by a later update");
+    World world;
+    world.SetCheckFrameLists(true);
+    Node* n = world.CreateNode("N");
+    auto* first = Add<UpdateOnly>(n, "first");
+    auto* anim = n->AddComponent<Animator>();
+    anim->AddState({"pop", 0.5f});
+    anim->AddState({"spin", 0.25f, true});
+    auto* last = Add<UpdateOnly>(n, "last");
+    auto listed = [&] {
+      auto list = world.UpdatingComponents();
+      return std::find(list.begin(), list.end(), anim) != list.end();
+    };
+    std::vector<double> done;
+    anim->onComplete.AddListener([&](const std::string&) { done.push_back(world.time()); });
+    world.Step(1.f / 60.f);  // every one has started
+    EXPECT_FALSE(listed());
+    (byEarlier ? first : last)->onUpdate = [&] {
+      anim->Play("pop");
+      (byEarlier ? first : last)->onUpdate = nullptr;
+    };
+    world.Step(1.f / 60.f);
+    const double playedAt = world.time();
+    EXPECT_TRUE(listed());
+    for (int i = 0; i < 40; ++i) world.Step(1.f / 60.f);
+    ASSERT_EQ(done.size(), 1u);
+    // 30 updates of 1/60 s, the first in the frame it was played in when it
+    // came later in the order than the update that played it.
+    EXPECT_NEAR(done[0] - playedAt, (byEarlier ? 29.0 : 30.0) / 60.0, 1e-6);
+    EXPECT_FALSE(listed());
+    // A loop stays awake through long frames and reports each cycle.
+    anim->Play("spin");
+    world.Step(0.25f);
+    world.Step(0.25f);
+    EXPECT_TRUE(listed());
+    EXPECT_EQ(done.size(), 3u);
+    anim->Stop();
+    EXPECT_FALSE(listed());
+    world.Step(0.25f);
+    EXPECT_EQ(done.size(), 3u);
+    EXPECT_EQ(world.frameListFaults(), 0);
+  }
 }
