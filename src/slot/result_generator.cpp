@@ -7,6 +7,10 @@
 #include <limits>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/save_system.h"
 #include "core/service.h"
 #include "core/utils.h"
@@ -64,6 +68,20 @@ constexpr struct ColumnOrders {
   }
 } kColumnOrders{};
 static_assert(kColumnOrders.off[31] + 120 == 326, "every order of every set of rows");
+
+// For a column x = 2..4 of the rest and its free rows (bit y), the cells
+// x * 5 + y - 10 in ascending order as four-bit fields, the first lowest.
+constexpr struct RestColumn {
+  uint64_t fields[3][32]{};
+  constexpr RestColumn() {
+    for (int x = 0; x < 3; ++x)
+      for (uint32_t rows = 0; rows < 32; ++rows) {
+        int k = 0;
+        for (int y = 0; y < 5; ++y)
+          if (rows >> y & 1) fields[x][rows] |= static_cast<uint64_t>(x * 5 + y) << (4 * k++);
+      }
+  }
+} kRestColumn{};
 
 // The effective weight of `weight` times `factor` (the float product
 // truncated toward zero); weights outside [0, 2^31) are refused.
@@ -435,17 +453,28 @@ ResultGenerator::Prepared& ResultGenerator::Prepare(int ref) {
   // record of the row it gives, so a draw is one load.
   p.fillerRec.clear();
   std::vector<int64_t> recOff(p.filler.size(), -1);
+  std::vector<uint16_t> table;
   for (size_t gi = 0; gi < p.filler.size(); ++gi) {
     const DrawRef& d = p.filler[gi];
     if (d.lut < 0) continue;
-    recOff[gi] = static_cast<int64_t>(p.fillerRec.size());
+    table.clear();
     for (uint64_t r = 0; r < d.total; ++r)
-      p.fillerRec.push_back(FillerRecord(mFillerRowOff[gi] + p.lut[static_cast<size_t>(d.lut) + r]));
+      table.push_back(FillerRecord(static_cast<uint32_t>(gi), p.lut[static_cast<size_t>(d.lut) + r]));
+    // the same records as an earlier group's: its table
+    for (size_t gj = 0; gj < gi && recOff[gi] < 0; ++gj)
+      if (recOff[gj] >= 0 && p.filler[gj].total == d.total &&
+          std::equal(table.begin(), table.end(), p.fillerRec.begin() + recOff[gj]))
+        recOff[gi] = recOff[gj];
+    if (recOff[gi] < 0) {
+      recOff[gi] = static_cast<int64_t>(p.fillerRec.size());
+      p.fillerRec.insert(p.fillerRec.end(), table.begin(), table.end());
+    }
   }
   p.fillerFast.clear();
   for (size_t gi = 0; gi < p.filler.size(); ++gi)
-    p.fillerFast.push_back(recOff[gi] < 0 ? Prepared::FillerDraw{nullptr, 0}
-                                          : Prepared::FillerDraw{p.fillerRec.data() + recOff[gi], p.filler[gi].total});
+    p.fillerFast.push_back(Prepared::FillerDraw{recOff[gi] < 0 ? nullptr : p.fillerRec.data() + recOff[gi],
+                                                recOff[gi] < 0 ? 0u : static_cast<uint32_t>(p.filler[gi].total),
+                                                mFillerRowOff[gi]});
 }
 
 int ResultGenerator::DrawLineCount(const Prepared& p, Utils::Xoshiro256ss& rng) const {
@@ -542,28 +571,35 @@ uint64_t ResultGenerator::Candidates(bool targetIsRest) const {
     const int gi = std::countr_zero(gm);
     gm ^= bit;
     const Prepared::FillerDraw& f = draws[gi];
-    uint64_t rec;
-    if (f.rec) [[likely]]
-      rec = f.rec[rng.BoundedFrom(half, static_cast<uint32_t>(f.total))];
-    else
-      rec = FillerRecord(mFillerRowOff[static_cast<size_t>(gi)] + Pick(p, p.filler[static_cast<size_t>(gi)], rng));
+    uint32_t rec, row;
+    if (f.rec) [[likely]] {
+      rec = f.rec[rng.BoundedFrom(half, f.total)];
+      row = rec & 0xFFu;
+    } else {
+      row = Pick(p, p.filler[static_cast<size_t>(gi)], rng);
+      rec = FillerRecord(static_cast<uint32_t>(gi), row);
+    }
     // The row goes on the next n positions of the region's order. Three
-    // are written in one store whatever n is (the fourth position of the
-    // store gets the rest of the record): positions past n are written
-    // again by a later row (every position of the order is filled, by a
-    // later row, a later pass or the guard, and each row's store begins
-    // where the previous row's cells end) or lie past the order's end,
-    // where nothing reads them.
-    std::memcpy(at, &rec, 8);
-    const int appear = static_cast<int>(rec >> 48 & 0x7FFF);
+    // are written whatever n is: positions past n are written again by a
+    // later row (every position of the order is filled, by a later row, a
+    // later pass or the guard, and each row's stores begin where the
+    // previous row's cells end) or lie past the order's end, where nothing
+    // reads them. One store per position, so that reading a position back
+    // takes it from a single store.
+    const uint16_t flatRow = static_cast<uint16_t>(f.base + row);
+    at[0] = flatRow;
+    at[1] = flatRow;
+    at[2] = flatRow;
+    const int appear = static_cast<int>(rec >> 8 & 7u);
     // min without a branch; a row of no cells takes no cell and leaves the
     // group off the board.
-    const int n = left + ((appear - left) & -static_cast<int>(appear < left));
-    if (static_cast<int64_t>(rec) < 0) [[unlikely]] {
+    int n = left + ((appear - left) & -static_cast<int>(appear < left));
+    if (rec & 0x8000u) [[unlikely]] {
+      n = std::min(mFillerRows[flatRow].appear, left);
       // Prizes are drawn from the thread's generator, in the order the
       // cells are taken.
       Utils::Rng() = rng;
-      FillerSpecial(rec, region.order.data(), static_cast<int>(at - mFillRow.data()), n);
+      FillerSpecial(flatRow, region.order.data(), static_cast<int>(at - mFillRow.data()), n);
       rng = Utils::Rng();
     }
     present |= n > 0 ? bit : 0;
@@ -582,8 +618,7 @@ uint64_t ResultGenerator::Candidates(bool targetIsRest) const {
   return start - left > 0;
 }
 
-void ResultGenerator::FillerSpecial(uint64_t rec, const uint8_t* cells, int pos, int n) {
-  const uint32_t flatRow = static_cast<uint32_t>(rec & 0xFFFF);
+void ResultGenerator::FillerSpecial(uint32_t flatRow, const uint8_t* cells, int pos, int n) {
   for (int t = 3; t < n; ++t) mFillRow[static_cast<size_t>(pos + t)] = static_cast<uint16_t>(flatRow);
   if (mFillerRows[flatRow].type == Symbol::Egg && mFeatures)
     for (int t = 0; t < n; ++t) {
@@ -829,29 +864,40 @@ void ResultGenerator::FillRegions(const Prepared& p, uint32_t col0, uint32_t col
       e += (0x0101010101010101ull * static_cast<uint64_t>(GameConst::RowCount * ri)) & ((1ull << (8 * count)) - 1);
       std::memcpy(order, &e, 8);
     } else {
-      uint8_t cells[GameConst::CellCount];
-      for (uint32_t m = cellsLeft; m; m &= m - 1) cells[count++] = static_cast<uint8_t>(std::countr_zero(m));
-      if (count <= 16) {
-        // Fisher-Yates on the positions 0..count-1 held as four-bit fields
-        // of one word (no memory between the steps), two indices from each
-        // generator output; then position t of the order is cell perm[t].
-        uint64_t perm = 0xFEDCBA9876543210ull;
-        auto swap = [&perm](int i, uint32_t j) {
-          const uint64_t d = ((perm >> (4 * i)) ^ (perm >> (4 * j))) & 15u;
-          perm ^= (d << (4 * i)) | (d << (4 * j));
-        };
-        int i = count - 1;
-        for (; i >= 2; i -= 2) {
-          const uint64_t x = rng();
-          swap(i, rng.BoundedFrom(static_cast<uint32_t>(x >> 32), static_cast<uint32_t>(i + 1)));
-          swap(i - 1, rng.BoundedFrom(static_cast<uint32_t>(x), static_cast<uint32_t>(i)));
-        }
-        if (i == 1) swap(1, rng.Bounded(2));
-        for (int t = 0; t < count; ++t) order[t] = cells[(perm >> (4 * t)) & 15u];
-      } else {
-        for (int t = 0; t < count; ++t) order[t] = cells[t];
-        rng.Shuffle(order, count);  // a uniformly random order
+      // The rest's cells (columns 2 to 4, at most 14 cells: the centre is
+      // never free) in ascending order as four-bit fields of one word, cell
+      // - 10 each, from a table per column; then a Fisher-Yates shuffle of
+      // the fields (no memory between the steps), two indices from each
+      // generator output.
+      static_assert(GameConst::ColCount == 5 && GameConst::RowCount == 5, "the rest is three columns of five");
+      constexpr int kRestFirst = 2 * GameConst::RowCount;
+      uint64_t perm = 0;
+      for (int x = 2; x < GameConst::ColCount; ++x) {
+        const uint32_t rows = (cellsLeft >> (GameConst::RowCount * x)) & 31u;
+        perm |= kRestColumn.fields[x - 2][rows] << (4 * count);
+        count += kColumnOrders.count[rows];
       }
+      auto swap = [&perm](int i, uint32_t j) {
+        const uint64_t d = ((perm >> (4 * i)) ^ (perm >> (4 * j))) & 15u;
+        perm ^= (d << (4 * i)) | (d << (4 * j));
+      };
+      int i = count - 1;
+      for (; i >= 2; i -= 2) {
+        const uint64_t x = rng();
+        swap(i, rng.BoundedFrom(static_cast<uint32_t>(x >> 32), static_cast<uint32_t>(i + 1)));
+        swap(i - 1, rng.BoundedFrom(static_cast<uint32_t>(x), static_cast<uint32_t>(i)));
+      }
+      if (i == 1) swap(1, rng.Bounded(2));
+      // Field t is the cell at position t, less 10; the fields past the
+      // count give cells up to 25 (the scratch cell), which nothing reads.
+#if defined(__SSE2__)
+      const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(perm));
+      const __m128i nibble = _mm_set1_epi8(15);
+      const __m128i bytes = _mm_unpacklo_epi8(_mm_and_si128(v, nibble), _mm_and_si128(_mm_srli_epi64(v, 4), nibble));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(order), _mm_add_epi8(bytes, _mm_set1_epi8(kRestFirst)));
+#else
+      for (int t = 0; t < 16; ++t) order[t] = static_cast<uint8_t>(((perm >> (4 * t)) & 15u) + kRestFirst);
+#endif
     }
     region.left = count;
     while (region.left > 0) {

@@ -170,14 +170,17 @@ class ResultGenerator {
     std::vector<int64_t> common;   // Draw-A weights of the common rows (>= 0)
     std::vector<DrawRef> filler;   // Draw-B per filler group
     // The same as a pass reads it: r -> the drawn row's record (see
-    // FillerRecord) in one load, and the total r is drawn below; nullptr
-    // without a look-up table (the group draws by Pick).
+    // FillerRecord) in one load, the total r is drawn below and the group's
+    // first flat row; rec is nullptr without a look-up table (the group
+    // draws by Pick). Groups with the same records share one table, so the
+    // tables stay small enough to stay in the nearest cache.
     struct FillerDraw {
-      const uint64_t* rec;
-      uint64_t total;
+      const uint16_t* rec;
+      uint32_t total;
+      uint32_t base;
     };
     std::vector<FillerDraw> fillerFast;
-    std::vector<uint64_t> fillerRec;
+    std::vector<uint16_t> fillerRec;
     uint64_t fillerZero = 0;       // groups without positive weight
     uint64_t fillerCanPlace = 0;   // groups with a drawable row whose appear_count > 0
   };
@@ -227,20 +230,20 @@ class ResultGenerator {
     int appear;                   // appear_count, at least 0
   };
   std::vector<FillerRow> mFillerRows;                  // flat rows
-  // What a pass needs of a drawn row, in one word: the flat row in each of
-  // the bits 0-15, 16-31 and 32-47 (stored as is onto three positions of
-  // the order), min(appear_count, 2^15 - 1) in the bits 48-62, and bit 63
-  // set when the row needs more than that store: more than three cells, or
-  // a group of eggs, whose cells get prizes.
-  uint64_t FillerRecord(uint32_t flatRow) const {
-    const int appear = mFillerRows[flatRow].appear;
-    const bool special = appear > 3 || mFillerRows[flatRow].type == Symbol::Egg;
-    return 0x0000000100010001ull * flatRow | static_cast<uint64_t>(std::min(appear, 0x7FFF)) << 48 |
-           static_cast<uint64_t>(special) << 63;
+  // What a pass needs of a drawn row, in 16 bits: its index in its group
+  // in bits 0-7 (a group with a look-up table has at most 256 rows; a
+  // group drawn by Pick keeps the whole index aside), its
+  // appear_count in bits 8-10 when it is at most 3, and bit 15 set when the
+  // row needs more than the pass's three stores (more than three cells, or
+  // a group of eggs, whose cells get prizes; then bits 8-10 are 0).
+  uint16_t FillerRecord(uint32_t group, uint32_t row) const {
+    const FillerRow& r = mFillerRows[mFillerRowOff[group] + row];
+    const bool special = r.appear > 3 || r.type == Symbol::Egg;
+    return static_cast<uint16_t>((row & 0xFFu) | (special ? 0x8000u : static_cast<uint32_t>(r.appear) << 8));
   }
   // The rest of a special row's placement (see FillerRecord): its cells
   // past the third, and the prizes of eggs.
-  void FillerSpecial(uint64_t rec, const uint8_t* cells, int pos, int n);
+  void FillerSpecial(uint32_t flatRow, const uint8_t* cells, int pos, int n);
   int mWildSlot = 0;
   int mGuardSlot = 0;
 
