@@ -116,6 +116,7 @@ ResultGenerator::ResultGenerator(const SlotTables& tables, Features* features)
     if (type == Symbol::Wild) mWildGroup |= 1ull << gi;
     if (type == Symbol::Symbol_10) mTenGroup |= 1ull << gi;
     mFillerRowOff.push_back(static_cast<uint32_t>(mFillerRows.size()));
+    for (size_t r = 0; r < groups[gi].rows.size(); ++r) mFillerCopy.push_back(groups[gi].copies[r]);
     for (size_t r = 0; r < groups[gi].rows.size(); ++r)
       mFillerRows.push_back(
           FillerRow{groups[gi].copies[r], groups[gi].copies[r]->type, std::max(0, groups[gi].rows[r]->appear_count)});
@@ -510,24 +511,23 @@ void ResultGenerator::CalcResult(int totalSpinNum) {
   mPrizeMask = 0;
   Generate(totalSpinNum);
   // Every cell is set by now; the board the screen and settlement read.
-  // Generation gives each cell a row of its own type (the row it was drawn
-  // from, the filler row's copy, whose type the cell takes, the guard row,
-  // or the centre's first Wild row), so no cell's row names another type.
-  mBoard.SetAll(mType.data(), mConf.data(), 0u);
+  // Generation gives each cell a row and the row's type (the row it was
+  // drawn from, the filler row's copy, whose type the cell takes, the guard
+  // row, or the centre's first Wild row), so only the rows are kept.
+  mBoard.SetAllOfRows(mConf.data());
   for (uint32_t m = mPrizeMask; m; m &= m - 1) {
     const int c = std::countr_zero(m);
     mBoard.At(c / GameConst::RowCount, c % GameConst::RowCount).carring = mPrize[static_cast<size_t>(c)];
   }
 }
 
-inline void ResultGenerator::Put(int cell, int type, const SymbolCountConf* conf, int slot) {
-  mType[static_cast<size_t>(cell)] = type;
+inline void ResultGenerator::Put(int cell, const SymbolCountConf* conf, int slot) {
   mConf[static_cast<size_t>(cell)] = conf;
   if (slot >= 0) mPresent |= 1ull << slot;
 }
 
 void ResultGenerator::PlaceEgg(int cell, const SymbolCountConf* row) {
-  Put(cell, row->type, row, TypeSlot(row->type));
+  Put(cell, row, TypeSlot(row->type));
   if (mFeatures) {
     mPrize[static_cast<size_t>(cell)] = mFeatures->CalcCarring(PlayingModel);
     mPrizeMask |= 1u << cell;
@@ -564,7 +564,7 @@ uint64_t ResultGenerator::Candidates(bool targetIsRest) const {
   const int start = left;
   uint64_t present = mPresent;
   uint64_t gm = cand;
-  uint16_t* at = mFillRow.data() + region.pos;  // the next position's row
+  const SymbolCountConf** at = mFillConf.data() + region.pos;  // the next position's row
   const Prepared::FillerDraw* const draws = p.fillerFast.data();
   auto step = [&](uint32_t half) __attribute__((always_inline)) {
     const uint64_t bit = gm & (0 - gm);
@@ -586,10 +586,11 @@ uint64_t ResultGenerator::Candidates(bool targetIsRest) const {
     // previous row's cells end) or lie past the order's end, where nothing
     // reads them. One store per position, so that reading a position back
     // takes it from a single store.
-    const uint16_t flatRow = static_cast<uint16_t>(f.base + row);
-    at[0] = flatRow;
-    at[1] = flatRow;
-    at[2] = flatRow;
+    const uint32_t flatRow = f.base + row;
+    const SymbolCountConf* const copy = mFillerCopy[flatRow];
+    at[0] = copy;
+    at[1] = copy;
+    at[2] = copy;
     const int appear = static_cast<int>(rec >> 8 & 7u);
     // min without a branch; a row of no cells takes no cell and leaves the
     // group off the board.
@@ -599,7 +600,7 @@ uint64_t ResultGenerator::Candidates(bool targetIsRest) const {
       // Prizes are drawn from the thread's generator, in the order the
       // cells are taken.
       Utils::Rng() = rng;
-      FillerSpecial(flatRow, region.order.data(), static_cast<int>(at - mFillRow.data()), n);
+      FillerSpecial(flatRow, region.order.data(), static_cast<int>(at - mFillConf.data()), n);
       rng = Utils::Rng();
     }
     present |= n > 0 ? bit : 0;
@@ -613,13 +614,13 @@ uint64_t ResultGenerator::Candidates(bool targetIsRest) const {
     step(static_cast<uint32_t>(x));
   }
   mPresent = present;
-  region.pos = static_cast<int>(at - mFillRow.data());
+  region.pos = static_cast<int>(at - mFillConf.data());
   region.left = left;
   return start - left > 0;
 }
 
 void ResultGenerator::FillerSpecial(uint32_t flatRow, const uint8_t* cells, int pos, int n) {
-  for (int t = 3; t < n; ++t) mFillRow[static_cast<size_t>(pos + t)] = static_cast<uint16_t>(flatRow);
+  for (int t = 3; t < n; ++t) mFillConf[static_cast<size_t>(pos + t)] = mFillerCopy[flatRow];
   if (mFillerRows[flatRow].type == Symbol::Egg && mFeatures)
     for (int t = 0; t < n; ++t) {
       const uint8_t c = cells[pos + t];
@@ -629,12 +630,7 @@ void ResultGenerator::FillerSpecial(uint32_t flatRow, const uint8_t* cells, int 
 }
 
 void ResultGenerator::PutFilled(const Region& region, int filled) {
-  for (int t = 0; t < filled; ++t) {
-    const FillerRow& row = mFillerRows[mFillRow[static_cast<size_t>(t)]];
-    const uint8_t c = region.order[static_cast<size_t>(t)];
-    mType[c] = row.type;
-    mConf[c] = row.copy;
-  }
+  for (int t = 0; t < filled; ++t) mConf[region.order[static_cast<size_t>(t)]] = mFillConf[static_cast<size_t>(t)];
 }
 
 void ResultGenerator::Generate(int ref) {
@@ -731,7 +727,7 @@ void ResultGenerator::Generate(int ref) {
 
   // 8-9. Free cells: all but the centre, which is a Wild.
   uint32_t free = kAllCells & ~(1u << kCentre);
-  Put(kCentre, Symbol::Wild, &mTables.CentreWildConf(), mWildSlot);
+  Put(kCentre, &mTables.CentreWildConf(), mWildSlot);  // the first Wild row
 
   // 10-11. Eggs where the bingo billboard wants them. The centre and cells
   // off the board are never taken from the billboard's lists.
@@ -797,7 +793,7 @@ void ResultGenerator::Generate(int ref) {
         if (bonusRow->type == Symbol::Egg)
           PlaceEgg(c, bonusRow);
         else
-          Put(c, bonusRow->type, bonusRow, slot);
+          Put(c, bonusRow, slot);
       }
     }
   }
@@ -820,7 +816,7 @@ void ResultGenerator::Generate(int ref) {
     for (int x = 0; x < GameConst::ColCount && left > 0; ++x) {
       uint8_t c = cells[static_cast<size_t>(x)];
       if (c == kNoCell || !(free & (1u << c))) continue;  // taken cells are skipped
-      Put(c, row->type, row, slot);
+      Put(c, row, slot);
       uint32_t bit = ~(1u << c);
       free &= bit;
       col0 &= bit;
@@ -915,10 +911,10 @@ void ResultGenerator::FillRegions(const Prepared& p, uint32_t col0, uint32_t col
         for (int r2 = ri; r2 < 3; ++r2) {
           uint32_t m = r2 == ri ? 0 : regions[r2];
           cells += Utils::PopCount32(m);
-          for (; m; m &= m - 1) Put(std::countr_zero(m), guard.type, &guard, mGuardSlot);
+          for (; m; m &= m - 1) Put(std::countr_zero(m), &guard, mGuardSlot);
         }
         PutFilled(region, region.pos);
-        for (int i = region.pos; i < region.pos + region.left; ++i) Put(region.order[static_cast<size_t>(i)], guard.type, &guard, mGuardSlot);
+        for (int i = region.pos; i < region.pos + region.left; ++i) Put(region.order[static_cast<size_t>(i)], &guard, mGuardSlot);
         ++mGuardFills;
         engine::Log::Warn("CalcResult: a filler pass could place nothing; {} cells filled with type {}", cells,
                           guard.type);

@@ -193,7 +193,7 @@ class ResultGenerator {
   void Generate(int ref);
   int DrawLineCount(const Prepared& p, Utils::Xoshiro256ss& rng) const;
   void PlaceEgg(int cell, const SymbolCountConf* row);
-  void Put(int cell, int type, const SymbolCountConf* conf, int slot);
+  void Put(int cell, const SymbolCountConf* conf, int slot);
   // The free cells of one column list in the random order they are filled.
   struct Region {
     std::array<uint8_t, GameConst::CellCount + 4> order{};
@@ -202,9 +202,9 @@ class ResultGenerator {
   };
   uint64_t Candidates(bool targetIsRest) const;
   bool FillerPass(const Prepared& p, Region& region, bool targetIsRest, Utils::Xoshiro256ss& rng);
-  // The filler cells of the region: position t of its order gets flat row
-  // mFillRow[t] (written by position while the passes run, one store per
-  // group, and put on the cells once the region is done).
+  // The filler cells of the region: position t of its order gets the row
+  // mFillConf[t] (written by position while the passes run, and put on the
+  // cells once the region is done).
   void PutFilled(const Region& region, int filled);
   // The filler passes over the free cells of column 0, column 1 and the rest.
   void FillRegions(const Prepared& p, uint32_t col0, uint32_t col1, uint32_t rest, Utils::Xoshiro256ss& threadRng);
@@ -230,6 +230,7 @@ class ResultGenerator {
     int appear;                   // appear_count, at least 0
   };
   std::vector<FillerRow> mFillerRows;                  // flat rows
+  std::vector<const SymbolCountConf*> mFillerCopy;     // the copy of each flat row
   // What a pass needs of a drawn row, in 16 bits: its index in its group
   // in bits 0-7 (a group with a look-up table has at most 256 rows; a
   // group drawn by Pick keeps the whole index aside), its
@@ -253,11 +254,10 @@ class ResultGenerator {
   const Prepared* mCur = nullptr;
   uint64_t mPresent = 0;               // filler groups whose type is on the board
   Region mRegion;
-  // Flat filler row by position of the region's order (padded for the
-  // four-position store past the end).
-  alignas(8) std::array<uint16_t, GameConst::CellCount + 8> mFillRow{};
+  // The filler row's copy by position of the region's order (padded for
+  // the three stores past the end).
+  std::array<const SymbolCountConf*, GameConst::CellCount + 8> mFillConf{};
   // the board being generated, by cell (one scratch cell at the end)
-  std::array<int, GameConst::CellCount + 1> mType{};
   std::array<const SymbolCountConf*, GameConst::CellCount + 1> mConf{};
   std::array<CarringInfo, GameConst::CellCount> mPrize{};
   uint32_t mPrizeMask = 0;
