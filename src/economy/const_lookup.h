@@ -20,4 +20,28 @@ int Int(const std::string& id);
 double Float(const std::string& id);
 // A setting named by a table (e.g. a reference amount id).
 double Float(const std::string& id, core::NumberRange range);
+
+// A value read from the settings once per table load, for reads on the spin
+// path: kept while the current world's store has loaded no table since (its
+// load stamp is unique in the process, so a value of another world's store
+// is read again too). One per call site and thread (thread_local).
+template <class T>
+class PerLoad {
+ public:
+  template <class Read>
+  const T& Get(Read&& read) {
+    if (!mValid || ConfigMgr::LoadStamp_S() != mStamp) {
+      mValid = false;  // stays invalid if the read throws
+      mValue = read();
+      mStamp = ConfigMgr::LoadStamp_S();  // after the read, which may have loaded the table
+      mValid = true;
+    }
+    return mValue;
+  }
+
+ private:
+  T mValue{};
+  uint64_t mStamp = 0;
+  bool mValid = false;
+};
 }  // namespace ConstLookup

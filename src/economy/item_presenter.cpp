@@ -626,6 +626,21 @@ void ItemPresenter::AddFirstItemsOfDraws(const std::string& rewardId, int units,
       if (i < 0) break;
       mDrawn.push_back(mDrawCandidates[static_cast<size_t>(i)]);
     }
+    if (mDrawn.size() == 1) {
+      // One entry drawn (a reward of count 1, as the gift box is): nothing
+      // of its type is handed out before it, so its weight is the positive
+      // candidate weight above, and PlanAmount is its weighted amount.
+      const WeightPlan& p = *plan.entries[static_cast<size_t>(mDrawn[0])];
+      const int type = p.item->type;
+      const float amount = PlanAmountOfWeighted(p, type, 0);
+      if (amount == 0) continue;
+      auto it = std::find_if(list.begin(), list.end(), [&](const Item& i) { return i.type == type; });
+      if (it != list.end())
+        it->amount += amount;
+      else
+        list.push_back(Item{type, *p.wid, p.conf->itemid, amount});
+      continue;
+    }
     // Every amount is drawn, as calcRewardItemWithAmount does, so the random
     // stream is that of separate calls; only the first one counts.
     bool first = true;
@@ -692,11 +707,71 @@ ItemPresenter::FirstAmount ItemPresenter::PrepareFirstRewardAmount(const std::st
   // entry's weight, then (when the default value parses) the amount factor
   // and the amount the rate looks at.
   f.zero = PlanWeight(p, 0) <= 0;
+  // The balances those read: the rules of the weight (and, when it is
+  // used, of the amount factor) and the rate's amount.
+  if (!p.conf->weight_attenuation.empty())
+    for (const auto& rule : p.weightRules) ReadOfRule(rule, p.item->type, f);
   if (!f.zero && !p.valFault) {
     f.attenuation = PlanAttenuation(p, 0);
-    if (p.rate) f.rateAmount = getItemAmount(p.conf->rate_type != 0 ? p.conf->rate_type : p.item->type);
+    if (!p.conf->attenuation.empty())
+      for (const auto& rule : p.amountRules) ReadOfRule(rule, p.item->type, f);
+    if (p.rate) {
+      const int type = p.conf->rate_type != 0 ? p.conf->rate_type : p.item->type;
+      f.rateAmount = getItemAmount(type);
+      // The rate's weights are looked up at this very amount.
+      f.AddRead(type, f.rateAmount, std::nextafter(f.rateAmount, std::numeric_limits<double>::infinity()));
+    }
   }
   return f;
+}
+
+void ItemPresenter::ReadOfRule(const WeightPlan::Rule& rule, int ownType, FirstAmount& f) const {
+  const int type = rule.type != 0 ? rule.type : ownType;
+  const double b = getItemAmount(type);
+  if (!rule.prepared) {
+    f.AddRead(type, b, std::nextafter(b, std::numeric_limits<double>::infinity()));
+    return;
+  }
+  // The scan takes the last pair whose threshold b reaches; another
+  // balance takes the same pair while it reaches that threshold and none
+  // of the later ones.
+  size_t found = rule.threshold.size();
+  for (size_t i = rule.threshold.size(); i-- > 0;)
+    if (rule.threshold[i] <= b) {
+      found = i;
+      break;
+    }
+  double lo = found < rule.threshold.size() ? rule.threshold[found] : -std::numeric_limits<double>::infinity();
+  double hi = std::numeric_limits<double>::infinity();
+  for (size_t j = found < rule.threshold.size() ? found + 1 : 0; j < rule.threshold.size(); ++j)
+    hi = std::min(hi, rule.threshold[j]);
+  f.AddRead(type, lo, hi);
+}
+
+void ItemPresenter::FirstAmount::AddRead(int type, double lo, double hi) {
+  for (int i = 0; i < readCount; ++i) {
+    Read& r = reads[static_cast<size_t>(i)];
+    if (r.type != type) continue;
+    r.lo = std::max(r.lo, lo);
+    r.hi = std::min(r.hi, hi);
+    return;
+  }
+  if (readCount == static_cast<int>(reads.size())) {
+    readsKnown = false;
+    return;
+  }
+  reads[static_cast<size_t>(readCount++)] = Read{type, lo, hi};
+}
+
+bool ItemPresenter::FirstAmountHolds(const FirstAmount& f) const {
+  // The result is worked out from the tables and the balances read alone.
+  if (f.planStamp != mPlanStamp || mPlanStamp != ConfigMgr::LoadStamp_S() || !f.readsKnown) return false;
+  for (int i = 0; i < f.readCount; ++i) {
+    const FirstAmount::Read& r = f.reads[static_cast<size_t>(i)];
+    const double b = getItemAmount(r.type);
+    if (!(b >= r.lo && b < r.hi)) return false;
+  }
+  return true;
 }
 
 float ItemPresenter::DrawFirstRewardAmount(const FirstAmount& f) const {

@@ -181,9 +181,23 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
     float attenuation = 1;
     double rateAmount = 0;        // the amount its rate looks at
     uint64_t planStamp = 0;       // the plans it points into
+    // The balances it was worked out from: it is the same while the amount
+    // of each read type stays in [lo, hi).
+    struct Read {
+      int type;
+      double lo, hi;
+    };
+    std::array<Read, 4> reads{};
+    int readCount = 0;
+    bool readsKnown = true;  // false: it read more types than `reads` holds
+    void AddRead(int type, double lo, double hi);
   };
   FirstAmount PrepareFirstRewardAmount(const std::string& rewardId) const;
   float DrawFirstRewardAmount(const FirstAmount& prepared) const;
+  // True when PrepareFirstRewardAmount would give the same result now: no
+  // table was loaded since and every balance it read is the same. A caller
+  // that draws the amounts of several boards keeps one result while it holds.
+  bool FirstAmountHolds(const FirstAmount& prepared) const;
   // The converting draw.
   std::vector<Item> calcRewardItemWithAmountAndFinal(const std::string& rewardId) const;
   std::vector<Item> convertRandomItemToConfirmItem(const Item& item) const;
@@ -281,6 +295,10 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
                                 double distributeAmount) const;
   double PlanRate(const WeightPlan& p, double amount) const;
   static void PrepareRules(const std::vector<AttenuationConfig>& rules, float reference, std::vector<WeightPlan::Rule>& out);
+  // Adds to `f` the interval of the balance a rule looks at within which
+  // its scan finds the same pair (just the balance itself for a rule that
+  // is scanned as written).
+  void ReadOfRule(const WeightPlan::Rule& rule, int ownType, FirstAmount& f) const;
   std::vector<Item> ConvertItem(const Item& item, int depth) const;
 
   // The bet in force (ItemType::Bet): "bet_list" at the saved "LastBet".

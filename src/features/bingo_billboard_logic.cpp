@@ -119,6 +119,7 @@ void BingoBillboardLogic::Init() {
     mLineDistinct.push_back(Utils::PopCount32(mask) == 5 ? 1 : 0);
     mLineTexts.push_back(LineText(l));
   }
+  mAllLinesDistinct = std::all_of(mLineDistinct.begin(), mLineDistinct.end(), [](uint8_t d) { return d != 0; });
   mWeightsLo = 1, mWeightsHi = 0;  // the tables may have changed
   mCheckValid = false;
   mLineCounts = ConfigMgr::GetConfig_S<BingoLineCountTable>("bing_line_count");
@@ -145,6 +146,7 @@ void BingoBillboardLogic::Load() {
   mTargetBingline.clear();
   mTargetTexts.clear();
   mBanList.clear();
+  mBanMask = 0;
   mFillList.clear();
   mAvailbleList.clear();
   mMaxSpinStep = s.LoadInt(kMaxSpinStepKey, INT_MIN);
@@ -193,9 +195,10 @@ void BingoBillboardLogic::Load() {
         engine::Log::Error("saved '{}' is damaged (a cell off the board), reading it as empty",
                            SaveKeys::BingoBanBingoList);
         mBanList.clear();
+        mBanMask = 0;
         break;
       }
-      mBanList.push_back(BoardPos{p[0], p[1]});
+      AddBan(BoardPos{p[0], p[1]});
     }
   }
 }
@@ -249,7 +252,13 @@ int BingoBillboardLogic::GetNextBingoSpinCount() const {
 }
 
 bool BingoBillboardLogic::OnBanList(BoardPos p) const {
+  if (OnBoard(p.x, p.y)) return mBanMask & (1u << (p.x * kSize + p.y));
   return std::find(mBanList.begin(), mBanList.end(), p) != mBanList.end();
+}
+
+void BingoBillboardLogic::AddBan(BoardPos p) {
+  mBanList.push_back(p);
+  if (OnBoard(p.x, p.y)) mBanMask |= 1u << (p.x * kSize + p.y);
 }
 bool BingoBillboardLogic::OnAvailable(BoardPos p) const {
   return std::find(mAvailbleList.begin(), mAvailbleList.end(), p) != mAvailbleList.end();
@@ -312,31 +321,38 @@ void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n, int totalSpinNum
   // cell but the centre and the banned ones (one bit per x * 5 + y; a uniform
   // pick among the candidates in x-then-y order is the k-th set bit).
   uint32_t taken = mFilled;
-  uint32_t candidates = ((1u << (kSize * kSize)) - 1) & ~(1u << (kCentre.x * kSize + kCentre.y));
-  for (BoardPos p : mBanList)
-    if (OnBoard(p.x, p.y)) candidates &= ~(1u << (p.x * kSize + p.y));
+  uint32_t candidates = ((1u << (kSize * kSize)) - 1) & ~(1u << (kCentre.x * kSize + kCentre.y)) & ~mBanMask;
   Utils::Xoshiro256ss& rng = Utils::Rng();
 
   for (int k = 0; k < n; ++k) {
     // Hold back the last open cell of any line that is one cell short, so
     // that ordinary eggs never complete a line.
-    for (size_t li = 0; li < mLineMask.size(); ++li) {
-      if (mLineDistinct[li]) {
-        const uint32_t open = mLineMask[li] & ~taken;
-        // exactly one open cell (open is a power of two): hold it back
-        const bool single = open != 0 && (open & (open - 1)) == 0;
-        candidates &= ~(single ? open : 0u);
-        continue;
+    if (mAllLinesDistinct) {
+      // open & (open - 1) is 0 for one open cell (held back) and for none
+      // (nothing to hold back).
+      for (const uint32_t line : mLineMask) {
+        const uint32_t open = line & ~taken;
+        candidates &= ~((open & (open - 1)) == 0 ? open : 0u);
       }
-      int count = 0;
-      int last = -1;
-      for (int c : mLineCells[li]) {
-        if (taken & (1u << c))
-          ++count;
-        else
-          last = c;
+    } else {
+      for (size_t li = 0; li < mLineMask.size(); ++li) {
+        if (mLineDistinct[li]) {
+          const uint32_t open = mLineMask[li] & ~taken;
+          // exactly one open cell (open is a power of two): hold it back
+          const bool single = open != 0 && (open & (open - 1)) == 0;
+          candidates &= ~(single ? open : 0u);
+          continue;
+        }
+        int count = 0;
+        int last = -1;
+        for (int c : mLineCells[li]) {
+          if (taken & (1u << c))
+            ++count;
+          else
+            last = c;
+        }
+        if (count >= 4 && last >= 0) candidates &= ~(1u << last);
       }
-      if (count >= 4 && last >= 0) candidates &= ~(1u << last);
     }
     if (!candidates) break;
     const int chosen = Utils::SelectBit(candidates, rng.Bounded(static_cast<uint32_t>(Utils::PopCount32(candidates))));
@@ -411,7 +427,7 @@ void BingoBillboardLogic::SetBanPosByBingline() {
   for (size_t k = 0; k < mTargetBingline.size(); ++k) {
     const BingoLineConf& t = *mTargetBingline[k];
     BoardPos picked = t.Pos(Utils::RandomRange(0, 4));
-    if (!OnBanList(picked)) mBanList.push_back(picked);
+    if (!OnBanList(picked)) AddBan(picked);
     // The other table lines through the picked cell (a line's cell mask
     // holds every cell it names).
     const uint32_t bit = 1u << (picked.x * kSize + picked.y);
@@ -422,7 +438,7 @@ void BingoBillboardLogic::SetBanPosByBingline() {
     }
   }
   for (BoardPos p : pending)
-    if (!OnBanList(p)) mBanList.push_back(p);
+    if (!OnBanList(p)) AddBan(p);
 }
 
 void BingoBillboardLogic::CalcAvaiblePos_BingoActivate() {
@@ -451,7 +467,7 @@ const BingoCheckResult& BingoBillboardLogic::CheckBingo() {
   for (size_t li = 0; li < mLineCells.size(); ++li) {
     int missing = 0;
     int last = 0;
-    if (mLineDistinct[li]) {
+    if (mAllLinesDistinct || mLineDistinct[li]) {
       const uint32_t open = mLineMask[li] & ~filled;
       if (open & (open - 1)) [[likely]]  // two open cells or more
         continue;
@@ -480,10 +496,15 @@ BingoPayout BingoBillboardLogic::CalcPayout(const std::vector<const BingoLineCon
 }
 
 void BingoBillboardLogic::ClearAfterBingo() {
-  for (auto& col : mCells)
-    for (auto& c : col) c.clear();
+  // Only the cells holding prizes have entries (every change of a cell
+  // keeps mFilled).
+  for (uint32_t m = mFilled; m; m &= m - 1) {
+    const int c = std::countr_zero(m);
+    mCells[static_cast<size_t>(c / kSize)][static_cast<size_t>(c % kSize)].clear();
+  }
   mFilled = 0;
   mBanList.clear();
+  mBanMask = 0;
   mTargetBingline.clear();
   mTargetTexts.clear();
   mTargetIndex.clear();
@@ -553,7 +574,9 @@ std::vector<Item> BuildRewardList(const BingoPayout& payout, const ItemPresenter
   list.push_back(Item{ItemType::GOLD, "", "", payout.gold});
   if (payout.gift > 0) {
     // One gift draw per unit; a unit with nothing drawable gives no gift.
-    bag.AddFirstItemsOfDraws(ConstLookup::Str("gift_reward_id"), static_cast<int>(std::ceil(payout.gift)), list);
+    thread_local ConstLookup::PerLoad<const std::string*> giftId;
+    bag.AddFirstItemsOfDraws(*giftId.Get([] { return &ConstLookup::Str("gift_reward_id"); }),
+                             static_cast<int>(std::ceil(payout.gift)), list);
   }
   return list;
 }

@@ -211,6 +211,8 @@ class BingoBillboardLogic {
 
   std::array<std::array<Cell, kSize>, kSize> mCells{};
   std::vector<BoardPos> mBanList;
+  uint32_t mBanMask = 0;  // the cells of mBanList (bit x * 5 + y; every ban lies on the board)
+  void AddBan(BoardPos p);
   std::vector<BoardPos> mFillList;
   std::vector<BoardPos> mAvailbleList;
   // The target lines: table rows, or lines of the saved state (mLoadedTargets).
@@ -235,6 +237,7 @@ class BingoBillboardLogic {
   // distinct is checked cell by cell instead (mLineDistinct false).
   std::vector<uint32_t> mLineMask;
   std::vector<uint8_t> mLineDistinct;
+  bool mAllLinesDistinct = false;
   uint32_t mFilled = 0;  // cells holding prizes
   uint32_t mCheckedFilled = 0;  // mFilled at the last check (mCheck)
   bool mCheckValid = false;

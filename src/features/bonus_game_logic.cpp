@@ -7,11 +7,19 @@
 
 namespace BonusGameRules {
 
-int FreePicks() { return ConstLookup::Int(ConstSettings::bonus_free_spin); }
-int ExtraPicks() { return ConstLookup::Int(ConstSettings::bonus_extra_spin); }
+// Read at every bonus game: parsed once per table load.
+int FreePicks() {
+  thread_local ConstLookup::PerLoad<int> value;
+  return value.Get([] { return ConstLookup::Int(ConstSettings::bonus_free_spin); });
+}
+int ExtraPicks() {
+  thread_local ConstLookup::PerLoad<int> value;
+  return value.Get([] { return ConstLookup::Int(ConstSettings::bonus_extra_spin); });
+}
 
 std::vector<Item> Settle(const std::vector<CarringInfo>& picks, const ItemPresenter& bag) {
   std::vector<Item> list;
+  list.reserve(4);  // GOLD, MONEY and usually one gift type: one allocation
   auto add = [&](Item item) {
     auto it = std::find_if(list.begin(), list.end(), [&](const Item& i) { return i.type == item.type; });
     if (it == list.end())
@@ -23,7 +31,9 @@ std::vector<Item> Settle(const std::vector<CarringInfo>& picks, const ItemPresen
     if (p.carring_type == CarringInfo::Gold) {
       add(Item{ItemType::GOLD, "", "", p.amount});
     } else if (p.carring_type == CarringInfo::Gift) {
-      std::vector<Item> drawn = bag.calcRewardItemWithAmount(ConstLookup::Str("gift_reward_id"));
+      thread_local ConstLookup::PerLoad<const std::string*> giftId;
+      std::vector<Item> drawn =
+          bag.calcRewardItemWithAmount(*giftId.Get([] { return &ConstLookup::Str("gift_reward_id"); }));
       if (!drawn.empty()) add(std::move(drawn.front()));
     } else {
       add(Item{ItemType::MONEY, "", "", p.amount});
@@ -32,7 +42,9 @@ std::vector<Item> Settle(const std::vector<CarringInfo>& picks, const ItemPresen
   auto has = [&](int t) { return std::any_of(list.begin(), list.end(), [&](const Item& i) { return i.type == t; }); };
   if (!has(ItemType::GOLD)) list.push_back(Item{ItemType::GOLD, "", "", 0});
   if (!has(ItemType::MONEY)) list.push_back(Item{ItemType::MONEY, "", "", 0});
-  std::stable_sort(list.begin(), list.end(), [](const Item& a, const Item& b) { return a.type < b.type; });
+  // Stable by type (an insertion sort: a handful of items, no buffer).
+  for (size_t i = 1; i < list.size(); ++i)
+    for (size_t k = i; k > 0 && list[k].type < list[k - 1].type; --k) std::swap(list[k], list[k - 1]);
   return list;
 }
 

@@ -1,6 +1,7 @@
 #include "features/train_carring.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -90,17 +91,17 @@ int CarringCalculator::CalcWeightByPlayingModel(const TrainCarringConf& row, Pla
   return static_cast<int>(factor * static_cast<float>(m.base));
 }
 
-int CarringCalculator::Weight(Row& row, PlayingModelType model) {
+int CarringCalculator::Weight(Row& row, PlayingModelType model, Prepared& into) {
   ModelWeight m = ForModel(*row.conf, model);
   float factor = 1;
   if (!m.factors->empty()) {
-    double reference = mBag ? mBag->getItemAmount(row.conf->reference_type) : 0;
+    double reference = into.bag ? into.bag->getItemAmount(row.conf->reference_type) : 0;
     if (!row.coefficientRead) {
       const std::string& id = row.conf->reference_amount_id;
       row.coefficient = id.empty() ? 1.0 : ConstLookup::Float(id, ConstSettings::kCarringReference);
       row.coefficientRead = true;
     }
-    Row::Factors& f = row.factors[model == PlayingModelType::Free ? 1 : model == PlayingModelType::BonusGame ? 2 : 0];
+    Row::Factors& f = row.factors[ModelIndex(model)];
     if (!f.ready) {
       // The scan below finds the same pair as FactorOf: the last whose
       // scaled threshold the reference reaches.
@@ -121,7 +122,10 @@ int CarringCalculator::Weight(Row& row, PlayingModelType model) {
       // The factor stays the same while the reference stays in the
       // interval of the last scan: [the threshold found, the lowest of the
       // later ones) (below every threshold when none was found).
-      if (reference >= f.lo && reference < f.hi) return f.weight;
+      if (reference >= f.lo && reference < f.hi) {
+        into.AddHold(row.conf->reference_type, f.lo, f.hi);
+        return f.weight;
+      }
       size_t found = f.threshold.size();
       for (size_t i = f.threshold.size(); i-- > 0;)
         if (f.threshold[i] <= reference) {
@@ -134,8 +138,10 @@ int CarringCalculator::Weight(Row& row, PlayingModelType model) {
       for (size_t j = found < f.threshold.size() ? found + 1 : 0; j < f.threshold.size(); ++j)
         f.hi = std::min(f.hi, f.threshold[j]);
       f.weight = static_cast<int>(factor * static_cast<float>(m.base));
+      into.AddHold(row.conf->reference_type, f.lo, f.hi);
       return f.weight;
     } else {
+      into.holdsKnown = false;
       factor = FactorOf(*row.conf, *m.factors, row.coefficient, reference);
     }
   }
@@ -160,7 +166,10 @@ void CarringCalculator::Prepare() {
     }
     if (r.type > 1000) mJackpotRows.push_back(i);
   }
-  mCum.reserve(mRows.size());
+  for (Prepared& p : mPrepared) {
+    p.board = 0;  // rows rebuilt: every prepared draw points into the old ones
+    p.cum.reserve(mRows.size());
+  }
   mStamp = ConfigMgr::LoadStamp_S();  // after the look-up, which may have loaded the table
 }
 
@@ -192,52 +201,99 @@ uint64_t CarringCalculator::NewBatch() {
   return ++last;
 }
 
+size_t CarringCalculator::ModelIndex(PlayingModelType model) {
+  return model == PlayingModelType::Free ? 1 : model == PlayingModelType::BonusGame ? 2 : 0;
+}
+
+void CarringCalculator::Prepared::AddHold(int type, double lo, double hi) {
+  for (int i = 0; i < holdCount; ++i) {
+    Hold& h = holds[static_cast<size_t>(i)];
+    if (h.type != type) continue;
+    h.lo = std::max(h.lo, lo);
+    h.hi = std::min(h.hi, hi);
+    return;
+  }
+  if (holdCount == static_cast<int>(holds.size())) {
+    holdsKnown = false;
+    return;
+  }
+  holds[static_cast<size_t>(holdCount++)] = Hold{type, lo, hi};
+}
+
+bool CarringCalculator::StillHolds(Prepared& p, bool isAudit) {
+  if (p.board == 0 || p.audit != isAudit || !p.holdsKnown || p.stamp != mStamp) return false;
+  if (ConfigMgr::LoadStamp_S() != mStamp || core::ServiceSlot<ItemPresenter>::ptr != p.bag) return false;
+  // Each weight was worked out from the reference amount Weight reads;
+  // inside the interval of that scan it is the same weight again.
+  for (int i = 0; i < p.holdCount; ++i) {
+    const Hold& h = p.holds[static_cast<size_t>(i)];
+    const double reference = p.bag ? p.bag->getItemAmount(h.type) : 0;
+    if (!(reference >= h.lo && reference < h.hi)) return false;
+  }
+  for (unsigned bits = p.amountReady; bits; bits &= bits - 1) {
+    const unsigned t = static_cast<unsigned>(std::countr_zero(bits));
+    if (!p.bag || !p.bag->FirstAmountHolds(p.amounts[t])) p.amountReady &= ~(1u << t);
+  }
+  return true;
+}
+
 CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64_t board) {
   // The row weights depend on item balances, which do not change while one
   // board is generated (or one batch of picks drawn), and no table is loaded
-  // meanwhile: the prizes of one batch share one prepared draw.
-  const bool reuse = board != 0 && board == mBoard && model == mBoardModel && isAudit == mBoardAudit;
+  // meanwhile: the prizes of one batch share one prepared draw. A later
+  // batch in the same play model keeps it while the balances it was read at
+  // still give the same weights and amounts: the draws are those of a draw
+  // prepared again, since no draw depends on when the weights were worked
+  // out.
+  Prepared& p = mPrepared[ModelIndex(model)];
+  bool reuse = board != 0 && board == p.board && isAudit == p.audit;
+  if (!reuse && board != 0 && StillHolds(p, isAudit)) {
+    p.board = board;
+    reuse = true;
+  }
   if (!reuse) {
-    mBoard = 0;  // stays invalid if a step below throws
+    p.board = 0;  // stays invalid if a step below throws
     Prepare();
-    mBag = core::ServiceSlot<ItemPresenter>::ptr;
+    p.stamp = mStamp;
+    p.bag = core::ServiceSlot<ItemPresenter>::ptr;
+    p.holdCount = 0;
+    p.holdsKnown = true;
     const std::vector<int>& prizeRows = mPrizeRows[isAudit ? 1 : 0];
     // randomByWeight as a prepared draw: r uniform in [0, total), the first
     // row whose running total of the positive weights exceeds r.
-    mCum.clear();
+    p.cum.clear();
     int64_t run = 0;
     for (int i : prizeRows) {
-      const int w = Weight(mRows[static_cast<size_t>(i)], model);
+      const int w = Weight(mRows[static_cast<size_t>(i)], model, p);
       run += w > 0 ? w : 0;
-      mCum.push_back(run);
+      p.cum.push_back(run);
     }
-    mTotal = run;
-    mJackpotReady = false;
-    mAmountReady = 0;
-    mBoard = board;
-    mBoardModel = model;
-    mBoardAudit = isAudit;
+    p.total = run;
+    p.jackpotReady = false;
+    p.amountReady = 0;
+    p.board = board;
+    p.audit = isAudit;
   }
   const std::vector<int>& prizeRows = mPrizeRows[isAudit ? 1 : 0];
-  if (mTotal < 1) {
-    mBoard = 0;
+  if (p.total < 1) {
+    p.board = 0;
     throw ContentError("train_carring", "all rows", std::string("zero total weight in the prize draw (") + ModelName(model) +
                                                 (isAudit ? ", review mode)" : ", normal mode)"));
   }
-  const int64_t r = static_cast<int64_t>(Utils::Rng().Bounded64(static_cast<uint64_t>(mTotal)));
+  const int64_t r = static_cast<int64_t>(Utils::Rng().Bounded64(static_cast<uint64_t>(p.total)));
   size_t pick = 0;
-  while (mCum[pick] <= r) ++pick;
+  while (p.cum[pick] <= r) ++pick;
   const Row* chosen = &mRows[static_cast<size_t>(prizeRows[pick])];
 
   if (chosen->type == CarringInfo::Jackpot) {
-    if (!mJackpotReady) {
-      mJackpotWeights.clear();
-      for (int i : mJackpotRows) mJackpotWeights.push_back(Weight(mRows[static_cast<size_t>(i)], model));
-      mJackpotReady = true;
+    if (!p.jackpotReady) {
+      p.jackpotWeights.clear();
+      for (int i : mJackpotRows) p.jackpotWeights.push_back(Weight(mRows[static_cast<size_t>(i)], model, p));
+      p.jackpotReady = true;
     }
-    const int jackpot = ItemPresenter::randomByWeight(mJackpotWeights);
+    const int jackpot = ItemPresenter::randomByWeight(p.jackpotWeights);
     if (jackpot < 0) {
-      mBoard = 0;
+      p.board = 0;
       throw ContentError("train_carring", chosen->conf->id,
                          std::string("zero total weight among the jackpot kinds (") + ModelName(model) + ")");
     }
@@ -250,17 +306,17 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
   if (!rewardId || rewardId->empty()) {
     info.amount = 1;
   } else {
-    const ItemPresenter* bag = mBag;
+    const ItemPresenter* bag = p.bag;
     if (!bag) throw std::logic_error("CalcCarring needs the item store in this world");
     if (board != 0 && chosen->type >= CarringInfo::Money && chosen->type <= CarringInfo::Gift) {
       // The eggs of one board see the same balances: the amount's reward
       // is resolved and its balance-dependent factors worked out once per
-      // board and prize type.
+      // board and prize type (and kept for later boards while they hold).
       const unsigned bit = 1u << chosen->type;
-      ItemPresenter::FirstAmount& prepared = mAmounts[static_cast<size_t>(chosen->type)];
-      if (!(mAmountReady & bit)) {
+      ItemPresenter::FirstAmount& prepared = p.amounts[static_cast<size_t>(chosen->type)];
+      if (!(p.amountReady & bit)) {
         prepared = bag->PrepareFirstRewardAmount(*rewardId);
-        mAmountReady |= bit;
+        p.amountReady |= bit;
       }
       info.amount = bag->DrawFirstRewardAmount(prepared);
     } else {

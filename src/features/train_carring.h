@@ -93,7 +93,6 @@ class CarringCalculator {
   };
   // Rebuilds the rows when a table may have changed since they were built.
   void Prepare();
-  int Weight(Row& row, PlayingModelType model);
   // The reward id that pays a prize of `carringType`, or nullptr.
   const std::string* RewardId(int carringType, PlayingModelType model, bool isAudit);
 
@@ -104,16 +103,40 @@ class CarringCalculator {
   std::vector<int> mJackpotRows;
   // Reward ids read from "const_value": {setting id, its value}.
   std::vector<std::pair<const char*, const std::string*>> mRewardIds;
+
+  // A balance the prepared draw was read at: its weights stay the same
+  // while the amount of `type` stays in [lo, hi).
+  struct Hold {
+    int type;
+    double lo, hi;
+  };
+  // The draw prepared for one play model: the row weights as running
+  // totals, the jackpot kinds' weights and the amount draws of the prize
+  // types, with the balances they were read at.
+  struct Prepared {
+    uint64_t board = 0;  // the batch it was last used for (0: not prepared)
+    bool audit = false;
+    uint64_t stamp = 0;  // mStamp it was prepared at
+    const ItemPresenter* bag = nullptr;  // the world's item store it read
+    std::vector<int64_t> cum;  // running totals of the first draw's positive weights
+    int64_t total = 0;
+    std::vector<int> jackpotWeights;  // computed when first needed
+    bool jackpotReady = false;
+    // The amount draws of the prize types (bit t: amounts[t] is ready).
+    std::array<ItemPresenter::FirstAmount, 4> amounts{};
+    unsigned amountReady = 0;
+    std::array<Hold, 4> holds{};
+    int holdCount = 0;
+    bool holdsKnown = false;  // false: a weight depends on more than the holds say
+    void AddHold(int type, double lo, double hi);
+  };
+  std::array<Prepared, 3> mPrepared;  // Base, Free, BonusGame
+  static size_t ModelIndex(PlayingModelType model);
+  int Weight(Row& row, PlayingModelType model, Prepared& into);
+  // True when `p`, prepared for an earlier batch, gives the same draw now:
+  // same audit status, no table loaded, the same item store and every hold
+  // still holding. Amount draws that no longer hold are dropped (prepared
+  // again when needed).
+  bool StillHolds(Prepared& p, bool isAudit);
   CarringInfo Draw(PlayingModelType model, bool isAudit, uint64_t board);
-  std::vector<int> mJackpotWeights;  // the jackpot kinds' weights, computed when first needed
-  bool mJackpotReady = false;
-  // The amount draws of the board's prize types (bit t: mAmounts[t] is ready).
-  std::array<ItemPresenter::FirstAmount, 4> mAmounts{};
-  unsigned mAmountReady = 0;
-  uint64_t mBoard = 0;               // the board those weights were computed for (0: none)
-  PlayingModelType mBoardModel = PlayingModelType::Base;
-  bool mBoardAudit = false;
-  const ItemPresenter* mBag = nullptr;  // the world's item store, fetched per batch
-  std::vector<int64_t> mCum;            // running totals of the first draw's positive weights
-  int64_t mTotal = 0;
 };

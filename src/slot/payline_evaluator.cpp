@@ -268,7 +268,9 @@ float PaylineEvaluator::CalcWinTotal(std::span<const PaylineInfo> lines, float b
 
 int PaylineEvaluator::CountScatters(const SlotBoard& board) { return board.CountType(Symbol::Scatter); }
 
-int PaylineEvaluator::GetFreeCount(const nlohmann::json& pairs, int count) {
+namespace {
+// The [scatters, spins] pairs of "free_spin", checked.
+std::vector<std::vector<double>> FreeCountPairs(const nlohmann::json& pairs) {
   auto bad = [](const std::string& why) { return ContentError("const_value", "free_spin", why); };
   if (!pairs.is_array() || pairs.empty()) throw bad("expected a non-empty list of [scatters, spins] pairs");
   std::vector<std::vector<double>> list;
@@ -280,9 +282,32 @@ int PaylineEvaluator::GetFreeCount(const nlohmann::json& pairs, int count) {
     if (spins < 0 || spins > 1000) throw bad("a free-spin count must lie in [0, 1000]");
     list.push_back({p[0].get<double>(), static_cast<double>(spins)});
   }
+  return list;
+}
+
+int FreeCountOf(const std::vector<std::vector<double>>& list, int count) {
   return static_cast<int>(core::LastSection(list, count, {"const_value", "free_spin"}).value_or(list.front()[1]));
+}
+}  // namespace
+
+int PaylineEvaluator::GetFreeCount(const nlohmann::json& pairs, int count) {
+  return FreeCountOf(FreeCountPairs(pairs), count);
 }
 
 int PaylineEvaluator::GetFreeCount(ConfigMgr& config, int count) {
-  return GetFreeCount(ConfigMgrForGameLoaderExtent::GetConstJson(config, "free_spin"), count);
+  // Read at every trigger: the setting is parsed again only after the store
+  // loaded a table (its load stamp is unique in the process).
+  struct Parsed {
+    uint64_t stamp = 0;
+    bool valid = false;
+    std::vector<std::vector<double>> list;
+  };
+  thread_local Parsed parsed;
+  if (!parsed.valid || parsed.stamp != config.LoadStamp()) {
+    parsed.valid = false;  // stays invalid if the read throws
+    parsed.list = FreeCountPairs(ConfigMgrForGameLoaderExtent::GetConstJson(config, "free_spin"));
+    parsed.stamp = config.LoadStamp();  // after the read, which may have loaded the table
+    parsed.valid = true;
+  }
+  return FreeCountOf(parsed.list, count);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -156,6 +157,53 @@ TEST(ShippedCarringTable, EveryModelAndAuditStateCanDraw) {
         EXPECT_EQ(seen, (std::set<int>{CarringInfo::Gold})) << "review mode pays gold only";
       }
     }
+}
+
+// A draw prepared for one board is kept for the next boards only while the
+// balances it was read at give the same weights and amounts: every board
+// draws what a draw prepared afresh draws from the same seed, through
+// balance changes inside and across the thresholds of the shipped rows and
+// egg rewards, play model changes and a table load.
+TEST(ShippedCarringTable, LaterBoardsDrawWhatAFreshlyPreparedDrawDraws) {
+  engine::World world;
+  world.RegisterScene("T", [](engine::World& w, engine::Node* root) { core::AddCoreServices(w, root); });
+  world.LoadSceneNow("T");
+  ItemPresenter* bag = world.CreateNode("Bag")->AddComponent<ItemPresenter>();
+  bag->InstallDefaultVirtualItemHook();
+  CarringCalculator kept, fresh;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    PlayingModelType model;
+  };
+  const Step steps[] = {
+      {"first board", [] {}, PlayingModelType::Base},
+      {"no change", [] {}, PlayingModelType::Base},
+      {"gold spent", [&] { bag->AddGold(-1000); }, PlayingModelType::Base},
+      {"money inside its band", [&] { bag->AddMoney(0.5); }, PlayingModelType::Base},
+      {"money past the egg cash thresholds", [&] { bag->SetMoney(400); }, PlayingModelType::Base},
+      {"free spins", [] {}, PlayingModelType::Free},
+      {"bonus picks", [] {}, PlayingModelType::BonusGame},
+      {"back to the base game", [] {}, PlayingModelType::Base},
+      {"money past the row thresholds", [&] { bag->SetMoney(9600); }, PlayingModelType::Base},
+      {"gifts past the gift row threshold", [&] { bag->AddItemDataByType(1000, 150); }, PlayingModelType::Base},
+      {"money back to none", [&] { bag->SetMoney(0); }, PlayingModelType::Base},
+      {"egg table loaded again", [] { ConfigMgr::LoadConfig_S<TrainCarringTable>("train_carring"); },
+       PlayingModelType::Base},
+  };
+  uint64_t seed = 500;
+  for (const Step& s : steps) {
+    s.change();
+    for (int board = 0; board < 3; ++board, ++seed) {
+      Utils::SetSeed(seed);
+      const uint64_t batch = CarringCalculator::NewBatch();
+      std::vector<CarringInfo> a, b;
+      for (int egg = 0; egg < 40; ++egg) a.push_back(kept.CalcCarringForBoard(s.model, false, batch));
+      Utils::SetSeed(seed);
+      for (int egg = 0; egg < 40; ++egg) b.push_back(fresh.CalcCarring(s.model, false));
+      ASSERT_EQ(a, b) << s.what << ", board " << board;
+    }
+  }
 }
 
 }  // namespace
