@@ -51,7 +51,7 @@ constexpr float kCell = 156;      // a cell strip's window
 constexpr float kCellStep = 162;  // distance between cell centres
 constexpr int kSymbolsPerStrip = 3;
 
-Node* BuildSymbol(Node* strip, int index, const SymbolIconMap& icons, const SymbolAniMap& anis) {
+Node* BuildSymbol(Node* strip, int index, const std::shared_ptr<SymbolIconTable>& icons, const SymbolAniMap& anis) {
   Node* n = strip->AddChild(fmt::format("Symbol_{}", index));
   n->rect().anchorMin = n->rect().anchorMax = {0.5f, 0};
   n->rect().pivot = {0.5f, 0};
@@ -78,7 +78,7 @@ Node* BuildSymbol(Node* strip, int index, const SymbolIconMap& icons, const Symb
   coin->SetActive(false);
 
   auto* displayer = n->AddComponent<SymbolDisplayer>();
-  displayer->ImageMap = icons;
+  displayer->Icons = icons;
   displayer->AniMap = anis;
   displayer->MainIcon = icon;
   displayer->AniNode = ani;
@@ -96,7 +96,7 @@ void BuildBoard(Node* root, MainReel* (&out)[5][5]) {
   frame->raycastTarget = false;
   Node* cells = MakeNode(board, "Cells", {0, 0}, {840, 840});
   Node* reels = MakeNode(board, "Reels", {0, 0}, {840, 840});
-  SymbolIconMap icons = SymbolIcons();
+  auto icons = std::make_shared<SymbolIconTable>(SymbolIcons());
   SymbolAniMap anis = SymbolAnis();
   for (int x = 0; x < 5; ++x)
     for (int y = 0; y < 5; ++y) {

@@ -46,6 +46,7 @@ void Reel::BeginRolling() {
   mIsRoll = true;
   SetFixedResting(false);
   mRollCur = 0;
+  TakeSymbolRects();
   float h = SymbolHeight();
   mRollHeight = h * static_cast<float>(mSymbolRollCount);
   int above = 0;
@@ -53,6 +54,11 @@ void Reel::BeginRolling() {
   for (Symbol* s : symbols)
     if (s && s->transform().anchoredPosition.y > limit) ++above;
   mSymbolCounter = mSymbolRollCount - (1 + above);
+}
+
+void Reel::TakeSymbolRects() {
+  mSymbolRects.clear();
+  for (Symbol* s : symbols) mSymbolRects.push_back(s ? &s->transform() : nullptr);
 }
 
 void Reel::FixedUpdate(float dt) {
@@ -67,15 +73,20 @@ void Reel::FixedUpdate(float dt) {
     mIsRoll = false;
     SetFixedResting(true);
   }
-  float h = SymbolHeight();
-  float loop = h * static_cast<float>(symbols.size());
-  for (Symbol* s : symbols) {
-    if (!s) continue;
-    engine::Vec2& p = s->transform().anchoredPosition;
+  // The strip's symbols stay the same while it rolls.
+  const size_t n = mSymbolRects.size();
+  engine::RectTransform* const* rects = mSymbolRects.data();
+  const float h = n > 0 && rects[0] ? rects[0]->sizeDelta.y : 0;  // SymbolHeight()
+  const float loop = h * static_cast<float>(n);
+  const float wrapAt = -h + 1e-3f;
+  for (size_t i = 0; i < n; ++i) {
+    if (!rects[i]) continue;
+    engine::Vec2& p = rects[i]->anchoredPosition;
     p.y -= step;
     if (ended) p.y = std::round(p.y / h) * h;  // land exactly on the symbol grid
-    if (p.y <= -h + 1e-3f) {
+    if (p.y <= wrapAt) {
       p.y += loop;
+      Symbol* s = symbols[i];
       s->OrderInReel = mSymbolCounter;
       if (mSymbolUpdateFunc) mSymbolUpdateFunc(ReelTag, mSymbolCounter, s);
       --mSymbolCounter;

@@ -15,6 +15,9 @@
 
 class Symbol;
 class SlotBoard;
+namespace engine {
+class RectTransform;
+}
 
 class Reel : public FBehaviour {
  public:
@@ -77,4 +80,8 @@ class Reel : public FBehaviour {
 
  private:
   void BeginRolling();
+  void TakeSymbolRects();
+  // The rectangles of `symbols` (null for a missing symbol), taken when a
+  // roll begins: the strip moves them every fixed step.
+  std::vector<engine::RectTransform*> mSymbolRects;
 };

@@ -102,6 +102,9 @@ ResultGenerator::ResultGenerator(const SlotTables& tables, Features* features)
       mFillerRows.push_back(
           FillerRow{groups[gi].copies[r], groups[gi].copies[r]->type, std::max(0, groups[gi].rows[r]->appear_count)});
   }
+  // A filled position holds its flat row in 16 bits.
+  if (mFillerRows.size() > 0xFFFF)
+    throw ContentError("replenish_symbol_count", groups.back().rows.back()->id, "more than 65535 filler rows");
   auto checkRaw = [](const char* table, const std::string& id, std::initializer_list<int> weights) {
     for (int w : weights)
       if (w < 0) throw ContentError(table, id, "weight " + std::to_string(w) + " is outside [0, 2^31)");
@@ -428,13 +431,21 @@ ResultGenerator::Prepared& ResultGenerator::Prepare(int ref) {
     if (canPlace) p.fillerCanPlace |= bit;
     p.filler.push_back(d);
   }
-  // What a filler pass reads per group, together (the tables are complete now).
-  p.fillerFast.clear();
+  // What a filler pass reads per group: for each r of a look-up table the
+  // record of the row it gives, so a draw is one load.
+  p.fillerRec.clear();
+  std::vector<int64_t> recOff(p.filler.size(), -1);
   for (size_t gi = 0; gi < p.filler.size(); ++gi) {
     const DrawRef& d = p.filler[gi];
-    p.fillerFast.push_back(Prepared::FillerDraw{d.lut >= 0 ? p.lut.data() + d.lut : nullptr, static_cast<uint32_t>(d.lut >= 0 ? d.total : 0),
-                                      mFillerRowOff[gi]});
+    if (d.lut < 0) continue;
+    recOff[gi] = static_cast<int64_t>(p.fillerRec.size());
+    for (uint64_t r = 0; r < d.total; ++r)
+      p.fillerRec.push_back(FillerRecord(mFillerRowOff[gi] + p.lut[static_cast<size_t>(d.lut) + r]));
   }
+  p.fillerFast.clear();
+  for (size_t gi = 0; gi < p.filler.size(); ++gi)
+    p.fillerFast.push_back(recOff[gi] < 0 ? Prepared::FillerDraw{nullptr, 0}
+                                          : Prepared::FillerDraw{p.fillerRec.data() + recOff[gi], p.filler[gi].total});
 }
 
 int ResultGenerator::DrawLineCount(const Prepared& p, Utils::Xoshiro256ss& rng) const {
@@ -501,12 +512,14 @@ uint64_t ResultGenerator::Candidates(bool targetIsRest) const {
   return targetIsRest ? cand : cand & ~mWildGroup;
 }
 
-bool ResultGenerator::FillerPass(const Prepared& p, Region& region, bool targetIsRest, Utils::Xoshiro256ss& rng) {
+[[gnu::always_inline]] inline bool ResultGenerator::FillerPass(const Prepared& p, Region& region, bool targetIsRest,
+                                                                Utils::Xoshiro256ss& rng) {
   const uint64_t cand = Candidates(targetIsRest);
   // Every candidate group is drawn from in turn, so a group without positive
   // weight among them is a content error whether or not the target fills
   // before it.
-  if (uint64_t bad = cand & p.fillerZero) {
+  if (uint64_t bad = cand & p.fillerZero) [[unlikely]] {
+    Utils::Rng() = rng;
     const auto& g = mTables.FillerGroups()[static_cast<size_t>(std::countr_zero(bad))];
     throw ContentError("replenish_symbol_count", g.rows.front()->id,
                        "the rows of type " + std::to_string(g.type) + " have no positive weight in play model " +
@@ -514,61 +527,79 @@ bool ResultGenerator::FillerPass(const Prepared& p, Region& region, bool targetI
   }
   // Once the target is full, the rows drawn for the later groups place
   // nothing: no draw. Two groups' rows share one generator output (a half
-  // each); the second half goes unused when the target fills at the first.
-  int pos = region.pos, left = region.left;
+  // each, the upper first); the second half goes unused when the target
+  // fills at the first. A group without a look-up table draws by Pick and
+  // leaves its half unused (the halves are independent, so the next group's
+  // draw is as uniform).
+  int left = region.left;
   const int start = left;
   uint64_t present = mPresent;
-  uint64_t pair = 0;
-  int g = 0;
-  for (uint64_t gm = cand; gm && left > 0; gm &= gm - 1, ++g) {
+  uint64_t gm = cand;
+  uint16_t* at = mFillRow.data() + region.pos;  // the next position's row
+  const Prepared::FillerDraw* const draws = p.fillerFast.data();
+  auto step = [&](uint32_t half) __attribute__((always_inline)) {
+    const uint64_t bit = gm & (0 - gm);
     const int gi = std::countr_zero(gm);
-    const Prepared::FillerDraw& f = p.fillerFast[static_cast<size_t>(gi)];
-    uint32_t pick;
-    if (f.lut) [[likely]] {
-      if (!(g & 1)) pair = rng();
-      const uint32_t half = (g & 1) ? static_cast<uint32_t>(pair) : static_cast<uint32_t>(pair >> 32);
-      pick = f.lut[rng.BoundedFrom(half, f.total)];
-    } else {
-      pick = Pick(p, p.filler[static_cast<size_t>(gi)], rng);
-    }
-    const FillerRow& row = mFillerRows[f.base + pick];
-    const int appear = row.appear;  // >= 0
+    gm ^= bit;
+    const Prepared::FillerDraw& f = draws[gi];
+    uint64_t rec;
+    if (f.rec) [[likely]]
+      rec = f.rec[rng.BoundedFrom(half, static_cast<uint32_t>(f.total))];
+    else
+      rec = FillerRecord(mFillerRowOff[static_cast<size_t>(gi)] + Pick(p, p.filler[static_cast<size_t>(gi)], rng));
+    // The row goes on the next n positions of the region's order. Three
+    // are written in one store whatever n is (the fourth position of the
+    // store gets the rest of the record): positions past n are written
+    // again by a later row (every position of the order is filled, by a
+    // later row, a later pass or the guard, and each row's store begins
+    // where the previous row's cells end) or lie past the order's end,
+    // where nothing reads them.
+    std::memcpy(at, &rec, 8);
+    const int appear = static_cast<int>(rec >> 48 & 0x7FFF);
     // min without a branch; a row of no cells takes no cell and leaves the
     // group off the board.
     const int n = left + ((appear - left) & -static_cast<int>(appear < left));
-    const SymbolCountConf* copy = row.copy;
-    const int type = row.type;
-    // The next n cells of the region's random order. Up to four are written
-    // without a branch on n: cells past n are either filled later in this
-    // generation (every cell of the region's order is, by a later row, a
-    // later pass or the guard) or the scratch cell the order is padded
-    // with, so writing them too changes nothing.
-    const uint8_t* cells = region.order.data() + pos;
-    if (n <= 4) [[likely]] {
-      for (int t = 0; t < 4; ++t) {
-        mType[cells[t]] = type;
-        mConf[cells[t]] = copy;
-      }
-    } else {
-      for (int t = 0; t < n; ++t) {
-        mType[cells[t]] = type;
-        mConf[cells[t]] = copy;
-      }
+    if (static_cast<int64_t>(rec) < 0) [[unlikely]] {
+      // Prizes are drawn from the thread's generator, in the order the
+      // cells are taken.
+      Utils::Rng() = rng;
+      FillerSpecial(rec, region.order.data(), static_cast<int>(at - mFillRow.data()), n);
+      rng = Utils::Rng();
     }
-    if (type == Symbol::Egg && mFeatures) [[unlikely]]
-      for (int t = 0; t < n; ++t) {
-        mPrize[cells[t]] = mFeatures->CalcCarring(PlayingModel);
-        mPrizeMask |= 1u << cells[t];
-      }
-    present |= static_cast<uint64_t>(n > 0) << gi;
-    pos += n;
+    present |= n > 0 ? bit : 0;
+    at += n;
     left -= n;
+  };
+  while (gm && left > 0) {
+    const uint64_t x = rng();
+    step(static_cast<uint32_t>(x >> 32));
+    if (!gm || left <= 0) break;
+    step(static_cast<uint32_t>(x));
   }
   mPresent = present;
-  region.pos = pos;
+  region.pos = static_cast<int>(at - mFillRow.data());
   region.left = left;
-  const int placed = start - left;
-  return placed > 0;
+  return start - left > 0;
+}
+
+void ResultGenerator::FillerSpecial(uint64_t rec, const uint8_t* cells, int pos, int n) {
+  const uint32_t flatRow = static_cast<uint32_t>(rec & 0xFFFF);
+  for (int t = 3; t < n; ++t) mFillRow[static_cast<size_t>(pos + t)] = static_cast<uint16_t>(flatRow);
+  if (mFillerRows[flatRow].type == Symbol::Egg && mFeatures)
+    for (int t = 0; t < n; ++t) {
+      const uint8_t c = cells[pos + t];
+      mPrize[c] = mFeatures->CalcCarring(PlayingModel);
+      mPrizeMask |= 1u << c;
+    }
+}
+
+void ResultGenerator::PutFilled(const Region& region, int filled) {
+  for (int t = 0; t < filled; ++t) {
+    const FillerRow& row = mFillerRows[mFillRow[static_cast<size_t>(t)]];
+    const uint8_t c = region.order[static_cast<size_t>(t)];
+    mType[c] = row.type;
+    mConf[c] = row.copy;
+  }
 }
 
 void ResultGenerator::Generate(int ref) {
@@ -764,11 +795,21 @@ void ResultGenerator::Generate(int ref) {
     }
   }
 
-  // 14b. Filler passes, column 0 first, then column 1, then the rest. Each
-  // pass takes the cells of its target list one uniform pick at a time, so
-  // the order in which a column list's cells are filled is a uniformly random
-  // order of them: it is drawn once when the list becomes the target (a
-  // Fisher-Yates shuffle), and each symbol placed takes the next cells.
+  // 14b. Filler passes.
+  FillRegions(p, col0, col1, rest, rng);
+}
+
+void ResultGenerator::FillRegions(const Prepared& p, uint32_t col0, uint32_t col1, uint32_t rest,
+                                  Utils::Xoshiro256ss& threadRng) {
+  // The passes draw from a copy of the thread's generator held in registers
+  // (stores into the board cannot alias it), written back when they end and
+  // around every call that draws from the thread's generator itself.
+  Utils::Xoshiro256ss rng = threadRng;
+  // Column 0 first, then column 1, then the rest. Each pass takes the cells
+  // of its target list one uniform pick at a time, so the order in which a
+  // column list's cells are filled is a uniformly random order of them: it
+  // is drawn once when the list becomes the target (a Fisher-Yates shuffle),
+  // and each symbol placed takes the next cells.
   const uint32_t regions[3] = {col0, col1, rest};
   for (int ri = 0; ri < 3; ++ri) {
     uint32_t cellsLeft = regions[ri];
@@ -786,9 +827,7 @@ void ResultGenerator::Generate(int ref) {
       uint64_t e = kColumnOrders.entry[kColumnOrders.off[rows] + (count > 1 ? rng.Bounded(Utils::detail::kSmallFactorial[count]) : 0)];
       // rows to cells: x * 5 added to the first `count` bytes
       e += (0x0101010101010101ull * static_cast<uint64_t>(GameConst::RowCount * ri)) & ((1ull << (8 * count)) - 1);
-      const uint64_t scratch = 0x0101010101010101ull * kScratch;
       std::memcpy(order, &e, 8);
-      std::memcpy(order + 8, &scratch, 8);
     } else {
       uint8_t cells[GameConst::CellCount];
       for (uint32_t m = cellsLeft; m; m &= m - 1) cells[count++] = static_cast<uint8_t>(std::countr_zero(m));
@@ -813,7 +852,6 @@ void ResultGenerator::Generate(int ref) {
         for (int t = 0; t < count; ++t) order[t] = cells[t];
         rng.Shuffle(order, count);  // a uniformly random order
       }
-      for (int t = count; t < count + 4; ++t) order[t] = kScratch;
     }
     region.left = count;
     while (region.left > 0) {
@@ -833,6 +871,7 @@ void ResultGenerator::Generate(int ref) {
           cells += Utils::PopCount32(m);
           for (; m; m &= m - 1) Put(std::countr_zero(m), guard.type, &guard, mGuardSlot);
         }
+        PutFilled(region, region.pos);
         for (int i = region.pos; i < region.pos + region.left; ++i) Put(region.order[static_cast<size_t>(i)], guard.type, &guard, mGuardSlot);
         ++mGuardFills;
         engine::Log::Warn("CalcResult: a filler pass could place nothing; {} cells filled with type {}", cells,
@@ -841,5 +880,7 @@ void ResultGenerator::Generate(int ref) {
         break;
       }
     }
+    if (ri < 3) PutFilled(region, count);
   }
+  threadRng = rng;
 }

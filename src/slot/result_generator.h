@@ -17,6 +17,7 @@
 // and compared over millions of boards by tests/slot/distribution_test.cpp);
 // only the random stream differs. Draws come from the thread's generator
 // (Utils::Rng), fetched once per generation.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -168,14 +169,15 @@ class ResultGenerator {
     std::vector<uint64_t> lineExceed;  // weight of the rows whose count is above j
     std::vector<int64_t> common;   // Draw-A weights of the common rows (>= 0)
     std::vector<DrawRef> filler;   // Draw-B per filler group
-    // The same as a pass reads it: the r -> row table (nullptr without one),
-    // its total, and the group's first flat row.
+    // The same as a pass reads it: r -> the drawn row's record (see
+    // FillerRecord) in one load, and the total r is drawn below; nullptr
+    // without a look-up table (the group draws by Pick).
     struct FillerDraw {
-      const uint8_t* lut;
-      uint32_t total;
-      uint32_t base;
+      const uint64_t* rec;
+      uint64_t total;
     };
     std::vector<FillerDraw> fillerFast;
+    std::vector<uint64_t> fillerRec;
     uint64_t fillerZero = 0;       // groups without positive weight
     uint64_t fillerCanPlace = 0;   // groups with a drawable row whose appear_count > 0
   };
@@ -197,6 +199,12 @@ class ResultGenerator {
   };
   uint64_t Candidates(bool targetIsRest) const;
   bool FillerPass(const Prepared& p, Region& region, bool targetIsRest, Utils::Xoshiro256ss& rng);
+  // The filler cells of the region: position t of its order gets flat row
+  // mFillRow[t] (written by position while the passes run, one store per
+  // group, and put on the cells once the region is done).
+  void PutFilled(const Region& region, int filled);
+  // The filler passes over the free cells of column 0, column 1 and the rest.
+  void FillRegions(const Prepared& p, uint32_t col0, uint32_t col1, uint32_t rest, Utils::Xoshiro256ss& threadRng);
 
   const SlotTables& mTables;
   Features* mFeatures = nullptr;
@@ -219,6 +227,20 @@ class ResultGenerator {
     int appear;                   // appear_count, at least 0
   };
   std::vector<FillerRow> mFillerRows;                  // flat rows
+  // What a pass needs of a drawn row, in one word: the flat row in each of
+  // the bits 0-15, 16-31 and 32-47 (stored as is onto three positions of
+  // the order), min(appear_count, 2^15 - 1) in the bits 48-62, and bit 63
+  // set when the row needs more than that store: more than three cells, or
+  // a group of eggs, whose cells get prizes.
+  uint64_t FillerRecord(uint32_t flatRow) const {
+    const int appear = mFillerRows[flatRow].appear;
+    const bool special = appear > 3 || mFillerRows[flatRow].type == Symbol::Egg;
+    return 0x0000000100010001ull * flatRow | static_cast<uint64_t>(std::min(appear, 0x7FFF)) << 48 |
+           static_cast<uint64_t>(special) << 63;
+  }
+  // The rest of a special row's placement (see FillerRecord): its cells
+  // past the third, and the prizes of eggs.
+  void FillerSpecial(uint64_t rec, const uint8_t* cells, int pos, int n);
   int mWildSlot = 0;
   int mGuardSlot = 0;
 
@@ -228,6 +250,9 @@ class ResultGenerator {
   const Prepared* mCur = nullptr;
   uint64_t mPresent = 0;               // filler groups whose type is on the board
   Region mRegion;
+  // Flat filler row by position of the region's order (padded for the
+  // four-position store past the end).
+  alignas(8) std::array<uint16_t, GameConst::CellCount + 8> mFillRow{};
   // the board being generated, by cell (one scratch cell at the end)
   std::array<int, GameConst::CellCount + 1> mType{};
   std::array<const SymbolCountConf*, GameConst::CellCount + 1> mConf{};

@@ -40,13 +40,13 @@ void Symbol::SetCanvasLayer(int layer) {
 void Symbol::BoundSymbolInfo(const SymbolInfo& info) {
   mData = std::make_unique<SymbolInfo>(info);
   UpdateDisplay(info.type, info.carring ? &*info.carring : nullptr);
-  if (MainIcons) MainIcons->SetDisplayer("normal", info.type);
+  if (MainIcons) MainIcons->ShowIcon(info.type);
   ActivateCanvasLayer();
 }
 
 void Symbol::UpdateDisplay(int type, const CarringInfo* carring) {
   mShownType = type;
-  if (MainIcons) MainIcons->SetDisplayer("normal", type);
+  if (MainIcons) MainIcons->ShowIcon(type);
   if (DragonDragonCoin) {
     bool show = type == Egg && carring;
     DragonDragonCoin->node()->SetActive(show);
@@ -103,7 +103,7 @@ void Symbol::RunAni(const std::string& name, int times) {
     }
     engine::Ref<Symbol> self(this);
     MainIcons->SetDisplayer(name, type, times, [self, type] {
-      if (self && self->MainIcons) self->MainIcons->SetDisplayer("normal", type);
+      if (self && self->MainIcons) self->MainIcons->ShowIcon(type);
     });
     return;
   }
@@ -119,7 +119,7 @@ void Symbol::SetHighLight(bool val, bool /*destoryImmediately*/) {
     return;
   }
   try {
-    if (MainIcons) MainIcons->SetDisplayer("normal", mData ? mData->type : mShownType);
+    if (MainIcons) MainIcons->ShowIcon(mData ? mData->type : mShownType);
   } catch (const std::exception& e) {
     engine::Log::Error("Symbol::SetHighLight: {}", e.what());
   }

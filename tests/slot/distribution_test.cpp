@@ -308,6 +308,55 @@ TEST_F(DistributionTest, TheGameGeneratorDrawsTheReferenceDistribution) {
   EXPECT_GE(a.prizes.size(), 3u);
 }
 
+// Filler content the shipped tables do not have, each variant against the
+// reference: rows of more than three cells, a group of eggs (their cells get
+// prizes), and a group whose total is above what a look-up table is built
+// for (drawn by search).
+TEST_F(DistributionTest, UnusualFillerRowsDrawTheReferenceDistribution) {
+  const nlohmann::ordered_json shipped =
+      nlohmann::ordered_json::parse(world.resources().LoadText("config/replenish_symbol_count").value_or("{}"));
+  ASSERT_TRUE(shipped.contains("rs_1006_3") && shipped.contains("rs_1002_0"));
+  auto row = [&](const char* id, int type, int appear, int weight) {
+    nlohmann::ordered_json r = shipped["rs_1006_0"];
+    r["id"] = id;
+    r["type"] = type;
+    r["appear_count"] = appear;
+    for (const char* k : {"weight", "weight_free", "weight_epic"}) r[k] = weight;
+    return r;
+  };
+  struct Variant {
+    const char* what;
+    std::vector<nlohmann::ordered_json> rows;  // added or replacing the row of the same id
+  };
+  const std::vector<Variant> variants = {
+      {"rows of four and six cells", {row("rs_1006_2", 1006, 4, 25), row("rs_1006_3", 1006, 6, 10)}},
+      {"a group of eggs", {row("rs_3001_0", 3001, 0, 60), row("rs_3001_1", 3001, 1, 25), row("rs_3001_2", 3001, 2, 15)}},
+      {"a total above the look-up tables",
+       {row("rs_1002_0", 1002, 0, 5500), row("rs_1002_1", 1002, 1, 1000), row("rs_1002_2", 1002, 2, 2500),
+        row("rs_1002_3", 1002, 3, 1001)}},
+  };
+  const int boards = Boards(kBoards) / 4;
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.what);
+    nlohmann::ordered_json filler = shipped;
+    for (const nlohmann::ordered_json& r : v.rows) filler[r["id"].get<std::string>()] = r;
+    world.resources().OverrideText("config/replenish_symbol_count", filler.dump());
+    config().LoadConfig<ReplenishSymbolCountTable>("replenish_symbol_count");
+    SlotTables tables(config());
+    ReferenceGenerator reference(tables);
+    ResultGenerator game(tables);
+    Tally a = Collect(reference, tables, boards, 31);
+    Tally b = Collect(game, tables, boards, 32);
+    EXPECT_EQ(b.centreNotWild, 0u);
+    EXPECT_EQ(game.GuardFills(), 0);
+    std::vector<TestResult> results = Compare(a, b);
+    // The three variants together at the family-wide level.
+    const double alpha = Alpha(results.size() * variants.size());
+    for (const TestResult& r : results)
+      EXPECT_GT(r.p, alpha) << r.what << ": chi-square " << r.stat << " on " << r.df << " df, p = " << r.p;
+  }
+}
+
 TEST_F(DistributionTest, LineRtpBingoAndBonusRatesAgreeInAPlayedSequence) {
   EGGLINE_RELEASE_COUNTS_ONLY();
   SlotLogic logic(config());

@@ -1,8 +1,11 @@
 // Cell strips: travel and landing, quick finish, freeze, symbol content and
 // the displayer; and the main screen's strips landing on a generated board.
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "engine/object_pool.h"
+#include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/event_system.h"
@@ -170,7 +173,7 @@ TEST_F(ReelTest, DisplayerDoesNotRestartTheAnimationItShows) {
   auto* d = n->AddComponent<SymbolDisplayer>();
   d->MainIcon = icon;
   d->AniNode = aniNode;
-  d->ImageMap = {{Symbol::Wild, "eggline/sym/3"}};
+  d->Icons = std::make_shared<SymbolIconTable>(SymbolIconMap{{Symbol::Wild, "eggline/sym/3"}});
   d->AniMap = {{Symbol::Wild, "Symbols/Ani/3"}};
   int done = 0;
   d->SetDisplayer("activated", Symbol::Wild, 2, [&] { ++done; });
@@ -189,6 +192,40 @@ TEST_F(ReelTest, DisplayerDoesNotRestartTheAnimationItShows) {
   EXPECT_TRUE(icon->node()->activeSelf());
   EXPECT_EQ(icon->sprite, "eggline/sym/3");
   EXPECT_EQ(world.pool().idleCount("Symbols/Ani/3"), 1u) << "the animation went back to the pool";
+}
+
+// The static icon: each type's sprite at its native size, looked up again
+// once the sprite registry changes; a type without an icon shows none and
+// keeps the size. Types close together and types far apart are found alike.
+TEST_F(ReelTest, DisplayerIconsFollowTheSpriteRegistry) {
+  struct Case {
+    const char* name;
+    int a, b, none;
+  };
+  for (const Case& c : {Case{"near", 1001, 1003, 1002}, Case{"far apart", 2, 200000, 7}}) {
+    SCOPED_TRACE(c.name);
+    const std::string a = fmt::format("test/displayer/{}/a", c.a), b = fmt::format("test/displayer/{}/b", c.b);
+    engine::RegisterProceduralSprite(a, [](engine::Painter&) {}, {40, 50});
+    engine::RegisterProceduralSprite(b, [](engine::Painter&) {}, {60, 70});
+    engine::Node* n = Make("Sym");
+    auto* icon = world.CreateNode("Icon", n)->AddComponent<engine::Image>();
+    auto* d = n->AddComponent<SymbolDisplayer>();
+    d->MainIcon = icon;
+    d->Icons = std::make_shared<SymbolIconTable>(SymbolIconMap{{c.a, a}, {c.b, b}});
+    d->ShowIcon(c.a);
+    EXPECT_EQ(icon->sprite, a);
+    EXPECT_EQ(icon->transform().sizeDelta, (engine::Vec2{40, 50}));
+    d->SetDisplayer("normal", c.b);
+    EXPECT_EQ(icon->sprite, b);
+    EXPECT_EQ(icon->transform().sizeDelta, (engine::Vec2{60, 70}));
+    d->ShowIcon(c.none);
+    EXPECT_EQ(icon->sprite, "");
+    EXPECT_EQ(icon->transform().sizeDelta, (engine::Vec2{60, 70}));
+    engine::RegisterProceduralSprite(a, [](engine::Painter&) {}, {80, 90});
+    d->ShowIcon(c.a);
+    EXPECT_EQ(icon->sprite, a);
+    EXPECT_EQ(icon->transform().sizeDelta, (engine::Vec2{80, 90})) << "the replaced sprite's size";
+  }
 }
 
 // The main screen: the slot controller rolls the 24 outer strips onto the
