@@ -150,13 +150,22 @@ void Component::RefreshLive() {
 
 // ---------------------------------------------------------------- node
 
-Node::Node(World* world, std::string name) : world_(world), name_(std::move(name)) {}
+Node::Node(World* world, std::string name) : name_(std::move(name)), world_(world) {
+  if (world_) world_->IndexName(this);
+}
+
+void Node::SetName(std::string name) {
+  if (world_) world_->UnindexName(this);
+  name_ = std::move(name);
+  if (world_) world_->IndexName(this);
+}
 
 Node::~Node() {
   // Children first, then own components; hooks have already run (World).
   children_.clear();
   components_.clear();
   if (hasVisualOverride_) ForgetVisualOverride(this);
+  if (world_) world_->UnindexName(this);
 }
 
 int Node::SiblingIndex() const {
@@ -217,6 +226,12 @@ void Node::SetParent(Node* parent, int index) {
   World::WalkGuard walk(world_);
   std::unique_ptr<Node> owned = parent_ ? parent_->DetachChild(this) : nullptr;
   if (!owned) return;  // roots are owned by the world and are not moved
+  // A node of another world (or of none) in this tree: the tree's names are
+  // no longer all in its world's index.
+  if (parent->world_ != world_) {
+    if (parent->world_) parent->world_->namesComplete_ = false;
+    if (world_) world_->namesComplete_ = false;
+  }
   owned->parent_ = parent;
   auto& sib = parent->children_;
   if (index < 0 || index >= static_cast<int>(sib.size()))
@@ -249,6 +264,7 @@ bool Node::Attach(std::unique_ptr<Component> component) {
   Ref<Component> alive(c);
   c->node_ = this;
   components_.push_back(std::move(component));
+  drawRoles_ |= c->drawRole();
   if (!world_) {
     c->awoken_ = true;
     c->Awake();
@@ -266,12 +282,70 @@ bool Node::Attach(std::unique_ptr<Component> component) {
   return alive.alive();
 }
 
-Node* Node::Find(std::string_view name) const {
-  for (auto& ch : children_)
-    if (ch->name_ == name) return ch.get();
-  for (auto& ch : children_)
-    if (Node* found = ch->Find(name)) return found;
+namespace {
+// The sibling indices from `root` down to `n` (outermost first); false when
+// `n` is not below `root`.
+bool PathBelow(const Node* root, const Node* n, std::vector<int>& path) {
+  path.clear();
+  for (const Node* p = n; p != root; p = p->parent()) {
+    if (!p || !p->parent()) return false;
+    path.push_back(p->SiblingIndex());
+  }
+  std::reverse(path.begin(), path.end());
+  return !path.empty();
+}
+
+// Whether the search of Find meets the node at `a` before the one at `b`:
+// at each level it looks at the direct children first, in order, then goes
+// down into each child in order.
+bool MetFirst(const std::vector<int>& a, const std::vector<int>& b) {
+  for (size_t i = 0;; ++i) {
+    const bool aHere = i + 1 == a.size(), bHere = i + 1 == b.size();
+    if (aHere && bHere) return a[i] < b[i];
+    if (aHere) return true;
+    if (bHere) return false;
+    if (a[i] != b[i]) return a[i] < b[i];
+  }
+}
+
+// The search itself: direct children first, then down into each child.
+Node* FindBelow(const Node* n, std::string_view name) {
+  for (size_t i = 0; i < n->childCount(); ++i)
+    if (n->child(i)->name() == name) return n->child(i);
+  for (size_t i = 0; i < n->childCount(); ++i)
+    if (Node* found = FindBelow(n->child(i), name)) return found;
   return nullptr;
+}
+}  // namespace
+
+Node* Node::Find(std::string_view name) const {
+  if (!world_ || !world_->namesComplete_) return FindBelow(this, name);
+  // The world knows its nodes by name: a name no node has is answered at
+  // once, and a name few nodes have by looking at where they are instead
+  // of searching the tree.
+  constexpr size_t kFewCandidates = 8;
+  const std::vector<Node*>* named = world_->NamedNodes(name);
+  if (!named || named->empty()) return nullptr;
+  if (named->size() > kFewCandidates) return FindBelow(this, name);
+  Node* below[kFewCandidates];
+  size_t count = 0;
+  for (Node* n : *named)
+    for (const Node* p = n->parent_; p; p = p->parent_)
+      if (p == this) {
+        below[count++] = n;
+        break;
+      }
+  if (count <= 1) return count ? below[0] : nullptr;
+  Node* best = nullptr;
+  std::vector<int> bestPath, path;
+  for (size_t i = 0; i < count; ++i) {
+    PathBelow(this, below[i], path);
+    if (!best || MetFirst(path, bestPath)) {
+      best = below[i];
+      bestPath.swap(path);
+    }
+  }
+  return best;
 }
 
 Node* Node::FindPath(std::string_view path) const {

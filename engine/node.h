@@ -158,7 +158,7 @@ class Node : public Object {
   ~Node() override;
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   World* world() const { return world_; }
 
   Node* parent() const { return parent_; }
@@ -227,6 +227,8 @@ class Node : public Object {
   }
   size_t componentCount() const { return components_.size(); }
   Component* component(size_t i) const { return components_[i].get(); }
+  // The draw roles of its components together.
+  uint8_t drawRoles() const { return drawRoles_; }
 
   // The direct child named `name`, else the first match depth first in child order.
   Node* Find(std::string_view name) const;
@@ -249,16 +251,21 @@ class Node : public Object {
   void RefreshHierarchy(bool parentActive);
   std::unique_ptr<Node> DetachChild(Node* child);
 
-  World* world_;
-  std::string name_;
-  Node* parent_ = nullptr;
-  std::vector<std::unique_ptr<Node>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
-  RectTransform rect_{this};
+  // What the walks over the tree read, first and together: the state, the
+  // children and components, the name (look-ups by name), the rectangle.
   bool active_ = true;
   bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
   bool hasVisualOverride_ = false;
+  // The draw roles of the components together (Component::drawRole): the
+  // draw and hit-test walks skip the components of a node without any.
+  uint8_t drawRoles_ = 0;
+  std::vector<std::unique_ptr<Node>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::string name_;
+  RectTransform rect_{this};
+  World* world_;
+  Node* parent_ = nullptr;
 };
 
 template <class T>

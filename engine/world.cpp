@@ -503,6 +503,7 @@ void World::DestroyNow(Node* node) {
   if (node == sceneRoot_.get() || node == persistentRoot_.get()) {
     node->children_.clear();
     node->components_.clear();
+    node->drawRoles_ = 0;
     node->destroyRequested_ = false;
     return;
   }
@@ -521,6 +522,8 @@ void World::DestroyComponentNow(Component* c) {
   std::erase_if(components_, [c](Component* e) { return e == c; });
   Node* n = c->node();
   std::erase_if(n->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  n->drawRoles_ = 0;
+  for (auto& p : n->components_) n->drawRoles_ |= p->drawRole();
 }
 
 void World::FlushDestroys() {
@@ -593,6 +596,23 @@ Node* World::FindPath(std::string_view path) const {
   if (head == persistentRoot_->name()) return rest.empty() ? persistentRoot_.get() : persistentRoot_->FindPath(rest);
   if (Node* n = sceneRoot_->FindPath(path)) return n;
   return persistentRoot_->FindPath(path);
+}
+
+void World::IndexName(Node* node) { names_[node->name_].push_back(node); }
+
+void World::UnindexName(Node* node) {
+  auto it = names_.find(node->name_);
+  if (it == names_.end()) return;
+  std::vector<Node*>& v = it->second;
+  auto at = std::find(v.begin(), v.end(), node);
+  if (at == v.end()) return;
+  *at = v.back();
+  v.pop_back();
+}
+
+const std::vector<Node*>* World::NamedNodes(std::string_view name) const {
+  auto it = names_.find(name);
+  return it == names_.end() ? nullptr : &it->second;
 }
 
 Node* World::FindNode(std::string_view name) const {

@@ -24,6 +24,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/clock.h"
@@ -252,6 +254,18 @@ class World {
   void RunStretchUpdates(float step);
 
   FrameLoop loop_;
+  // The world's nodes by name, in no order (Node::Find picks the one its
+  // search order meets first). Declared before the trees: it outlives them.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<Node*>, NameHash, std::equal_to<>> names_;
+  bool namesComplete_ = true;  // every node of its trees is in names_
+  void IndexName(Node* node);
+  void UnindexName(Node* node);
+  // The nodes named `name` (null when none ever was).
+  const std::vector<Node*>* NamedNodes(std::string_view name) const;
   std::unique_ptr<Node> sceneRoot_;
   std::unique_ptr<Node> persistentRoot_;
   std::string activeScene_;

@@ -24,7 +24,17 @@
 #include "slot/config_mgr_for_game_loader_extent.h"
 
 namespace {
-int64_t Micro(double amount) { return std::llround(amount * 1e6); }
+// std::llround(amount * 1e6), inline: the fraction x - trunc(x) is exact,
+// and so is the rounding half away from zero on it.
+int64_t Micro(double amount) {
+  const double x = amount * 1e6;
+  if (!(std::fabs(x) < 4503599627370496.0)) return std::llround(x);  // 2^52 and beyond: whole already
+  int64_t t = static_cast<int64_t>(x);
+  const double f = x - static_cast<double>(t);
+  if (f >= 0.5) ++t;
+  else if (f <= -0.5) --t;
+  return t;
+}
 int Phase(uint64_t spinIndex) { return spinIndex <= 100 ? 0 : spinIndex <= 1000 ? 1 : 2; }
 int Bucket(double bets) {
   if (bets <= 0) return 0;
@@ -51,6 +61,7 @@ struct SimPlayer::Journey {
   bool isAudit = false;    // normal mode, fixed for the journey
   bool busted = false;
   std::vector<CarringInfo> picks;
+  std::vector<Item> rewards;  // the list of the bingo being paid (kept, so it is allocated once)
 
   void SetModel(PlayingModelType m) {
     model = m;
@@ -211,7 +222,8 @@ float SimPlayer::Settle(bool isFreeSpin) {
     ++s.bingos;
     s.bingoLines += check.hitLines.size();
     if (check.isHitBingoAndBonus) RunBonusGame();
-    std::vector<Item> list = BingoPayoutRules::BuildRewardList(payout, *j.bag);
+    std::vector<Item>& list = j.rewards;
+    BingoPayoutRules::BuildRewardList(payout, *j.bag, list);
     BingoPayoutRules::Credit(list, *j.bag);
     for (const Item& item : list) {
       if (item.type == ItemType::MONEY) s.bingoMoneyMicro += Micro(item.amount);

@@ -148,6 +148,10 @@ NodeTransform ChildTransform(const Node* n, const NodeTransform* parent) {
 
 void Walk(Node* n, const WalkState& parentState, bool isRoot, std::vector<Batch>& batches) {
   if (!n->activeInHierarchy()) return;
+  // The walk reads each child's state next: ask for them now, while this
+  // node's own work runs (the tree's nodes lie all over the heap).
+  const size_t childCount = n->childCount();
+  for (size_t i = 0; i < childCount; ++i) __builtin_prefetch(n->child(i));
   WalkState st = parentState;
   st.xf = ChildTransform(n, isRoot ? nullptr : &parentState.xf);
   if (!isRoot && n->overrideSorting) {
@@ -163,8 +167,9 @@ void Walk(Node* n, const WalkState& parentState, bool isRoot, std::vector<Batch>
   }
   st.alpha *= n->alpha;
 
+  const uint8_t roles = n->drawRoles();
   Mask* mask = nullptr;
-  for (size_t i = 0; i < n->componentCount(); ++i) {
+  for (size_t i = 0; (roles & (Component::kDrawCanvasGroup | Component::kDrawMask)) && i < n->componentCount(); ++i) {
     Component* c = n->component(i);
     const uint8_t role = c->drawRole();
     if (!(role & (Component::kDrawCanvasGroup | Component::kDrawMask)) || !c->isActiveAndEnabled()) continue;
@@ -192,7 +197,7 @@ void Walk(Node* n, const WalkState& parentState, bool isRoot, std::vector<Batch>
     return item;
   };
   bool graphicAdded = false;
-  for (size_t i = 0; i < n->componentCount(); ++i) {
+  for (size_t i = 0; (roles & Component::kDrawGraphic) && i < n->componentCount(); ++i) {
     Component* c = n->component(i);
     if (!(c->drawRole() & Component::kDrawGraphic) || !c->isActiveAndEnabled()) continue;
     auto* g = static_cast<Graphic*>(c);
@@ -215,7 +220,7 @@ void Walk(Node* n, const WalkState& parentState, bool isRoot, std::vector<Batch>
     st.clipped = true;
     if (st.probe && !st.clip.Contains(*st.probe)) return;
   }
-  for (size_t i = 0; i < n->childCount(); ++i) Walk(n->child(i), st, false, batches);
+  for (size_t i = 0; i < childCount; ++i) Walk(n->child(i), st, false, batches);
 }
 
 void Finish(std::vector<Batch>& batches, std::vector<DrawItem>& out) {

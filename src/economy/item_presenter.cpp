@@ -99,6 +99,18 @@ void ItemPresenter::OnCreated() {
   }
   if (auto it = m_items.find(ItemType::GOLD); it != m_items.end()) mGold = &it->second;
   if (auto it = m_items.find(ItemType::MONEY); it != m_items.end()) mMoney = &it->second;
+  // The stored types are fixed from here on (every change goes to one of them).
+  mFragmentSlots.fill(nullptr);
+  for (auto& [type, amount] : m_items) {
+    const unsigned slot = static_cast<unsigned>(type - ItemType::FragmentFirst);
+    if (slot < mFragmentSlots.size()) mFragmentSlots[slot] = &amount;
+  }
+  mVirtualStored = (m_items.count(ItemType::Gift) ? 1u : 0u) | (m_items.count(ItemType::SpinTime) ? 2u : 0u) |
+                   (m_items.count(ItemType::Bet) ? 4u : 0u);
+  mFragmentsInSlots = true;
+  for (const auto& [type, amount] : m_items)
+    if (ItemType::IsFragment(type) && static_cast<unsigned>(type - ItemType::FragmentFirst) >= mFragmentSlots.size())
+      mFragmentsInSlots = false;
   SumFragments();
   if (store.KeepsLedger()) {
     // A profile from before the ledger starts it with its balances; later
@@ -159,9 +171,15 @@ const double& ItemPresenter::Stored(int type, const char* what) const {
   return const_cast<ItemPresenter*>(this)->Stored(type, what);
 }
 
-double ItemPresenter::getItemAmount(int type) const {
-  if (type == ItemType::GOLD && mGold) return *mGold;
-  if (type == ItemType::MONEY && mMoney) return *mMoney;
+double ItemPresenter::OtherItemAmount(int type) const {
+  const unsigned slot = static_cast<unsigned>(type - ItemType::FragmentFirst);
+  if (slot < mFragmentSlots.size() && mFragmentSlots[slot]) return *mFragmentSlots[slot];
+  // The game's answers for Gift and Bet when they have no stored amount:
+  // those below, without the look-up.
+  if (mDefaultVirtualAmounts) {
+    if (type == ItemType::Gift && !(mVirtualStored & 1u)) return mFragmentSum;
+    if (type == ItemType::Bet && !(mVirtualStored & 4u)) return mBetSource ? *mBetSource : CurrentBet();
+  }
   if (auto it = m_items.find(type); it != m_items.end()) return it->second;
   if (mDefaultVirtualAmounts) {
     if (type == ItemType::Gift) return mFragmentSum;
@@ -179,8 +197,14 @@ double ItemPresenter::getItemAmount(int type) const {
 
 void ItemPresenter::SumFragments() {
   double sum = 0;
-  for (const auto& [t, v] : m_items)
-    if (ItemType::IsFragment(t)) sum += v;
+  if (mFragmentsInSlots) {
+    // The slots hold every stored fragment kind, in type order as the map.
+    for (const double* v : mFragmentSlots)
+      if (v) sum += *v;
+  } else {
+    for (const auto& [t, v] : m_items)
+      if (ItemType::IsFragment(t)) sum += v;
+  }
   mFragmentSum = sum;
 }
 
@@ -764,15 +788,10 @@ void ItemPresenter::FirstAmount::AddRead(int type, double lo, double hi) {
 }
 
 bool ItemPresenter::FirstAmountHolds(const FirstAmount& f) const {
-  // The result is worked out from the tables and the balances read alone.
-  if (f.planStamp != mPlanStamp || mPlanStamp != ConfigMgr::LoadStamp_S() || !f.readsKnown) return false;
-  for (int i = 0; i < f.readCount; ++i) {
-    const FirstAmount::Read& r = f.reads[static_cast<size_t>(i)];
-    const double b = getItemAmount(r.type);
-    if (!(b >= r.lo && b < r.hi)) return false;
-  }
-  return true;
+  return FirstAmountHolds(f, ConfigMgr::LoadStamp_S());
 }
+
+
 
 float ItemPresenter::DrawFirstRewardAmount(const FirstAmount& f) const {
   // Plans rebuilt since (a table was loaded): the general path.

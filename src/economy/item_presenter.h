@@ -38,7 +38,11 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   // ---- amounts ----
   bool HasStoredAmount(int type) const { return m_items.count(type) > 0; }
   // Stored amount; else the virtual hook's answer; else 0.
-  double getItemAmount(int type) const;
+  double getItemAmount(int type) const {
+    if (type == ItemType::GOLD && mGold) return *mGold;
+    if (type == ItemType::MONEY && mMoney) return *mMoney;
+    return OtherItemAmount(type);
+  }
   double GetGold() const;   // ContentError when GOLD is not countable
   double GetMoney() const;  // ContentError when MONEY is not countable
 
@@ -198,6 +202,17 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   // table was loaded since and every balance it read is the same. A caller
   // that draws the amounts of several boards keeps one result while it holds.
   bool FirstAmountHolds(const FirstAmount& prepared) const;
+  // The same for a caller that has just read the store's load stamp.
+  bool FirstAmountHolds(const FirstAmount& f, uint64_t loadStamp) const {
+    // The result is worked out from the tables and the balances read alone.
+    if (f.planStamp != mPlanStamp || mPlanStamp != loadStamp || !f.readsKnown) return false;
+    for (int i = 0; i < f.readCount; ++i) {
+      const FirstAmount::Read& r = f.reads[static_cast<size_t>(i)];
+      const double b = getItemAmount(r.type);
+      if (!(b >= r.lo && b < r.hi)) return false;
+    }
+    return true;
+  }
   // The converting draw.
   std::vector<Item> calcRewardItemWithAmountAndFinal(const std::string& rewardId) const;
   std::vector<Item> convertRandomItemToConfirmItem(const Item& item) const;
@@ -325,6 +340,12 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   // Direct pointers to the gold and money amounts (map nodes stay put).
   double* mGold = nullptr;
   double* mMoney = nullptr;
+  // The same for the first fragment kinds (type FragmentFirst + i; nullptr
+  // when not stored), and whether Gift has a stored amount of its own.
+  std::array<double*, 16> mFragmentSlots{};
+  bool mFragmentsInSlots = false;  // every stored fragment kind has a slot
+  unsigned mVirtualStored = 0;     // bits 0, 1, 2: Gift, SpinTime, Bet have stored amounts
+  double OtherItemAmount(int type) const;
   double mFragmentSum = 0;  // the stored fragment amounts, summed in type order
   void SumFragments();
   // Called after every change of a stored amount: stores, books and

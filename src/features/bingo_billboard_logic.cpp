@@ -120,6 +120,14 @@ void BingoBillboardLogic::Init() {
     mLineTexts.push_back(LineText(l));
   }
   mAllLinesDistinct = std::all_of(mLineDistinct.begin(), mLineDistinct.end(), [](uint8_t d) { return d != 0; });
+  mLinesThrough.fill(0);
+  mAllLines = 0;
+  mIncrementalHold = mAllLinesDistinct && mLineMask.size() <= 32;
+  if (mIncrementalHold)
+    for (size_t li = 0; li < mLineMask.size(); ++li) {
+      mAllLines |= 1u << li;
+      for (uint32_t m = mLineMask[li]; m; m &= m - 1) mLinesThrough[static_cast<size_t>(std::countr_zero(m))] |= 1u << li;
+    }
   mWeightsLo = 1, mWeightsHi = 0;  // the tables may have changed
   mCheckValid = false;
   mLineCounts = ConfigMgr::GetConfig_S<BingoLineCountTable>("bing_line_count");
@@ -324,6 +332,26 @@ void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n, int totalSpinNum
   uint32_t candidates = ((1u << (kSize * kSize)) - 1) & ~(1u << (kCentre.x * kSize + kCentre.y)) & ~mBanMask;
   Utils::Xoshiro256ss& rng = Utils::Rng();
 
+  if (mIncrementalHold) {
+    // The loop below, with the held-back cells kept up to date: taking a
+    // cell changes only the lines through it, and what the other lines hold
+    // back is already out of the candidates (which only ever shrink).
+    auto holdBack = [&](uint32_t lines) {
+      for (; lines; lines &= lines - 1) {
+        const uint32_t open = mLineMask[static_cast<size_t>(std::countr_zero(lines))] & ~taken;
+        candidates &= ~((open & (open - 1)) == 0 ? open : 0u);
+      }
+    };
+    holdBack(mAllLines);
+    for (int k = 0; k < n && candidates; ++k) {
+      const int chosen = Utils::SelectBit(candidates, rng.Bounded(static_cast<uint32_t>(Utils::PopCount32(candidates))));
+      mAvailbleList.push_back(BoardPos{chosen / kSize, chosen % kSize});
+      taken |= 1u << chosen;
+      candidates &= ~(1u << chosen);
+      if (k + 1 < n) holdBack(mLinesThrough[static_cast<size_t>(chosen)]);
+    }
+    return;
+  }
   for (int k = 0; k < n; ++k) {
     // Hold back the last open cell of any line that is one cell short, so
     // that ordinary eggs never complete a line.
@@ -567,18 +595,23 @@ BingoPayout Totals(const std::vector<const BingoLineConf*>& hitLines,
 
 std::vector<Item> BuildRewardList(const BingoPayout& payout, const ItemPresenter& bag) {
   std::vector<Item> list;
-  if (payout.IsEmpty()) return list;
+  BuildRewardList(payout, bag, list);
+  return list;
+}
+
+void BuildRewardList(const BingoPayout& payout, const ItemPresenter& bag, std::vector<Item>& list) {
+  list.clear();
+  if (payout.IsEmpty()) return;
   list.reserve(4);  // the three totals and, usually, one gift type: one allocation
-  list.push_back(Item{ItemType::GOLD, "", "", 0});
-  list.push_back(Item{ItemType::MONEY, "", "", payout.money});
-  list.push_back(Item{ItemType::GOLD, "", "", payout.gold});
+  list.push_back(Item{ItemType::GOLD, {}, {}, 0});
+  list.push_back(Item{ItemType::MONEY, {}, {}, payout.money});
+  list.push_back(Item{ItemType::GOLD, {}, {}, payout.gold});
   if (payout.gift > 0) {
     // One gift draw per unit; a unit with nothing drawable gives no gift.
     thread_local ConstLookup::PerLoad<const std::string*> giftId;
     bag.AddFirstItemsOfDraws(*giftId.Get([] { return &ConstLookup::Str("gift_reward_id"); }),
                              static_cast<int>(std::ceil(payout.gift)), list);
   }
-  return list;
 }
 
 void Credit(const std::vector<Item>& list, ItemPresenter& bag) {

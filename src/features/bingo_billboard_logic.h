@@ -238,6 +238,11 @@ class BingoBillboardLogic {
   std::vector<uint32_t> mLineMask;
   std::vector<uint8_t> mLineDistinct;
   bool mAllLinesDistinct = false;
+  // Per cell, the lines through it (bit = table index; used when every
+  // line is distinct and there are at most 32).
+  std::array<uint32_t, kSize * kSize> mLinesThrough{};
+  uint32_t mAllLines = 0;
+  bool mIncrementalHold = false;
   uint32_t mFilled = 0;  // cells holding prizes
   uint32_t mCheckedFilled = 0;  // mFilled at the last check (mCheck)
   bool mCheckValid = false;
@@ -258,6 +263,8 @@ BingoPayout Totals(const std::vector<const BingoLineConf*>& hitLines,
 // per started unit of the gift total drawn from "gift_reward_id" (merged by
 // item type). Empty when every total is <= 0 (no dialog, nothing credited).
 std::vector<Item> BuildRewardList(const BingoPayout& payout, const ItemPresenter& bag);
+// The same into `list` (replacing what it holds), for a caller that keeps one list.
+void BuildRewardList(const BingoPayout& payout, const ItemPresenter& bag, std::vector<Item>& list);
 // Credits every item of the list once.
 void Credit(const std::vector<Item>& list, ItemPresenter& bag);
 // Angle of the line effect from the middle and the end cell.

@@ -222,7 +222,8 @@ void CarringCalculator::Prepared::AddHold(int type, double lo, double hi) {
 
 bool CarringCalculator::StillHolds(Prepared& p, bool isAudit) {
   if (p.board == 0 || p.audit != isAudit || !p.holdsKnown || p.stamp != mStamp) return false;
-  if (ConfigMgr::LoadStamp_S() != mStamp || core::ServiceSlot<ItemPresenter>::ptr != p.bag) return false;
+  const uint64_t stamp = ConfigMgr::LoadStamp_S();
+  if (stamp != mStamp || core::ServiceSlot<ItemPresenter>::ptr != p.bag) return false;
   // Each weight was worked out from the reference amount Weight reads;
   // inside the interval of that scan it is the same weight again.
   for (int i = 0; i < p.holdCount; ++i) {
@@ -232,7 +233,7 @@ bool CarringCalculator::StillHolds(Prepared& p, bool isAudit) {
   }
   for (unsigned bits = p.amountReady; bits; bits &= bits - 1) {
     const unsigned t = static_cast<unsigned>(std::countr_zero(bits));
-    if (!p.bag || !p.bag->FirstAmountHolds(p.amounts[t])) p.amountReady &= ~(1u << t);
+    if (!p.bag || !p.bag->FirstAmountHolds(p.amounts[t], stamp)) p.amountReady &= ~(1u << t);
   }
   return true;
 }
@@ -281,8 +282,11 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
                                                 (isAudit ? ", review mode)" : ", normal mode)"));
   }
   const int64_t r = static_cast<int64_t>(Utils::Rng().Bounded64(static_cast<uint64_t>(p.total)));
+  // The first running total above r is the number of totals at or below
+  // it (they never decrease, and the last one exceeds r): counted without
+  // a branch on the random value.
   size_t pick = 0;
-  while (p.cum[pick] <= r) ++pick;
+  for (size_t i = 0; i + 1 < p.cum.size(); ++i) pick += static_cast<size_t>(p.cum[i] <= r);
   const Row* chosen = &mRows[static_cast<size_t>(prizeRows[pick])];
 
   if (chosen->type == CarringInfo::Jackpot) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/random.h"
+#include "engine/log.h"
 #include "engine/scheduler.h"
 #include "engine/world.h"
 
@@ -80,6 +82,76 @@ TEST(Node, FindPrefersDirectChildThenDepthFirst) {
   EXPECT_EQ(root->Find("target"), direct);
   EXPECT_EQ(root->Find("missing"), nullptr);
   EXPECT_EQ(world.FindPath("Scene/root/a/target"), deep);
+}
+
+// The search order of Find, written out: direct children first, then down
+// into each child in order.
+Node* ReferenceFind(const Node* n, const std::string& name) {
+  for (size_t i = 0; i < n->childCount(); ++i)
+    if (n->child(i)->name() == name) return n->child(i);
+  for (size_t i = 0; i < n->childCount(); ++i)
+    if (Node* f = ReferenceFind(n->child(i), name)) return f;
+  return nullptr;
+}
+
+// Random trees under renames, moves (also into another world's tree),
+// reorders and destroys: Find answers what the full search would, for names
+// that few nodes have and for names that many have.
+TEST(Node, FindMeetsWhatTheFullSearchMeetsAsTheTreeChanges) {
+  const LogLevel level = Log::Level();
+  Log::SetLevel(LogLevel::Off);  // moves under a node's own descendant are refused with an error
+  World other;  // outlives the node of it that moves into the tree below
+  World world;
+  Utils::Xoshiro256ss rng(7);
+  const std::vector<std::string> names{"a", "b", "c", "d", "e", "f", "g", "h", "i",
+                                       "j", "k", "l", "m", "n", "o", "p", "common"};
+  std::vector<Ref<Node>> nodes{Ref<Node>(world.CreateNode("top"))};
+  auto pick = [&]() -> Node* {
+    for (int tries = 0; tries < 8; ++tries)
+      if (Node* n = nodes[rng.Bounded(static_cast<uint32_t>(nodes.size()))].get()) return n;
+    return world.sceneRoot();
+  };
+  auto check = [&](int round) {
+    std::vector<Node*> from{world.sceneRoot(), world.persistentRoot()};
+    for (auto& r : nodes)
+      if (r) from.push_back(r.get());
+    for (Node* n : from)
+      for (const std::string& name : names) {
+        ASSERT_EQ(n->Find(name), ReferenceFind(n, name)) << "round " << round << ", from " << n->Path() << ": " << name;
+      }
+    for (const std::string& name : names) {
+      Node* want = ReferenceFind(world.sceneRoot(), name);
+      ASSERT_EQ(world.FindNode(name), want ? want : ReferenceFind(world.persistentRoot(), name));
+    }
+  };
+  for (int round = 0; round < 400; ++round) {
+    Node* n = pick();
+    switch (rng.Bounded(6)) {
+      case 0:
+      case 1: {
+        // "common" on one node in three: more than a handful of them.
+        const std::string& name = rng.Bounded(3) == 0 ? names.back() : names[rng.Bounded(static_cast<uint32_t>(names.size() - 1))];
+        nodes.emplace_back(n->AddChild(name));
+        break;
+      }
+      case 2: n->SetName(names[rng.Bounded(static_cast<uint32_t>(names.size()))]); break;
+      case 3: n->SetParent(rng.Bounded(8) == 0 ? world.persistentRoot() : pick(), static_cast<int>(rng.Bounded(3)) - 1); break;
+      case 4: n->SetSiblingIndex(static_cast<int>(rng.Bounded(4))); break;
+      case 5:
+        if (rng.Bounded(3) == 0) world.DestroyImmediate(n);
+        break;
+    }
+    check(round);
+    if (round == 300) {
+      // A node made in another world joins this tree.
+      Node* stranger = other.CreateNode("a");
+      stranger->AddChild("b");
+      stranger->SetParent(pick());
+      nodes.emplace_back(stranger);
+      check(round);
+    }
+  }
+  Log::SetLevel(level);
 }
 
 TEST(Node, ScenesReplaceTreeButKeepPersistentNodes) {
