@@ -327,12 +327,21 @@ Node* Node::Find(std::string_view name) const {
   const std::vector<Node*>* named = world_->NamedNodes(name);
   if (!named || named->empty()) return nullptr;
   if (named->size() > kFewCandidates) return FindBelow(this, name);
+  Node* below[kFewCandidates];
+  size_t count = 0;
+  for (Node* n : *named)
+    for (const Node* p = n->parent_; p; p = p->parent_)
+      if (p == this) {
+        below[count++] = n;
+        break;
+      }
+  if (count <= 1) return count ? below[0] : nullptr;
   Node* best = nullptr;
   std::vector<int> bestPath, path;
-  for (Node* n : *named) {
-    if (!PathBelow(this, n, path)) continue;
+  for (size_t i = 0; i < count; ++i) {
+    PathBelow(this, below[i], path);
     if (!best || MetFirst(path, bestPath)) {
-      best = n;
+      best = below[i];
       bestPath.swap(path);
     }
   }

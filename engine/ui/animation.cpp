@@ -70,8 +70,11 @@ void Animator::Update(float dt) {
     return;
   }
   if (loop_) {
-    int cycles = static_cast<int>(std::floor(time_ / length_ + 1e-6f));
-    if (cyclesReported_ < cycles) {
+    // A cycle ends once the cycles done reach the next whole number (the
+    // same test as comparing their floor, without working it out each time).
+    const float done = time_ / length_ + 1e-6f;
+    if (static_cast<double>(cyclesReported_) + 1 <= static_cast<double>(done)) {
+      const int cycles = static_cast<int>(std::floor(done));
       std::string name = current_;
       while (cyclesReported_ < cycles && playing_ && current_ == name) {
         ++cyclesReported_;
