@@ -122,8 +122,9 @@ void BingoBillboardLogic::Init() {
   mAllLinesDistinct = std::all_of(mLineDistinct.begin(), mLineDistinct.end(), [](uint8_t d) { return d != 0; });
   mLinesThrough.fill(0);
   mAllLines = 0;
-  mIncrementalHold = mAllLinesDistinct && mLineMask.size() <= 32;
-  if (mIncrementalHold)
+  mLinesThroughKnown = mLineMask.size() <= 32;
+  mIncrementalHold = mAllLinesDistinct && mLinesThroughKnown;
+  if (mLinesThroughKnown)
     for (size_t li = 0; li < mLineMask.size(); ++li) {
       mAllLines |= 1u << li;
       for (uint32_t m = mLineMask[li]; m; m &= m - 1) mLinesThrough[static_cast<size_t>(std::countr_zero(m))] |= 1u << li;
@@ -223,11 +224,10 @@ void BingoBillboardLogic::AddCarring(int x, int y, const CarringInfo& info) {
   // at its place.
   Cell& cell = mCells[x][y];
   mFilled |= 1u << (x * kSize + y);
-  auto it = std::find_if(cell.begin(), cell.end(), [&](const CarringInfo& c) { return c.carring_type == info.carring_type; });
-  if (it == cell.end()) {
-    auto at = std::find_if(cell.begin(), cell.end(), [&](const CarringInfo& c) { return c.carring_type > info.carring_type; });
-    it = cell.insert(at, CarringInfo{info.carring_type, 0});
-  }
+  // One pass: the entry of the type, or the place of a new one.
+  auto it = cell.begin();
+  while (it != cell.end() && it->carring_type < info.carring_type) ++it;
+  if (it == cell.end() || it->carring_type != info.carring_type) it = cell.insert(it, CarringInfo{info.carring_type, 0});
   it->amount += info.amount;
 }
 
@@ -458,7 +458,18 @@ void BingoBillboardLogic::SetBanPosByBingline() {
     if (!OnBanList(picked)) AddBan(picked);
     // The other table lines through the picked cell (a line's cell mask
     // holds every cell it names).
-    const uint32_t bit = 1u << (picked.x * kSize + picked.y);
+    const int cell = picked.x * kSize + picked.y;
+    const uint32_t bit = 1u << cell;
+    if (mLinesThroughKnown) {
+      // The same lines in the same (table) order, from the cell's list.
+      uint32_t through = mLinesThrough[static_cast<size_t>(cell)];
+      if (mTargetIndex[k] >= 0) through &= ~(1u << mTargetIndex[k]);
+      for (; through; through &= through - 1) {
+        BoardPos other = mLines->rows[static_cast<size_t>(std::countr_zero(through))].second.Pos(Utils::RandomRange(0, 4));
+        if (!OnBanList(other)) pending.push_back(other);
+      }
+      continue;
+    }
     for (size_t li = 0; li < mLineMask.size(); ++li) {
       if (static_cast<int>(li) == mTargetIndex[k] || !(mLineMask[li] & bit)) continue;
       BoardPos other = mLines->rows[li].second.Pos(Utils::RandomRange(0, 4));
@@ -471,11 +482,15 @@ void BingoBillboardLogic::SetBanPosByBingline() {
 
 void BingoBillboardLogic::CalcAvaiblePos_BingoActivate() {
   mFillList.clear();
+  uint32_t listed = 0;  // cells already on the list (every target cell lies on the board)
   for (const BingoLineConf* t : mTargetBingline)
     for (int i = 0; i < 5; ++i) {
       BoardPos p = t->Pos(i);
       if (hasData(p.x, p.y)) continue;
-      if (std::find(mFillList.begin(), mFillList.end(), p) == mFillList.end()) mFillList.push_back(p);
+      const uint32_t bit = 1u << (p.x * kSize + p.y);
+      if (listed & bit) continue;
+      listed |= bit;
+      mFillList.push_back(p);
     }
 }
 

@@ -238,10 +238,11 @@ class BingoBillboardLogic {
   std::vector<uint32_t> mLineMask;
   std::vector<uint8_t> mLineDistinct;
   bool mAllLinesDistinct = false;
-  // Per cell, the lines through it (bit = table index; used when every
-  // line is distinct and there are at most 32).
+  // Per cell, the lines through it (bit = table index; built when there
+  // are at most 32 lines).
   std::array<uint32_t, kSize * kSize> mLinesThrough{};
   uint32_t mAllLines = 0;
+  bool mLinesThroughKnown = false;  // mLinesThrough is built (at most 32 lines)
   bool mIncrementalHold = false;
   uint32_t mFilled = 0;  // cells holding prizes
   uint32_t mCheckedFilled = 0;  // mFilled at the last check (mCheck)

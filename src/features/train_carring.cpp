@@ -272,6 +272,7 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
     p.total = run;
     p.jackpotReady = false;
     p.amountReady = 0;
+    p.rewardIdReady = 0;
     p.board = board;
     p.audit = isAudit;
   }
@@ -306,7 +307,20 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
 
   CarringInfo info;
   info.carring_type = chosen->type;
-  const std::string* rewardId = RewardId(chosen->type, model, isAudit);
+  // The reward ids of the prize types, resolved once per preparation (the
+  // model and audit status are those of `p`, and no table is loaded while
+  // it holds).
+  const std::string* rewardId;
+  if (chosen->type >= 0 && chosen->type < static_cast<int>(p.rewardIds.size())) {
+    const unsigned bit = 1u << chosen->type;
+    if (!(p.rewardIdReady & bit)) {
+      p.rewardIds[static_cast<size_t>(chosen->type)] = RewardId(chosen->type, model, isAudit);
+      p.rewardIdReady |= bit;
+    }
+    rewardId = p.rewardIds[static_cast<size_t>(chosen->type)];
+  } else {
+    rewardId = RewardId(chosen->type, model, isAudit);
+  }
   if (!rewardId || rewardId->empty()) {
     info.amount = 1;
   } else {
@@ -340,23 +354,32 @@ double CarringCalculator::WholeCents(double dollars) {
 double CarringCalculator::GetGrandReward(int type) {
   const char* lo = nullptr;
   const char* hi = nullptr;
+  size_t kind = 0;
   switch (type) {
-    case CarringInfo::Grand: lo = "grand_1", hi = "grand_2"; break;
-    case CarringInfo::Major: lo = "major_1", hi = "major_2"; break;
-    case CarringInfo::Minor: lo = "minor_1", hi = "minor_2"; break;
-    case CarringInfo::Mini: lo = "mini_1", hi = "mini_2"; break;
+    case CarringInfo::Grand: lo = "grand_1", hi = "grand_2", kind = 0; break;
+    case CarringInfo::Major: lo = "major_1", hi = "major_2", kind = 1; break;
+    case CarringInfo::Minor: lo = "minor_1", hi = "minor_2", kind = 2; break;
+    case CarringInfo::Mini: lo = "mini_1", hi = "mini_2", kind = 3; break;
     default: return 0;
   }
-  double min = static_cast<float>(ConstLookup::Float(lo, ConstSettings::kJackpot));
-  double max = static_cast<float>(ConstLookup::Float(hi, ConstSettings::kJackpot));
+  // The range of each kind, read when the kind is first paid after a table load.
+  thread_local std::array<ConstLookup::PerLoad<std::pair<double, double>>, 4> ranges;
+  const auto [min, max] = ranges[kind].Get([&] {
+    return std::pair<double, double>(static_cast<float>(ConstLookup::Float(lo, ConstSettings::kJackpot)),
+                                     static_cast<float>(ConstLookup::Float(hi, ConstSettings::kJackpot)));
+  });
   double u = Utils::Rng().Unit();  // [0, 1)
   double value = min + u * (max - min);
   // Jackpots slow down with the money balance like every other cash prize:
   // the amount factor of the weight record named by "jackpot_weight_id".
-  if (const ConstValueConf* id = ConstLookup::Table().Find(kJackpotWeightId); id && !id->value.empty()) {
+  thread_local ConstLookup::PerLoad<const std::string*> weightId;
+  if (const std::string* id = weightId.Get([] {
+        const ConstValueConf* c = ConstLookup::Table().Find(kJackpotWeightId);
+        return c && !c->value.empty() ? &c->value : nullptr;
+      })) {
     const ItemPresenter* bag = core::ServiceSlot<ItemPresenter>::ptr;
     if (!bag) throw std::logic_error("GetGrandReward needs the item store in this world");
-    value *= bag->calcAttenuation(id->value);
+    value *= bag->calcAttenuation(*id);
   }
   return WholeCents(value);
 }

@@ -125,6 +125,9 @@ class CarringCalculator {
     // The amount draws of the prize types (bit t: amounts[t] is ready).
     std::array<ItemPresenter::FirstAmount, 4> amounts{};
     unsigned amountReady = 0;
+    // The reward ids of the prize types (bit t: rewardIds[t] is resolved).
+    std::array<const std::string*, 4> rewardIds{};
+    unsigned rewardIdReady = 0;
     std::array<Hold, 4> holds{};
     int holdCount = 0;
     bool holdsKnown = false;  // false: a weight depends on more than the holds say
