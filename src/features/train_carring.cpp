@@ -222,8 +222,7 @@ void CarringCalculator::Prepared::AddHold(int type, double lo, double hi) {
 
 bool CarringCalculator::StillHolds(Prepared& p, bool isAudit) {
   if (p.board == 0 || p.audit != isAudit || !p.holdsKnown || p.stamp != mStamp) return false;
-  const uint64_t stamp = ConfigMgr::LoadStamp_S();
-  if (stamp != mStamp || core::ServiceSlot<ItemPresenter>::ptr != p.bag) return false;
+  if (ConfigMgr::LoadStamp_S() != mStamp || core::ServiceSlot<ItemPresenter>::ptr != p.bag) return false;
   // Each weight was worked out from the reference amount Weight reads;
   // inside the interval of that scan it is the same weight again.
   for (int i = 0; i < p.holdCount; ++i) {
@@ -231,10 +230,7 @@ bool CarringCalculator::StillHolds(Prepared& p, bool isAudit) {
     const double reference = p.bag ? p.bag->getItemAmount(h.type) : 0;
     if (!(reference >= h.lo && reference < h.hi)) return false;
   }
-  for (unsigned bits = p.amountReady; bits; bits &= bits - 1) {
-    const unsigned t = static_cast<unsigned>(std::countr_zero(bits));
-    if (!p.bag || !p.bag->FirstAmountHolds(p.amounts[t], stamp)) p.amountReady &= ~(1u << t);
-  }
+  // The holds include the reads of the amount draws prepared: they hold too.
   return true;
 }
 
@@ -335,6 +331,9 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
       if (!(p.amountReady & bit)) {
         prepared = bag->PrepareFirstRewardAmount(*rewardId);
         p.amountReady |= bit;
+        // The later batches keep it while the balances it read hold.
+        if (!prepared.ReadsKnown()) p.holdsKnown = false;
+        for (const ItemPresenter::FirstAmount::Read& read : prepared.Reads()) p.AddHold(read.type, read.lo, read.hi);
       }
       info.amount = bag->DrawFirstRewardAmount(prepared);
     } else {
