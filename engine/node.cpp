@@ -256,7 +256,13 @@ void Node::RefreshHierarchy(bool parentActive) {
   const size_t nc = components_.size();
   for (size_t i = 0; i < nc && i < components_.size(); ++i) components_[i]->RefreshLive();
   const size_t nn = children_.size();
-  for (size_t i = 0; i < nn && i < children_.size(); ++i) children_[i]->RefreshHierarchy(activeInHierarchy_);
+  for (size_t i = 0; i < nn && i < children_.size(); ++i) {
+    Node* child = children_[i].get();
+    // A child inactive itself keeps its whole subtree inactive, whatever
+    // this node does: nothing below it changes.
+    if (!child->active_ && !child->activeInHierarchy_) continue;
+    child->RefreshHierarchy(activeInHierarchy_);
+  }
 }
 
 bool Node::Attach(std::unique_ptr<Component> component) {

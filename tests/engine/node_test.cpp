@@ -94,10 +94,19 @@ Node* ReferenceFind(const Node* n, const std::string& name) {
   return nullptr;
 }
 
+// Knows from its hooks whether it is enabled and active.
+struct LiveProbe : Component {
+  bool live = false;
+  void OnEnable() override { live = true; }
+  void OnDisable() override { live = false; }
+};
+
 // Random trees under renames, moves (also into another world's tree),
-// reorders and destroys: Find answers what the full search would, for names
-// that few nodes have and for names that many have.
-TEST(Node, FindMeetsWhatTheFullSearchMeetsAsTheTreeChanges) {
+// reorders, activations and destroys: Find answers what the full search
+// would, for names that few nodes have and for names that many have; every
+// node is active in the hierarchy exactly when it and all its ancestors are
+// active, and every component has had the hook of its state.
+TEST(Node, LookUpsAndActivityFollowTheTreeAsItChanges) {
   const LogLevel level = Log::Level();
   Log::SetLevel(LogLevel::Off);  // moves under a node's own descendant are refused with an error
   World other;  // outlives the node of it that moves into the tree below
@@ -123,17 +132,28 @@ TEST(Node, FindMeetsWhatTheFullSearchMeetsAsTheTreeChanges) {
       Node* want = ReferenceFind(world.sceneRoot(), name);
       ASSERT_EQ(world.FindNode(name), want ? want : ReferenceFind(world.persistentRoot(), name));
     }
+    for (Node* n : from) {
+      bool active = true;
+      for (const Node* p = n; p; p = p->parent()) active = active && p->activeSelf();
+      ASSERT_EQ(n->activeInHierarchy(), active) << "round " << round << ": " << n->Path();
+      if (auto* probe = n->GetComponent<LiveProbe>()) {
+        ASSERT_EQ(probe->live, probe->isActiveAndEnabled()) << n->Path();
+      }
+    }
   };
   for (int round = 0; round < 400; ++round) {
     Node* n = pick();
-    switch (rng.Bounded(6)) {
+    switch (rng.Bounded(7)) {
       case 0:
       case 1: {
         // "common" on one node in three: more than a handful of them.
         const std::string& name = rng.Bounded(3) == 0 ? names.back() : names[rng.Bounded(static_cast<uint32_t>(names.size() - 1))];
-        nodes.emplace_back(n->AddChild(name));
+        Node* child = n->AddChild(name);
+        if (rng.Bounded(2)) child->AddComponent<LiveProbe>();
+        nodes.emplace_back(child);
         break;
       }
+      case 6: n->SetActive(rng.Bounded(3) != 0); break;
       case 2: n->SetName(names[rng.Bounded(static_cast<uint32_t>(names.size()))]); break;
       case 3: n->SetParent(rng.Bounded(8) == 0 ? world.persistentRoot() : pick(), static_cast<int>(rng.Bounded(3)) - 1); break;
       case 4: n->SetSiblingIndex(static_cast<int>(rng.Bounded(4))); break;
