@@ -7,6 +7,10 @@
 #include <limits>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/save_system.h"
 #include "core/service.h"
 #include "core/utils.h"
@@ -65,6 +69,20 @@ constexpr struct ColumnOrders {
 } kColumnOrders{};
 static_assert(kColumnOrders.off[31] + 120 == 326, "every order of every set of rows");
 
+// For a column x = 2..4 of the rest and its free rows (bit y), the cells
+// x * 5 + y - 10 in ascending order as four-bit fields, the first lowest.
+constexpr struct RestColumn {
+  uint64_t fields[3][32]{};
+  constexpr RestColumn() {
+    for (int x = 0; x < 3; ++x)
+      for (uint32_t rows = 0; rows < 32; ++rows) {
+        int k = 0;
+        for (int y = 0; y < 5; ++y)
+          if (rows >> y & 1) fields[x][rows] |= static_cast<uint64_t>(x * 5 + y) << (4 * k++);
+      }
+  }
+} kRestColumn{};
+
 // The effective weight of `weight` times `factor` (the float product
 // truncated toward zero); weights outside [0, 2^31) are refused.
 int64_t CheckedWeight(const char* table, const std::string& id, int weight, float factor) {
@@ -98,6 +116,7 @@ ResultGenerator::ResultGenerator(const SlotTables& tables, Features* features)
     if (type == Symbol::Wild) mWildGroup |= 1ull << gi;
     if (type == Symbol::Symbol_10) mTenGroup |= 1ull << gi;
     mFillerRowOff.push_back(static_cast<uint32_t>(mFillerRows.size()));
+    for (size_t r = 0; r < groups[gi].rows.size(); ++r) mFillerCopy.push_back(groups[gi].copies[r]);
     for (size_t r = 0; r < groups[gi].rows.size(); ++r)
       mFillerRows.push_back(
           FillerRow{groups[gi].copies[r], groups[gi].copies[r]->type, std::max(0, groups[gi].rows[r]->appear_count)});
@@ -435,17 +454,28 @@ ResultGenerator::Prepared& ResultGenerator::Prepare(int ref) {
   // record of the row it gives, so a draw is one load.
   p.fillerRec.clear();
   std::vector<int64_t> recOff(p.filler.size(), -1);
+  std::vector<uint16_t> table;
   for (size_t gi = 0; gi < p.filler.size(); ++gi) {
     const DrawRef& d = p.filler[gi];
     if (d.lut < 0) continue;
-    recOff[gi] = static_cast<int64_t>(p.fillerRec.size());
+    table.clear();
     for (uint64_t r = 0; r < d.total; ++r)
-      p.fillerRec.push_back(FillerRecord(mFillerRowOff[gi] + p.lut[static_cast<size_t>(d.lut) + r]));
+      table.push_back(FillerRecord(static_cast<uint32_t>(gi), p.lut[static_cast<size_t>(d.lut) + r]));
+    // the same records as an earlier group's: its table
+    for (size_t gj = 0; gj < gi && recOff[gi] < 0; ++gj)
+      if (recOff[gj] >= 0 && p.filler[gj].total == d.total &&
+          std::equal(table.begin(), table.end(), p.fillerRec.begin() + recOff[gj]))
+        recOff[gi] = recOff[gj];
+    if (recOff[gi] < 0) {
+      recOff[gi] = static_cast<int64_t>(p.fillerRec.size());
+      p.fillerRec.insert(p.fillerRec.end(), table.begin(), table.end());
+    }
   }
   p.fillerFast.clear();
   for (size_t gi = 0; gi < p.filler.size(); ++gi)
-    p.fillerFast.push_back(recOff[gi] < 0 ? Prepared::FillerDraw{nullptr, 0}
-                                          : Prepared::FillerDraw{p.fillerRec.data() + recOff[gi], p.filler[gi].total});
+    p.fillerFast.push_back(Prepared::FillerDraw{recOff[gi] < 0 ? nullptr : p.fillerRec.data() + recOff[gi],
+                                                recOff[gi] < 0 ? 0u : static_cast<uint32_t>(p.filler[gi].total),
+                                                mFillerRowOff[gi]});
 }
 
 int ResultGenerator::DrawLineCount(const Prepared& p, Utils::Xoshiro256ss& rng) const {
@@ -481,24 +511,23 @@ void ResultGenerator::CalcResult(int totalSpinNum) {
   mPrizeMask = 0;
   Generate(totalSpinNum);
   // Every cell is set by now; the board the screen and settlement read.
-  // Generation gives each cell a row of its own type (the row it was drawn
-  // from, the filler row's copy, whose type the cell takes, the guard row,
-  // or the centre's first Wild row), so no cell's row names another type.
-  mBoard.SetAll(mType.data(), mConf.data(), 0u);
+  // Generation gives each cell a row and the row's type (the row it was
+  // drawn from, the filler row's copy, whose type the cell takes, the guard
+  // row, or the centre's first Wild row), so only the rows are kept.
+  mBoard.SetAllOfRows(mConf.data());
   for (uint32_t m = mPrizeMask; m; m &= m - 1) {
     const int c = std::countr_zero(m);
     mBoard.At(c / GameConst::RowCount, c % GameConst::RowCount).carring = mPrize[static_cast<size_t>(c)];
   }
 }
 
-inline void ResultGenerator::Put(int cell, int type, const SymbolCountConf* conf, int slot) {
-  mType[static_cast<size_t>(cell)] = type;
+inline void ResultGenerator::Put(int cell, const SymbolCountConf* conf, int slot) {
   mConf[static_cast<size_t>(cell)] = conf;
   if (slot >= 0) mPresent |= 1ull << slot;
 }
 
 void ResultGenerator::PlaceEgg(int cell, const SymbolCountConf* row) {
-  Put(cell, row->type, row, TypeSlot(row->type));
+  Put(cell, row, TypeSlot(row->type));
   if (mFeatures) {
     mPrize[static_cast<size_t>(cell)] = mFeatures->CalcCarring(PlayingModel);
     mPrizeMask |= 1u << cell;
@@ -535,35 +564,43 @@ uint64_t ResultGenerator::Candidates(bool targetIsRest) const {
   const int start = left;
   uint64_t present = mPresent;
   uint64_t gm = cand;
-  uint16_t* at = mFillRow.data() + region.pos;  // the next position's row
+  const SymbolCountConf** at = mFillConf.data() + region.pos;  // the next position's row
   const Prepared::FillerDraw* const draws = p.fillerFast.data();
   auto step = [&](uint32_t half) __attribute__((always_inline)) {
     const uint64_t bit = gm & (0 - gm);
     const int gi = std::countr_zero(gm);
     gm ^= bit;
     const Prepared::FillerDraw& f = draws[gi];
-    uint64_t rec;
-    if (f.rec) [[likely]]
-      rec = f.rec[rng.BoundedFrom(half, static_cast<uint32_t>(f.total))];
-    else
-      rec = FillerRecord(mFillerRowOff[static_cast<size_t>(gi)] + Pick(p, p.filler[static_cast<size_t>(gi)], rng));
+    uint32_t rec, row;
+    if (f.rec) [[likely]] {
+      rec = f.rec[rng.BoundedFrom(half, f.total)];
+      row = rec & 0xFFu;
+    } else {
+      row = Pick(p, p.filler[static_cast<size_t>(gi)], rng);
+      rec = FillerRecord(static_cast<uint32_t>(gi), row);
+    }
     // The row goes on the next n positions of the region's order. Three
-    // are written in one store whatever n is (the fourth position of the
-    // store gets the rest of the record): positions past n are written
-    // again by a later row (every position of the order is filled, by a
-    // later row, a later pass or the guard, and each row's store begins
-    // where the previous row's cells end) or lie past the order's end,
-    // where nothing reads them.
-    std::memcpy(at, &rec, 8);
-    const int appear = static_cast<int>(rec >> 48 & 0x7FFF);
+    // are written whatever n is: positions past n are written again by a
+    // later row (every position of the order is filled, by a later row, a
+    // later pass or the guard, and each row's stores begin where the
+    // previous row's cells end) or lie past the order's end, where nothing
+    // reads them. One store per position, so that reading a position back
+    // takes it from a single store.
+    const uint32_t flatRow = f.base + row;
+    const SymbolCountConf* const copy = mFillerCopy[flatRow];
+    at[0] = copy;
+    at[1] = copy;
+    at[2] = copy;
+    const int appear = static_cast<int>(rec >> 8 & 7u);
     // min without a branch; a row of no cells takes no cell and leaves the
     // group off the board.
-    const int n = left + ((appear - left) & -static_cast<int>(appear < left));
-    if (static_cast<int64_t>(rec) < 0) [[unlikely]] {
+    int n = left + ((appear - left) & -static_cast<int>(appear < left));
+    if (rec & 0x8000u) [[unlikely]] {
+      n = std::min(mFillerRows[flatRow].appear, left);
       // Prizes are drawn from the thread's generator, in the order the
       // cells are taken.
       Utils::Rng() = rng;
-      FillerSpecial(rec, region.order.data(), static_cast<int>(at - mFillRow.data()), n);
+      FillerSpecial(flatRow, region.order.data(), static_cast<int>(at - mFillConf.data()), n);
       rng = Utils::Rng();
     }
     present |= n > 0 ? bit : 0;
@@ -577,14 +614,13 @@ uint64_t ResultGenerator::Candidates(bool targetIsRest) const {
     step(static_cast<uint32_t>(x));
   }
   mPresent = present;
-  region.pos = static_cast<int>(at - mFillRow.data());
+  region.pos = static_cast<int>(at - mFillConf.data());
   region.left = left;
   return start - left > 0;
 }
 
-void ResultGenerator::FillerSpecial(uint64_t rec, const uint8_t* cells, int pos, int n) {
-  const uint32_t flatRow = static_cast<uint32_t>(rec & 0xFFFF);
-  for (int t = 3; t < n; ++t) mFillRow[static_cast<size_t>(pos + t)] = static_cast<uint16_t>(flatRow);
+void ResultGenerator::FillerSpecial(uint32_t flatRow, const uint8_t* cells, int pos, int n) {
+  for (int t = 3; t < n; ++t) mFillConf[static_cast<size_t>(pos + t)] = mFillerCopy[flatRow];
   if (mFillerRows[flatRow].type == Symbol::Egg && mFeatures)
     for (int t = 0; t < n; ++t) {
       const uint8_t c = cells[pos + t];
@@ -594,12 +630,7 @@ void ResultGenerator::FillerSpecial(uint64_t rec, const uint8_t* cells, int pos,
 }
 
 void ResultGenerator::PutFilled(const Region& region, int filled) {
-  for (int t = 0; t < filled; ++t) {
-    const FillerRow& row = mFillerRows[mFillRow[static_cast<size_t>(t)]];
-    const uint8_t c = region.order[static_cast<size_t>(t)];
-    mType[c] = row.type;
-    mConf[c] = row.copy;
-  }
+  for (int t = 0; t < filled; ++t) mConf[region.order[static_cast<size_t>(t)]] = mFillConf[static_cast<size_t>(t)];
 }
 
 void ResultGenerator::Generate(int ref) {
@@ -696,7 +727,7 @@ void ResultGenerator::Generate(int ref) {
 
   // 8-9. Free cells: all but the centre, which is a Wild.
   uint32_t free = kAllCells & ~(1u << kCentre);
-  Put(kCentre, Symbol::Wild, &mTables.CentreWildConf(), mWildSlot);
+  Put(kCentre, &mTables.CentreWildConf(), mWildSlot);  // the first Wild row
 
   // 10-11. Eggs where the bingo billboard wants them. The centre and cells
   // off the board are never taken from the billboard's lists.
@@ -762,7 +793,7 @@ void ResultGenerator::Generate(int ref) {
         if (bonusRow->type == Symbol::Egg)
           PlaceEgg(c, bonusRow);
         else
-          Put(c, bonusRow->type, bonusRow, slot);
+          Put(c, bonusRow, slot);
       }
     }
   }
@@ -785,7 +816,7 @@ void ResultGenerator::Generate(int ref) {
     for (int x = 0; x < GameConst::ColCount && left > 0; ++x) {
       uint8_t c = cells[static_cast<size_t>(x)];
       if (c == kNoCell || !(free & (1u << c))) continue;  // taken cells are skipped
-      Put(c, row->type, row, slot);
+      Put(c, row, slot);
       uint32_t bit = ~(1u << c);
       free &= bit;
       col0 &= bit;
@@ -829,29 +860,40 @@ void ResultGenerator::FillRegions(const Prepared& p, uint32_t col0, uint32_t col
       e += (0x0101010101010101ull * static_cast<uint64_t>(GameConst::RowCount * ri)) & ((1ull << (8 * count)) - 1);
       std::memcpy(order, &e, 8);
     } else {
-      uint8_t cells[GameConst::CellCount];
-      for (uint32_t m = cellsLeft; m; m &= m - 1) cells[count++] = static_cast<uint8_t>(std::countr_zero(m));
-      if (count <= 16) {
-        // Fisher-Yates on the positions 0..count-1 held as four-bit fields
-        // of one word (no memory between the steps), two indices from each
-        // generator output; then position t of the order is cell perm[t].
-        uint64_t perm = 0xFEDCBA9876543210ull;
-        auto swap = [&perm](int i, uint32_t j) {
-          const uint64_t d = ((perm >> (4 * i)) ^ (perm >> (4 * j))) & 15u;
-          perm ^= (d << (4 * i)) | (d << (4 * j));
-        };
-        int i = count - 1;
-        for (; i >= 2; i -= 2) {
-          const uint64_t x = rng();
-          swap(i, rng.BoundedFrom(static_cast<uint32_t>(x >> 32), static_cast<uint32_t>(i + 1)));
-          swap(i - 1, rng.BoundedFrom(static_cast<uint32_t>(x), static_cast<uint32_t>(i)));
-        }
-        if (i == 1) swap(1, rng.Bounded(2));
-        for (int t = 0; t < count; ++t) order[t] = cells[(perm >> (4 * t)) & 15u];
-      } else {
-        for (int t = 0; t < count; ++t) order[t] = cells[t];
-        rng.Shuffle(order, count);  // a uniformly random order
+      // The rest's cells (columns 2 to 4, at most 14 cells: the centre is
+      // never free) in ascending order as four-bit fields of one word, cell
+      // - 10 each, from a table per column; then a Fisher-Yates shuffle of
+      // the fields (no memory between the steps), two indices from each
+      // generator output.
+      static_assert(GameConst::ColCount == 5 && GameConst::RowCount == 5, "the rest is three columns of five");
+      constexpr int kRestFirst = 2 * GameConst::RowCount;
+      uint64_t perm = 0;
+      for (int x = 2; x < GameConst::ColCount; ++x) {
+        const uint32_t rows = (cellsLeft >> (GameConst::RowCount * x)) & 31u;
+        perm |= kRestColumn.fields[x - 2][rows] << (4 * count);
+        count += kColumnOrders.count[rows];
       }
+      auto swap = [&perm](int i, uint32_t j) {
+        const uint64_t d = ((perm >> (4 * i)) ^ (perm >> (4 * j))) & 15u;
+        perm ^= (d << (4 * i)) | (d << (4 * j));
+      };
+      int i = count - 1;
+      for (; i >= 2; i -= 2) {
+        const uint64_t x = rng();
+        swap(i, rng.BoundedFrom(static_cast<uint32_t>(x >> 32), static_cast<uint32_t>(i + 1)));
+        swap(i - 1, rng.BoundedFrom(static_cast<uint32_t>(x), static_cast<uint32_t>(i)));
+      }
+      if (i == 1) swap(1, rng.Bounded(2));
+      // Field t is the cell at position t, less 10; the fields past the
+      // count give cells up to 25 (the scratch cell), which nothing reads.
+#if defined(__SSE2__)
+      const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(perm));
+      const __m128i nibble = _mm_set1_epi8(15);
+      const __m128i bytes = _mm_unpacklo_epi8(_mm_and_si128(v, nibble), _mm_and_si128(_mm_srli_epi64(v, 4), nibble));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(order), _mm_add_epi8(bytes, _mm_set1_epi8(kRestFirst)));
+#else
+      for (int t = 0; t < 16; ++t) order[t] = static_cast<uint8_t>(((perm >> (4 * t)) & 15u) + kRestFirst);
+#endif
     }
     region.left = count;
     while (region.left > 0) {
@@ -869,10 +911,10 @@ void ResultGenerator::FillRegions(const Prepared& p, uint32_t col0, uint32_t col
         for (int r2 = ri; r2 < 3; ++r2) {
           uint32_t m = r2 == ri ? 0 : regions[r2];
           cells += Utils::PopCount32(m);
-          for (; m; m &= m - 1) Put(std::countr_zero(m), guard.type, &guard, mGuardSlot);
+          for (; m; m &= m - 1) Put(std::countr_zero(m), &guard, mGuardSlot);
         }
         PutFilled(region, region.pos);
-        for (int i = region.pos; i < region.pos + region.left; ++i) Put(region.order[static_cast<size_t>(i)], guard.type, &guard, mGuardSlot);
+        for (int i = region.pos; i < region.pos + region.left; ++i) Put(region.order[static_cast<size_t>(i)], &guard, mGuardSlot);
         ++mGuardFills;
         engine::Log::Warn("CalcResult: a filler pass could place nothing; {} cells filled with type {}", cells,
                           guard.type);

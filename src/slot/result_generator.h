@@ -170,14 +170,17 @@ class ResultGenerator {
     std::vector<int64_t> common;   // Draw-A weights of the common rows (>= 0)
     std::vector<DrawRef> filler;   // Draw-B per filler group
     // The same as a pass reads it: r -> the drawn row's record (see
-    // FillerRecord) in one load, and the total r is drawn below; nullptr
-    // without a look-up table (the group draws by Pick).
+    // FillerRecord) in one load, the total r is drawn below and the group's
+    // first flat row; rec is nullptr without a look-up table (the group
+    // draws by Pick). Groups with the same records share one table, so the
+    // tables stay small enough to stay in the nearest cache.
     struct FillerDraw {
-      const uint64_t* rec;
-      uint64_t total;
+      const uint16_t* rec;
+      uint32_t total;
+      uint32_t base;
     };
     std::vector<FillerDraw> fillerFast;
-    std::vector<uint64_t> fillerRec;
+    std::vector<uint16_t> fillerRec;
     uint64_t fillerZero = 0;       // groups without positive weight
     uint64_t fillerCanPlace = 0;   // groups with a drawable row whose appear_count > 0
   };
@@ -190,7 +193,7 @@ class ResultGenerator {
   void Generate(int ref);
   int DrawLineCount(const Prepared& p, Utils::Xoshiro256ss& rng) const;
   void PlaceEgg(int cell, const SymbolCountConf* row);
-  void Put(int cell, int type, const SymbolCountConf* conf, int slot);
+  void Put(int cell, const SymbolCountConf* conf, int slot);
   // The free cells of one column list in the random order they are filled.
   struct Region {
     std::array<uint8_t, GameConst::CellCount + 4> order{};
@@ -199,9 +202,9 @@ class ResultGenerator {
   };
   uint64_t Candidates(bool targetIsRest) const;
   bool FillerPass(const Prepared& p, Region& region, bool targetIsRest, Utils::Xoshiro256ss& rng);
-  // The filler cells of the region: position t of its order gets flat row
-  // mFillRow[t] (written by position while the passes run, one store per
-  // group, and put on the cells once the region is done).
+  // The filler cells of the region: position t of its order gets the row
+  // mFillConf[t] (written by position while the passes run, and put on the
+  // cells once the region is done).
   void PutFilled(const Region& region, int filled);
   // The filler passes over the free cells of column 0, column 1 and the rest.
   void FillRegions(const Prepared& p, uint32_t col0, uint32_t col1, uint32_t rest, Utils::Xoshiro256ss& threadRng);
@@ -227,20 +230,21 @@ class ResultGenerator {
     int appear;                   // appear_count, at least 0
   };
   std::vector<FillerRow> mFillerRows;                  // flat rows
-  // What a pass needs of a drawn row, in one word: the flat row in each of
-  // the bits 0-15, 16-31 and 32-47 (stored as is onto three positions of
-  // the order), min(appear_count, 2^15 - 1) in the bits 48-62, and bit 63
-  // set when the row needs more than that store: more than three cells, or
-  // a group of eggs, whose cells get prizes.
-  uint64_t FillerRecord(uint32_t flatRow) const {
-    const int appear = mFillerRows[flatRow].appear;
-    const bool special = appear > 3 || mFillerRows[flatRow].type == Symbol::Egg;
-    return 0x0000000100010001ull * flatRow | static_cast<uint64_t>(std::min(appear, 0x7FFF)) << 48 |
-           static_cast<uint64_t>(special) << 63;
+  std::vector<const SymbolCountConf*> mFillerCopy;     // the copy of each flat row
+  // What a pass needs of a drawn row, in 16 bits: its index in its group
+  // in bits 0-7 (a group with a look-up table has at most 256 rows; a
+  // group drawn by Pick keeps the whole index aside), its
+  // appear_count in bits 8-10 when it is at most 3, and bit 15 set when the
+  // row needs more than the pass's three stores (more than three cells, or
+  // a group of eggs, whose cells get prizes; then bits 8-10 are 0).
+  uint16_t FillerRecord(uint32_t group, uint32_t row) const {
+    const FillerRow& r = mFillerRows[mFillerRowOff[group] + row];
+    const bool special = r.appear > 3 || r.type == Symbol::Egg;
+    return static_cast<uint16_t>((row & 0xFFu) | (special ? 0x8000u : static_cast<uint32_t>(r.appear) << 8));
   }
   // The rest of a special row's placement (see FillerRecord): its cells
   // past the third, and the prizes of eggs.
-  void FillerSpecial(uint64_t rec, const uint8_t* cells, int pos, int n);
+  void FillerSpecial(uint32_t flatRow, const uint8_t* cells, int pos, int n);
   int mWildSlot = 0;
   int mGuardSlot = 0;
 
@@ -250,11 +254,10 @@ class ResultGenerator {
   const Prepared* mCur = nullptr;
   uint64_t mPresent = 0;               // filler groups whose type is on the board
   Region mRegion;
-  // Flat filler row by position of the region's order (padded for the
-  // four-position store past the end).
-  alignas(8) std::array<uint16_t, GameConst::CellCount + 8> mFillRow{};
+  // The filler row's copy by position of the region's order (padded for
+  // the three stores past the end).
+  std::array<const SymbolCountConf*, GameConst::CellCount + 8> mFillConf{};
   // the board being generated, by cell (one scratch cell at the end)
-  std::array<int, GameConst::CellCount + 1> mType{};
   std::array<const SymbolCountConf*, GameConst::CellCount + 1> mConf{};
   std::array<CarringInfo, GameConst::CellCount> mPrize{};
   uint32_t mPrizeMask = 0;

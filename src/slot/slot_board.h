@@ -60,16 +60,16 @@ class SlotBoard {
     mConfOther = other;
     mFilled.fill(true);
   }
-  // The same when the caller knows which cells' count rows name another
-  // type than the cell (bit i: cell i), so that no row is read.
-  void SetAll(const int* types, const SymbolCountConf* const* confs, uint32_t confOther) {
+  // The same when every cell takes the type of its row (confs[i] is never
+  // null): a generated board.
+  void SetAllOfRows(const SymbolCountConf* const* confs) {
     for (int i = 0; i < GameConst::CellCount; ++i) {
       SymbolInfo& c = mCells[static_cast<size_t>(i)];
-      c.type = types[i];
+      c.type = confs[i]->type;
       c.conf = confs[i];
       c.carring.reset();
     }
-    mConfOther = confOther;
+    mConfOther = 0;
     mFilled.fill(true);
   }
   void ClearAll() {
