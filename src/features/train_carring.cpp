@@ -169,6 +169,7 @@ void CarringCalculator::Prepare() {
   for (Prepared& p : mPrepared) {
     p.board = 0;  // rows rebuilt: every prepared draw points into the old ones
     p.cum.reserve(mRows.size());
+    p.rows.reserve(mRows.size());
   }
   mStamp = ConfigMgr::LoadStamp_S();  // after the look-up, which may have loaded the table
 }
@@ -259,11 +260,13 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
     // randomByWeight as a prepared draw: r uniform in [0, total), the first
     // row whose running total of the positive weights exceeds r.
     p.cum.clear();
+    p.rows.clear();
     int64_t run = 0;
     for (int i : prizeRows) {
       const int w = Weight(mRows[static_cast<size_t>(i)], model, p);
       run += w > 0 ? w : 0;
       p.cum.push_back(run);
+      p.rows.push_back(&mRows[static_cast<size_t>(i)]);
     }
     p.total = run;
     p.jackpotReady = false;
@@ -272,7 +275,6 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
     p.board = board;
     p.audit = isAudit;
   }
-  const std::vector<int>& prizeRows = mPrizeRows[isAudit ? 1 : 0];
   if (p.total < 1) {
     p.board = 0;
     throw ContentError("train_carring", "all rows", std::string("zero total weight in the prize draw (") + ModelName(model) +
@@ -284,7 +286,7 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
   // a branch on the random value.
   size_t pick = 0;
   for (size_t i = 0; i + 1 < p.cum.size(); ++i) pick += static_cast<size_t>(p.cum[i] <= r);
-  const Row* chosen = &mRows[static_cast<size_t>(prizeRows[pick])];
+  const Row* chosen = p.rows[pick];
 
   if (chosen->type == CarringInfo::Jackpot) {
     if (!p.jackpotReady) {

@@ -119,6 +119,7 @@ class CarringCalculator {
     uint64_t stamp = 0;  // mStamp it was prepared at
     const ItemPresenter* bag = nullptr;  // the world's item store it read
     std::vector<int64_t> cum;  // running totals of the first draw's positive weights
+    std::vector<const Row*> rows;  // the row of each running total
     int64_t total = 0;
     std::vector<int> jackpotWeights;  // computed when first needed
     bool jackpotReady = false;
