@@ -213,6 +213,15 @@ void World::StepTo(double end) {
   runHooks(Phase::Render);
 }
 
+namespace {
+// While a listed component runs, the next ones are fetched: the one after
+// next, and the node of the next (its state is read first).
+void PrefetchAhead(const std::vector<Component*>& list, size_t next) {
+  if (next + 1 < list.size()) __builtin_prefetch(list[next + 1]);
+  if (next < list.size()) __builtin_prefetch(list[next]->node());
+}
+}  // namespace
+
 void World::RunStretchUpdates(float step) {
   // Over the stretch list (what starts now or asks for every 1/60 s) by
   // creation number, as RunList does: a visit may change the list.
@@ -229,6 +238,7 @@ void World::RunStretchUpdates(float step) {
     if (i >= stretchList_.size() || stretchList_[i]->seq_ >= limit) break;
     Component* c = stretchList_[i++];
     last = c->seq_;
+    PrefetchAhead(stretchList_, i);
     if (c->started_ && !c->updateEverySixtieth_) continue;
     if (!c->isActiveAndEnabled()) continue;
     Guarded("update", c->node(), [this, c, step] {
@@ -379,6 +389,7 @@ void World::RunList(std::vector<Component*>& list, const uint64_t& version, uint
     if (i >= list.size() || list[i]->seq_ >= limit) break;
     Component* c = list[i++];
     last = c->seq_;
+    PrefetchAhead(list, i);
     if (checkLists_) {
       CheckSkipped(cursor, last, fixed, pass);
       if (cursor < components_.size() && components_[cursor] == c) ++cursor;

@@ -148,9 +148,11 @@ NodeTransform ChildTransform(const Node* n, const NodeTransform* parent) {
 
 void Walk(Node* n, const WalkState& parentState, bool isRoot, std::vector<Batch>& batches) {
   if (!n->activeInHierarchy()) return;
-  // The walk reads each child's state next: ask for them now, while this
-  // node's own work runs (the tree's nodes lie all over the heap).
+  // The walk reads the node's components and then each child's state: ask
+  // for them now, while this node's transform is worked out (the tree's
+  // nodes and components lie all over the heap).
   const size_t childCount = n->childCount();
+  for (size_t i = 0; i < n->componentCount(); ++i) __builtin_prefetch(n->component(i));
   for (size_t i = 0; i < childCount; ++i) __builtin_prefetch(n->child(i));
   WalkState st = parentState;
   st.xf = ChildTransform(n, isRoot ? nullptr : &parentState.xf);
