@@ -62,6 +62,7 @@ struct SimPlayer::Journey {
   bool busted = false;
   std::vector<CarringInfo> picks;
   std::vector<Item> rewards;  // the list of the bingo being paid (kept, so it is allocated once)
+  std::vector<Item> bonusRewards;  // the same for the bonus game
 
   void SetModel(PlayingModelType m) {
     model = m;
@@ -185,7 +186,8 @@ void SimPlayer::RunBonusGame() {
   };
   pick(BonusGameRules::FreePicks());
   pick(BonusGameRules::ExtraPicks());  // the extra-picks offer, accepted
-  std::vector<Item> list = BonusGameRules::Settle(j.picks, *j.bag);
+  std::vector<Item>& list = j.bonusRewards;
+  BonusGameRules::Settle(j.picks, *j.bag, list);
   for (const Item& item : list) {
     j.bag->AddItemDataByType(item.type, item.amount);
     if (item.type == ItemType::MONEY) s.bonusMoneyMicro += Micro(item.amount);

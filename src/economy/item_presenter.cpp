@@ -744,6 +744,13 @@ ItemPresenter::FirstAmount ItemPresenter::PrepareFirstRewardAmount(const std::st
       f.rateAmount = getItemAmount(type);
       // The rate's weights are looked up at this very amount.
       f.AddRead(type, f.rateAmount, std::nextafter(f.rateAmount, std::numeric_limits<double>::infinity()));
+      // One candidate at this amount: PlanRate gives its multiplier at every
+      // draw and draws nothing, so the amount draws take it as it is.
+      PlanRateWeights(p, f.rateAmount);
+      if (p.ratePositive == 1) {
+        f.rateFixed = true;
+        f.rateMul = p.rate->rate[static_cast<size_t>(p.rateOnly)].mul;
+      }
     }
   }
   return f;
@@ -805,7 +812,7 @@ float ItemPresenter::DrawFirstRewardAmount(const FirstAmount& f) const {
     double amount = p.valRange ? Utils::RandomRange(p.valMin, p.valMax) : p.valMin;
     amount *= f.attenuation;
     if (itemType != ItemType::GOLD && itemType != ItemType::MONEY) amount = std::trunc(amount);
-    if (p.rate) amount *= PlanRate(p, f.rateAmount);
+    if (p.rate) amount *= f.rateFixed ? f.rateMul : PlanRate(p, f.rateAmount);
     if (const float out = static_cast<float>(amount); out != 0) return out;
   }
   return 0;
@@ -849,6 +856,17 @@ double ItemPresenter::PlanRate(const WeightPlan& p, double amount) const {
   // on the bet: they are worked out again only when it changes.
   if (!p.rate) return 1;
   const RateConfig& conf = *p.rate;
+  PlanRateWeights(p, amount);
+  // A step of the table with one candidate is that candidate: no draw is
+  // spent on it (the weighted pick could give nothing else).
+  if (p.ratePositive == 1) return conf.rate[static_cast<size_t>(p.rateOnly)].mul;
+  int i = randomByWeight(std::span<const int>(p.rateWeights.data(), p.rateWeights.size()));
+  if (i < 0) throw ContentError("rate", p.conf->rate, "zero total weight at amount " + std::to_string(amount));
+  return conf.rate[static_cast<size_t>(i)].mul;
+}
+
+void ItemPresenter::PlanRateWeights(const WeightPlan& p, double amount) const {
+  const RateConfig& conf = *p.rate;
   if (!(amount == p.rateAmount)) {
     p.rateWeights.resize(conf.rate.size());
     int positive = 0, only = -1;
@@ -860,12 +878,6 @@ double ItemPresenter::PlanRate(const WeightPlan& p, double amount) const {
     p.rateOnly = only;
     p.rateAmount = amount;
   }
-  // A step of the table with one candidate is that candidate: no draw is
-  // spent on it (the weighted pick could give nothing else).
-  if (p.ratePositive == 1) return conf.rate[static_cast<size_t>(p.rateOnly)].mul;
-  int i = randomByWeight(std::span<const int>(p.rateWeights.data(), p.rateWeights.size()));
-  if (i < 0) throw ContentError("rate", p.conf->rate, "zero total weight at amount " + std::to_string(amount));
-  return conf.rate[static_cast<size_t>(i)].mul;
 }
 
 double ItemPresenter::calcRate(double amount, const std::string& rateId) const {

@@ -178,19 +178,28 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   // table is loaded.
   class FirstAmount {
     friend class ItemPresenter;
+
+   public:
+    // The balances it was worked out from: it is the same while the amount
+    // of each read type stays in [lo, hi) (and no table is loaded).
+    struct Read {
+      int type;
+      double lo, hi;
+    };
+    std::span<const Read> Reads() const { return {reads.data(), static_cast<size_t>(readCount)}; }
+    // False when it read more than Reads() lists.
+    bool ReadsKnown() const { return readsKnown; }
+
+   private:
     const std::string* rewardId = nullptr;
     const void* entry = nullptr;  // the one entry of a one-entry reward (nullptr: the general path)
     int count = 0;                // its draws
     bool zero = false;            // its weight is 0: every draw gives 0
     float attenuation = 1;
     double rateAmount = 0;        // the amount its rate looks at
+    bool rateFixed = false;       // the rate has one candidate at that amount: rateMul, no draw
+    double rateMul = 1;
     uint64_t planStamp = 0;       // the plans it points into
-    // The balances it was worked out from: it is the same while the amount
-    // of each read type stays in [lo, hi).
-    struct Read {
-      int type;
-      double lo, hi;
-    };
     std::array<Read, 4> reads{};
     int readCount = 0;
     bool readsKnown = true;  // false: it read more types than `reads` holds
@@ -309,6 +318,8 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   std::optional<float> ScanRule(const WeightPlan::Rule& rule, const WeightConfig& conf, int ownType,
                                 double distributeAmount) const;
   double PlanRate(const WeightPlan& p, double amount) const;
+  // PlanRate's weights at `amount` (kept in the plan until the amount changes).
+  void PlanRateWeights(const WeightPlan& p, double amount) const;
   static void PrepareRules(const std::vector<AttenuationConfig>& rules, float reference, std::vector<WeightPlan::Rule>& out);
   // Adds to `f` the interval of the balance a rule looks at within which
   // its scan finds the same pair (just the balance itself for a rule that

@@ -342,7 +342,16 @@ void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n, int totalSpinNum
         candidates &= ~((open & (open - 1)) == 0 ? open : 0u);
       }
     };
-    holdBack(mAllLines);
+    {
+      // holdBack(mAllLines) as a plain loop over the masks, which compilers
+      // vectorise.
+      uint32_t hold = 0;
+      for (const uint32_t line : mLineMask) {
+        const uint32_t open = line & ~taken;
+        hold |= (open & (open - 1)) == 0 ? open : 0u;
+      }
+      candidates &= ~hold;
+    }
     for (int k = 0; k < n && candidates; ++k) {
       const int chosen = Utils::SelectBit(candidates, rng.Bounded(static_cast<uint32_t>(Utils::PopCount32(candidates))));
       mAvailbleList.push_back(BoardPos{chosen / kSize, chosen % kSize});
@@ -507,6 +516,16 @@ const BingoCheckResult& BingoBillboardLogic::CheckBingo() {
   mCheck.isHitBingoAndBonus = false;
   // Cells that count as filled (holding a prize, or the centre), one bit per x * 5 + y.
   const uint32_t filled = mFilled | 1u << (kCentre.x * kSize + kCentre.y);
+  if (mAllLinesDistinct) {
+    // Most checks find every line two cells short or more: one pass over the
+    // masks (which compilers vectorise) tells, and the results stay empty.
+    uint32_t near = 0;
+    for (const uint32_t line : mLineMask) {
+      const uint32_t open = line & ~filled;
+      near |= (open & (open - 1)) == 0 ? 1u : 0u;
+    }
+    if (!near) return mCheck;
+  }
   for (size_t li = 0; li < mLineCells.size(); ++li) {
     int missing = 0;
     int last = 0;

@@ -19,6 +19,12 @@ int ExtraPicks() {
 
 std::vector<Item> Settle(const std::vector<CarringInfo>& picks, const ItemPresenter& bag) {
   std::vector<Item> list;
+  Settle(picks, bag, list);
+  return list;
+}
+
+void Settle(const std::vector<CarringInfo>& picks, const ItemPresenter& bag, std::vector<Item>& list) {
+  list.clear();
   list.reserve(4);  // GOLD, MONEY and usually one gift type: one allocation
   auto add = [&](Item item) {
     auto it = std::find_if(list.begin(), list.end(), [&](const Item& i) { return i.type == item.type; });
@@ -45,7 +51,6 @@ std::vector<Item> Settle(const std::vector<CarringInfo>& picks, const ItemPresen
   // Stable by type (an insertion sort: a handful of items, no buffer).
   for (size_t i = 1; i < list.size(); ++i)
     for (size_t k = i; k > 0 && list[k].type < list[k - 1].type; --k) std::swap(list[k], list[k - 1]);
-  return list;
 }
 
 }  // namespace BonusGameRules

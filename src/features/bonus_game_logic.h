@@ -17,4 +17,6 @@ int ExtraPicks();
 // and jackpot prizes (at their drawn value) -> MONEY. Same types are summed;
 // GOLD and MONEY are always listed; sorted by type.
 std::vector<Item> Settle(const std::vector<CarringInfo>& picks, const ItemPresenter& bag);
+// The same into `list` (replacing what it holds), for a caller that keeps one list.
+void Settle(const std::vector<CarringInfo>& picks, const ItemPresenter& bag, std::vector<Item>& list);
 }  // namespace BonusGameRules

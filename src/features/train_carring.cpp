@@ -169,6 +169,7 @@ void CarringCalculator::Prepare() {
   for (Prepared& p : mPrepared) {
     p.board = 0;  // rows rebuilt: every prepared draw points into the old ones
     p.cum.reserve(mRows.size());
+    p.rows.reserve(mRows.size());
   }
   mStamp = ConfigMgr::LoadStamp_S();  // after the look-up, which may have loaded the table
 }
@@ -222,8 +223,7 @@ void CarringCalculator::Prepared::AddHold(int type, double lo, double hi) {
 
 bool CarringCalculator::StillHolds(Prepared& p, bool isAudit) {
   if (p.board == 0 || p.audit != isAudit || !p.holdsKnown || p.stamp != mStamp) return false;
-  const uint64_t stamp = ConfigMgr::LoadStamp_S();
-  if (stamp != mStamp || core::ServiceSlot<ItemPresenter>::ptr != p.bag) return false;
+  if (ConfigMgr::LoadStamp_S() != mStamp || core::ServiceSlot<ItemPresenter>::ptr != p.bag) return false;
   // Each weight was worked out from the reference amount Weight reads;
   // inside the interval of that scan it is the same weight again.
   for (int i = 0; i < p.holdCount; ++i) {
@@ -231,10 +231,7 @@ bool CarringCalculator::StillHolds(Prepared& p, bool isAudit) {
     const double reference = p.bag ? p.bag->getItemAmount(h.type) : 0;
     if (!(reference >= h.lo && reference < h.hi)) return false;
   }
-  for (unsigned bits = p.amountReady; bits; bits &= bits - 1) {
-    const unsigned t = static_cast<unsigned>(std::countr_zero(bits));
-    if (!p.bag || !p.bag->FirstAmountHolds(p.amounts[t], stamp)) p.amountReady &= ~(1u << t);
-  }
+  // The holds include the reads of the amount draws prepared: they hold too.
   return true;
 }
 
@@ -263,11 +260,13 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
     // randomByWeight as a prepared draw: r uniform in [0, total), the first
     // row whose running total of the positive weights exceeds r.
     p.cum.clear();
+    p.rows.clear();
     int64_t run = 0;
     for (int i : prizeRows) {
       const int w = Weight(mRows[static_cast<size_t>(i)], model, p);
       run += w > 0 ? w : 0;
       p.cum.push_back(run);
+      p.rows.push_back(&mRows[static_cast<size_t>(i)]);
     }
     p.total = run;
     p.jackpotReady = false;
@@ -276,7 +275,6 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
     p.board = board;
     p.audit = isAudit;
   }
-  const std::vector<int>& prizeRows = mPrizeRows[isAudit ? 1 : 0];
   if (p.total < 1) {
     p.board = 0;
     throw ContentError("train_carring", "all rows", std::string("zero total weight in the prize draw (") + ModelName(model) +
@@ -288,7 +286,7 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
   // a branch on the random value.
   size_t pick = 0;
   for (size_t i = 0; i + 1 < p.cum.size(); ++i) pick += static_cast<size_t>(p.cum[i] <= r);
-  const Row* chosen = &mRows[static_cast<size_t>(prizeRows[pick])];
+  const Row* chosen = p.rows[pick];
 
   if (chosen->type == CarringInfo::Jackpot) {
     if (!p.jackpotReady) {
@@ -335,6 +333,9 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
       if (!(p.amountReady & bit)) {
         prepared = bag->PrepareFirstRewardAmount(*rewardId);
         p.amountReady |= bit;
+        // The later batches keep it while the balances it read hold.
+        if (!prepared.ReadsKnown()) p.holdsKnown = false;
+        for (const ItemPresenter::FirstAmount::Read& read : prepared.Reads()) p.AddHold(read.type, read.lo, read.hi);
       }
       info.amount = bag->DrawFirstRewardAmount(prepared);
     } else {

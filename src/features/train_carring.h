@@ -119,6 +119,7 @@ class CarringCalculator {
     uint64_t stamp = 0;  // mStamp it was prepared at
     const ItemPresenter* bag = nullptr;  // the world's item store it read
     std::vector<int64_t> cum;  // running totals of the first draw's positive weights
+    std::vector<const Row*> rows;  // the row of each running total
     int64_t total = 0;
     std::vector<int> jackpotWeights;  // computed when first needed
     bool jackpotReady = false;
@@ -128,7 +129,7 @@ class CarringCalculator {
     // The reward ids of the prize types (bit t: rewardIds[t] is resolved).
     std::array<const std::string*, 4> rewardIds{};
     unsigned rewardIdReady = 0;
-    std::array<Hold, 4> holds{};
+    std::array<Hold, 6> holds{};
     int holdCount = 0;
     bool holdsKnown = false;  // false: a weight depends on more than the holds say
     void AddHold(int type, double lo, double hi);
@@ -138,8 +139,7 @@ class CarringCalculator {
   int Weight(Row& row, PlayingModelType model, Prepared& into);
   // True when `p`, prepared for an earlier batch, gives the same draw now:
   // same audit status, no table loaded, the same item store and every hold
-  // still holding. Amount draws that no longer hold are dropped (prepared
-  // again when needed).
+  // (of the weights and of the amount draws prepared) still holding.
   bool StillHolds(Prepared& p, bool isAudit);
   CarringInfo Draw(PlayingModelType model, bool isAudit, uint64_t board);
 };
