@@ -11,13 +11,54 @@ namespace engine {
 
 // ---------------------------------------------------------------- transform
 
-Vec2 RectTransform::Size() const {
-  if (anchorMin == anchorMax || !node_->parent()) return sizeDelta;
-  Vec2 p = node_->parent()->rect().Size();
-  return p * (anchorMax - anchorMin) + sizeDelta;
+namespace {
+// A node's place in the world: what the recursive definitions give (its
+// size, from stretching anchors up the tree; its position, scale and
+// rotation, composed from the root down), worked out in one pass from the
+// root down with the same operations in the same order.
+struct WorldFrame {
+  Vec2 size;
+  Vec2 position;
+  Vec2 scale;
+  float rotation;
+};
+
+WorldFrame FrameOf(const Node* node) {
+  constexpr size_t kInline = 64;
+  const Node* inlineChain[kInline];
+  std::vector<const Node*> longChain;
+  const Node** chain = inlineChain;
+  size_t depth = 0;
+  for (const Node* p = node; p; p = p->parent()) {
+    if (depth == kInline && longChain.empty()) longChain.assign(inlineChain, inlineChain + kInline);
+    if (depth >= kInline) {
+      longChain.push_back(p);
+    } else {
+      inlineChain[depth] = p;
+    }
+    ++depth;
+  }
+  if (!longChain.empty()) chain = longChain.data();
+  const RectTransform& root = chain[depth - 1]->rect();
+  WorldFrame f{root.sizeDelta, root.anchoredPosition, root.localScale, root.rotationZ};
+  for (size_t i = depth - 1; i-- > 0;) {
+    const RectTransform& r = chain[i]->rect();
+    const RectTransform& parent = chain[i + 1]->rect();
+    const Vec2 ps = f.size;
+    // The anchor reference in the parent, plus the anchored position.
+    const Vec2 aMin = (r.anchorMin - parent.pivot) * ps;
+    const Vec2 aMax = (r.anchorMax - parent.pivot) * ps;
+    const Vec2 local = aMin + (aMax - aMin) * r.pivot + r.anchoredPosition;
+    f.position = f.position + Rotate(local * f.scale, f.rotation);
+    f.size = r.anchorMin == r.anchorMax ? r.sizeDelta : ps * (r.anchorMax - r.anchorMin) + r.sizeDelta;
+    f.scale = f.scale * r.localScale;
+    f.rotation = f.rotation + r.rotationZ;
+  }
+  return f;
 }
 
-namespace {
+Vec2 ToWorld(const WorldFrame& f, Vec2 local) { return f.position + Rotate(local * f.scale, f.rotation); }
+
 Vec2 AnchorReference(const RectTransform& rt) {
   Node* parent = rt.node()->parent();
   if (!parent) return {0, 0};
@@ -29,14 +70,18 @@ Vec2 AnchorReference(const RectTransform& rt) {
 }
 }  // namespace
 
+Vec2 RectTransform::Size() const {
+  if (anchorMin == anchorMax || !node_->parent()) return sizeDelta;
+  return FrameOf(node_).size;
+}
+
 Vec2 RectTransform::LocalPosition() const { return AnchorReference(*this) + anchoredPosition; }
 
 void RectTransform::SetLocalPosition(Vec2 p) { anchoredPosition = p - AnchorReference(*this); }
 
 Vec2 RectTransform::WorldPosition() const {
-  Node* parent = node_->parent();
-  if (!parent) return anchoredPosition;
-  return parent->rect().LocalToWorld(LocalPosition());
+  if (!node_->parent()) return anchoredPosition;
+  return FrameOf(node_).position;
 }
 
 void RectTransform::SetWorldPosition(Vec2 p) {
@@ -48,35 +93,32 @@ void RectTransform::SetWorldPosition(Vec2 p) {
   SetLocalPosition(parent->rect().WorldToLocal(p));
 }
 
-Vec2 RectTransform::WorldScale() const {
-  Node* parent = node_->parent();
-  return parent ? parent->rect().WorldScale() * localScale : localScale;
-}
+Vec2 RectTransform::WorldScale() const { return FrameOf(node_).scale; }
 
-float RectTransform::WorldRotation() const {
-  Node* parent = node_->parent();
-  return parent ? parent->rect().WorldRotation() + rotationZ : rotationZ;
-}
+float RectTransform::WorldRotation() const { return FrameOf(node_).rotation; }
 
-Vec2 RectTransform::LocalToWorld(Vec2 local) const {
-  return WorldPosition() + Rotate(local * WorldScale(), WorldRotation());
-}
+Vec2 RectTransform::LocalToWorld(Vec2 local) const { return ToWorld(FrameOf(node_), local); }
 
 Vec2 RectTransform::WorldToLocal(Vec2 world) const {
-  Vec2 s = WorldScale();
-  Vec2 v = Rotate(world - WorldPosition(), -WorldRotation());
+  const WorldFrame f = FrameOf(node_);
+  Vec2 s = f.scale;
+  Vec2 v = Rotate(world - f.position, -f.rotation);
   return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0};
 }
 
-Vec2 RectTransform::WorldCenter() const { return LocalToWorld((Vec2{0.5f, 0.5f} - pivot) * Size()); }
+Vec2 RectTransform::WorldCenter() const {
+  const WorldFrame f = FrameOf(node_);
+  return ToWorld(f, (Vec2{0.5f, 0.5f} - pivot) * f.size);
+}
 
 Rect RectTransform::WorldRect() const {
-  Vec2 size = Size();
+  const WorldFrame f = FrameOf(node_);
+  Vec2 size = f.size;
   Vec2 lo = Vec2{0, 0} - pivot * size;
   Vec2 corners[4] = {lo, {lo.x + size.x, lo.y}, {lo.x, lo.y + size.y}, lo + size};
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
   for (Vec2 c : corners) {
-    Vec2 w = LocalToWorld(c);
+    Vec2 w = ToWorld(f, c);
     minX = std::min(minX, w.x);
     minY = std::min(minY, w.y);
     maxX = std::max(maxX, w.x);

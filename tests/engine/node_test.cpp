@@ -174,6 +174,67 @@ TEST(Node, LookUpsAndActivityFollowTheTreeAsItChanges) {
   Log::SetLevel(level);
 }
 
+// The world transform as the recursive definitions give it, for the
+// comparison below.
+Vec2 RefSize(const Node* n) {
+  const RectTransform& r = n->rect();
+  if (r.anchorMin == r.anchorMax || !n->parent()) return r.sizeDelta;
+  return RefSize(n->parent()) * (r.anchorMax - r.anchorMin) + r.sizeDelta;
+}
+Vec2 RefScale(const Node* n) { return n->parent() ? RefScale(n->parent()) * n->rect().localScale : n->rect().localScale; }
+float RefRotation(const Node* n) {
+  return n->parent() ? RefRotation(n->parent()) + n->rect().rotationZ : n->rect().rotationZ;
+}
+Vec2 RefPosition(const Node* n);
+Vec2 RefToWorld(const Node* n, Vec2 local) { return RefPosition(n) + Rotate(local * RefScale(n), RefRotation(n)); }
+Vec2 RefPosition(const Node* n) {
+  const RectTransform& r = n->rect();
+  const Node* p = n->parent();
+  if (!p) return r.anchoredPosition;
+  const Vec2 ps = RefSize(p);
+  const Vec2 aMin = (r.anchorMin - p->rect().pivot) * ps;
+  const Vec2 aMax = (r.anchorMax - p->rect().pivot) * ps;
+  return RefToWorld(p, aMin + (aMax - aMin) * r.pivot + r.anchoredPosition);
+}
+
+// Random anchors, pivots, sizes, scales and rotations down a deep tree: the
+// world transforms are, to the bit, those of the definitions.
+TEST(Node, WorldTransformsAreThoseOfTheDefinitions) {
+  World world;
+  Utils::Xoshiro256ss rng(11);
+  auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(rng.Bounded(1u << 20)) / (1u << 20); };
+  std::vector<Node*> nodes{world.CreateNode("n")};
+  for (int i = 0; i < 300; ++i) {
+    // Mostly deep chains, some wide: 90 levels and more on the deepest.
+    Node* parent = rng.Bounded(10) ? nodes.back() : nodes[rng.Bounded(static_cast<uint32_t>(nodes.size()))];
+    Node* n = parent->AddChild("c");
+    RectTransform& r = n->rect();
+    const bool stretch = rng.Bounded(3) == 0;
+    r.anchorMin = stretch ? Vec2{uniform(0, 0.5f), uniform(0, 0.5f)} : Vec2{uniform(0, 1), uniform(0, 1)};
+    r.anchorMax = stretch ? Vec2{uniform(0.5f, 1), uniform(0.5f, 1)} : r.anchorMin;
+    r.pivot = {uniform(0, 1), uniform(0, 1)};
+    r.sizeDelta = {uniform(-50, 300), uniform(-50, 300)};
+    r.anchoredPosition = {uniform(-200, 200), uniform(-200, 200)};
+    r.localScale = rng.Bounded(2) ? Vec2{1, 1} : Vec2{uniform(0.8f, 1.25f), uniform(0.8f, 1.25f)};
+    r.rotationZ = rng.Bounded(2) ? 0.f : uniform(-30, 30);
+    nodes.push_back(n);
+  }
+  for (const Node* n : nodes) {
+    const RectTransform& r = n->rect();
+    const Vec2 size = RefSize(n);
+    ASSERT_EQ(r.Size(), size);
+    ASSERT_EQ(r.WorldScale(), RefScale(n));
+    ASSERT_EQ(r.WorldRotation(), RefRotation(n));
+    ASSERT_EQ(r.WorldPosition(), RefPosition(n));
+    ASSERT_EQ(r.LocalToWorld({3, -7}), RefToWorld(n, {3, -7}));
+    ASSERT_EQ(r.WorldCenter(), RefToWorld(n, (Vec2{0.5f, 0.5f} - r.pivot) * size));
+    const Vec2 back = r.WorldToLocal(RefToWorld(n, {10, 20}));
+    const Vec2 s = RefScale(n);
+    const Vec2 v = Rotate(RefToWorld(n, {10, 20}) - RefPosition(n), -RefRotation(n));
+    ASSERT_EQ(back, (Vec2{s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0}));
+  }
+}
+
 TEST(Node, ScenesReplaceTreeButKeepPersistentNodes) {
   World world;
   int built = 0;
