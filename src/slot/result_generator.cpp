@@ -873,6 +873,7 @@ void ResultGenerator::FillRegions(const Prepared& p, uint32_t col0, uint32_t col
         perm |= kRestColumn.fields[x - 2][rows] << (4 * count);
         count += kColumnOrders.count[rows];
       }
+      perm |= ~0ull << (4 * count);  // the fields past the count: 15, the scratch cell less 10
       auto swap = [&perm](int i, uint32_t j) {
         const uint64_t d = ((perm >> (4 * i)) ^ (perm >> (4 * j))) & 15u;
         perm ^= (d << (4 * i)) | (d << (4 * j));
@@ -885,7 +886,7 @@ void ResultGenerator::FillRegions(const Prepared& p, uint32_t col0, uint32_t col
       }
       if (i == 1) swap(1, rng.Bounded(2));
       // Field t is the cell at position t, less 10; the fields past the
-      // count give cells up to 25 (the scratch cell), which nothing reads.
+      // count give the scratch cell.
 #if defined(__SSE2__)
       const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(perm));
       const __m128i nibble = _mm_set1_epi8(15);
@@ -922,7 +923,16 @@ void ResultGenerator::FillRegions(const Prepared& p, uint32_t col0, uint32_t col
         break;
       }
     }
-    if (ri < 3) PutFilled(region, count);
+    if (ri < 3) {
+      // The whole order's length at once (no loop on the count): its
+      // positions past the count are the scratch cell, whatever row they
+      // hold.
+      if (isRest)
+        for (int t = 0; t < 16; ++t) mConf[region.order[static_cast<size_t>(t)]] = mFillConf[static_cast<size_t>(t)];
+      else
+        for (int t = 0; t < GameConst::RowCount; ++t)
+          mConf[region.order[static_cast<size_t>(t)]] = mFillConf[static_cast<size_t>(t)];
+    }
   }
   threadRng = rng;
 }
