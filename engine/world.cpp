@@ -389,7 +389,6 @@ void World::RunList(std::vector<Component*>& list, const uint64_t& version, uint
     if (i >= list.size() || list[i]->seq_ >= limit) break;
     Component* c = list[i++];
     last = c->seq_;
-    PrefetchAhead(list, i);
     if (checkLists_) {
       CheckSkipped(cursor, last, fixed, pass);
       if (cursor < components_.size() && components_[cursor] == c) ++cursor;

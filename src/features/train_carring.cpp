@@ -207,6 +207,7 @@ size_t CarringCalculator::ModelIndex(PlayingModelType model) {
 }
 
 void CarringCalculator::Prepared::AddHold(int type, double lo, double hi) {
+  if (!holdsKnown) return;  // not kept for a later batch anyway
   for (int i = 0; i < holdCount; ++i) {
     Hold& h = holds[static_cast<size_t>(i)];
     if (h.type != type) continue;
@@ -255,7 +256,7 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
     p.stamp = mStamp;
     p.bag = core::ServiceSlot<ItemPresenter>::ptr;
     p.holdCount = 0;
-    p.holdsKnown = true;
+    p.holdsKnown = board != 0;  // a one-off draw (no batch) is prepared for itself only
     const std::vector<int>& prizeRows = mPrizeRows[isAudit ? 1 : 0];
     // randomByWeight as a prepared draw: r uniform in [0, total), the first
     // row whose running total of the positive weights exceeds r.
