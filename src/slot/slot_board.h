@@ -63,11 +63,12 @@ class SlotBoard {
   // The same when every cell takes the type of its row (confs[i] is never
   // null): a generated board.
   void SetAllOfRows(const SymbolCountConf* const* confs) {
+    static constexpr std::optional<CarringInfo> kNoPrize;
     for (int i = 0; i < GameConst::CellCount; ++i) {
       SymbolInfo& c = mCells[static_cast<size_t>(i)];
       c.type = confs[i]->type;
       c.conf = confs[i];
-      c.carring.reset();
+      c.carring = kNoPrize;  // a copy, no test of the cell's last prize
     }
     mConfOther = 0;
     mFilled.fill(true);

@@ -2,6 +2,7 @@
 
 #include "feature_fixture.h"
 #include "features/bonus_game_logic.h"
+#include "features/train_carring.h"
 
 namespace {
 using feature_test::FeatureTest;
@@ -34,6 +35,27 @@ TEST_F(BonusSettleTest, JackpotsPayAsMoneyAndSameTypesAreSummed) {
   EXPECT_FLOAT_EQ(list[1].amount, 152.75f);
   EXPECT_EQ(BonusGameRules::FreePicks(), 3);
   EXPECT_EQ(BonusGameRules::ExtraPicks(), 2);
+}
+
+// The settings read at every bonus game are parsed once per table load:
+// a load of the settings table is read at the next use.
+TEST_F(BonusSettleTest, SettingsOfTheBonusGameFollowATableLoad) {
+  Bag();
+  CarringCalculator calc;
+  EXPECT_EQ(BonusGameRules::FreePicks(), 3);
+  EXPECT_EQ(BonusGameRules::ExtraPicks(), 2);
+  const double mini = calc.GetGrandReward(CarringInfo::Mini);
+  EXPECT_GE(mini, 5);
+  EXPECT_LT(mini, 15);
+  SetConst("bonus_free_spin", "7");
+  SetConst("bonus_extra_spin", "4");
+  SetConst("mini_1", "200");
+  SetConst("mini_2", "201");
+  EXPECT_EQ(BonusGameRules::FreePicks(), 7);
+  EXPECT_EQ(BonusGameRules::ExtraPicks(), 4);
+  const double after = calc.GetGrandReward(CarringInfo::Mini);
+  EXPECT_GE(after, 200);
+  EXPECT_LE(after, 201);
 }
 
 }  // namespace
