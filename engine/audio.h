@@ -103,6 +103,8 @@ class AudioSource : public Component {
   bool isPlaying() const;
   // Seconds into the clip (wraps for loops).
   float time() const;
+  // Length of the clip the last Play started (0 when it was unknown or empty).
+  float length() const { return length_; }
 
   void Start() override;
   void Update(float dt) override;

@@ -40,15 +40,28 @@ void AudioHelper::Start() {
 }
 
 std::string AudioHelper::GetClip(SoundName name) {
+  const std::string* clip = ClipOf(name);
+  return clip ? *clip : std::string();
+}
+
+const std::string* AudioHelper::ClipOf(SoundName name) {
+  const auto index = static_cast<size_t>(name);
+  if (index < mClipOf.size() && mClipOf[index]) return mClipOf[index];
   std::string key(FrameConstants::SoundNameText(name));
-  if (auto it = audioClipDic.find(key); it != audioClipDic.end()) return it->second;
-  if (!SoundBankConfig::Loaded()) {
-    engine::Log::Error("请先配置: SoundFrame -> 资源配置");
-    return {};
+  auto it = audioClipDic.find(key);
+  if (it == audioClipDic.end()) {
+    if (!SoundBankConfig::Loaded()) {
+      engine::Log::Error("请先配置: SoundFrame -> 资源配置");
+      return nullptr;
+    }
+    std::string clip = SoundBankConfig::ClipOf(key);
+    if (clip.empty()) return nullptr;
+    it = audioClipDic.emplace(std::move(key), std::move(clip)).first;
   }
-  std::string clip = SoundBankConfig::ClipOf(key);
-  if (!clip.empty()) audioClipDic[key] = clip;
-  return clip;
+  // The map's nodes stay put, so the text can be kept by the name's number.
+  if (index >= mClipOf.size()) mClipOf.resize(index + 1, nullptr);
+  mClipOf[index] = &it->second;
+  return &it->second;
 }
 
 void AudioHelper::Recycle(engine::AudioSource* source) {
@@ -62,8 +75,9 @@ void AudioHelper::Recycle(engine::AudioSource* source) {
 
 void AudioHelper::SoundPlay(SoundName name, float volume, bool /*useIfExits*/, bool isLoop) {
   if (mRejected || !Switch(FrameConstants::SaveKey::KEY_SOUND_STATUS)) return;
-  std::string clip = GetClip(name);
-  if (clip.empty()) return;
+  const std::string* clip = ClipOf(name);
+  if (!clip) return;
+  const std::string_view text = FrameConstants::SoundNameText(name);
   engine::AudioSource* source = nullptr;
   while (!audioSourceArr.empty() && !source) {
     source = audioSourceArr.back().get();
@@ -72,16 +86,18 @@ void AudioHelper::SoundPlay(SoundName name, float volume, bool /*useIfExits*/, b
   if (source) {
     source->node()->SetActive(true);
   } else {
-    engine::Node* n = world()->CreateNode(std::string(FrameConstants::SoundNameText(name)), node());
+    engine::Node* n = world()->CreateNode(std::string(text), node());
     source = n->AddComponent<engine::AudioSource>();
   }
+  // A pooled source often played this very sound last.
+  if (source->node()->name() != text) source->node()->SetName(std::string(text));
+  source->SetVolume(volume);
+  source->Play(*clip, isLoop);
   engine::Ref<engine::AudioSource> ref(source);
-  audioTimeDic[source] = world()->scheduler().Delay(this, engine::Audio::ClipLength(clip), [this, ref] {
+  // Back to the pool once the clip has played (its length as Play found it).
+  audioTimeDic[source] = world()->scheduler().Delay(this, source->length(), [this, ref] {
     if (engine::AudioSource* s = ref.get()) Recycle(s);
   });
-  source->node()->SetName(std::string(FrameConstants::SoundNameText(name)));
-  source->SetVolume(volume);
-  source->Play(clip, isLoop);
   lastAudioSource = ref;
 }
 

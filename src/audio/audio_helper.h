@@ -47,7 +47,7 @@ class AudioHelper : public FBehaviour {
   engine::Ref<engine::AudioSource> BGMAudioSource;
   engine::Ref<engine::AudioSource> lastAudioSource;
   std::map<const engine::AudioSource*, engine::Scheduler::Handle> audioTimeDic;
-  std::map<std::string, std::string> audioClipDic;
+  std::map<std::string, std::string> audioClipDic;  // filled once per sound, never emptied
   std::vector<engine::Ref<engine::AudioSource>> audioSourceArr;
 
   // Every effect source the service made (playing or idle).
@@ -55,5 +55,8 @@ class AudioHelper : public FBehaviour {
 
  private:
   void Recycle(engine::AudioSource* source);
+  // The clip of a sound, kept in `audioClipDic`; null when the bank has none.
+  const std::string* ClipOf(SoundName name);
   bool mRejected = false;
+  std::vector<const std::string*> mClipOf;  // by the sound's number, into audioClipDic
 };

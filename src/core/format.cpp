@@ -25,10 +25,10 @@ struct Parts {
 // the error of 15 significant digits, with a wide margin), its 15-digit text
 // and the double itself round to the same whole number - also right beside
 // a whole number, which both round to.
-bool QuickSplit(double v, int decimals, Parts& p) {
+bool QuickRound(double v, int decimals, uint64_t& n, uint64_t& unit) {
   const double a = std::fabs(v);
   if (!(a < 1e12) || decimals < 0 || decimals > 2) return false;
-  const uint64_t unit = decimals == 0 ? 1 : decimals == 1 ? 10 : 100;
+  unit = decimals == 0 ? 1 : decimals == 1 ? 10 : 100;
   const double scaled = a * static_cast<double>(unit);
   const double whole = std::floor(scaled);
   const double f = scaled - whole;
@@ -37,7 +37,13 @@ bool QuickSplit(double v, int decimals, Parts& p) {
   // half's decimal, which its 15 digits then show; the half goes up.
   const bool half = f == 0.5;
   if (!half && std::fabs(f - 0.5) < eps) return false;
-  const uint64_t n = static_cast<uint64_t>(whole) + (f >= 0.5 ? 1 : 0);
+  n = static_cast<uint64_t>(whole) + (f >= 0.5 ? 1 : 0);
+  return true;
+}
+
+bool QuickSplit(double v, int decimals, Parts& p) {
+  uint64_t n = 0, unit = 1;
+  if (!QuickRound(v, decimals, n, unit)) return false;
   p.negative = v < 0 && n != 0;
   p.integer = std::to_string(n / unit);
   p.fraction.clear();
@@ -145,6 +151,34 @@ std::string Optional(double v, int decimals, bool keepZeroInteger) {
 std::string NumberByText(double v, int decimals, bool grouped) {
   if (std::string special; NonFinite(v, special)) return special;
   return Compose(SplitByText(v, decimals), decimals, grouped);
+}
+
+void AppendNumber(std::string& out, double v, int decimals, bool grouped) {
+  uint64_t n = 0, unit = 1;
+  if (!std::isfinite(v) || !QuickRound(v, decimals, n, unit)) {
+    out += Number(v, decimals, grouped);
+    return;
+  }
+  // Written backwards into a buffer: fraction digits, point, then the whole
+  // part in groups of three (below 1e12: at most 12 digits and 3 commas).
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  uint64_t frac = n % unit, whole = n / unit;
+  for (uint64_t u = unit; u > 1; u /= 10) {
+    *--p = static_cast<char>('0' + frac % 10);
+    frac /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  int digits = 0;
+  do {
+    if (grouped && digits > 0 && digits % 3 == 0) *--p = ',';
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+    ++digits;
+  } while (whole > 0);
+  if (v < 0 && n != 0) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 std::string N0(double v) { return Number(v, 0, true); }

@@ -26,6 +26,9 @@ std::string D2(long long v);         // "{0:D2}"
 // the value's 15 significant digits as text: the rule every format follows,
 // which the formats above take a shortcut to where it gives the same digits.
 std::string NumberByText(double v, int decimals, bool grouped);
+// Appends what "{0:N0}".."{0:N2}" (grouped) or the same without separators
+// (decimals 0..2) give, without building a temporary text where it can.
+void AppendNumber(std::string& out, double v, int decimals, bool grouped);
 
 // Formats with one of the format strings above (by its exact text).
 std::string ByPattern(std::string_view pattern, double v);

@@ -1,10 +1,7 @@
 #include "features/ui_element_bouns_roll.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "core/event_names.h"
 #include "core/format.h"
@@ -59,8 +56,9 @@ void UIElementBounsRoll::Show(Line& l, bool atMin) {
   // The value rises by a little every frame, the text (tenths) only now and
   // then: no formatting while it would give the text already shown.
   if (l.shown >= l.sameFrom && l.shown < l.sameUpTo && l.text->text() == l.shownText) return;
-  mBuf.clear();
-  fmt::format_to(std::back_inserter(mBuf), "${}0", Format::N1(l.shown));
+  mBuf.assign(1, '$');
+  Format::AppendNumber(mBuf, l.shown, 1, true);
+  mBuf += '0';
   if (l.text->text() != mBuf) l.text->SetText(mBuf);
   l.shownText = mBuf;
   // Tenths k cover [(k - 0.5) / 10, (k + 0.5) / 10); a margin keeps clear of

@@ -10,13 +10,16 @@ namespace ADConstants {
 void ActionQueue::Enqueue(std::function<void()> action) {
   std::lock_guard lock(mutex_);
   actions_.push_back(std::move(action));
+  count_.store(actions_.size(), std::memory_order_release);
 }
 
 std::function<void()> ActionQueue::Dequeue() {
+  if (count_.load(std::memory_order_acquire) == 0) return {};
   std::lock_guard lock(mutex_);
   if (actions_.empty()) return {};
   auto a = std::move(actions_.front());
   actions_.pop_front();
+  count_.store(actions_.size(), std::memory_order_release);
   return a;
 }
 

@@ -2,6 +2,7 @@
 // Ad tags (the placement sent to the SDK and the "position" of the ad
 // reports), the SDK's ad enumerations, and the ad model that plays an ad
 // through the bridge and turns each answer into a queued handler.
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -81,6 +82,10 @@ class ActionQueue {
  private:
   mutable std::mutex mutex_;
   std::deque<std::function<void()>> actions_;
+  // How many actions wait, written under the lock: the per-frame Dequeue of
+  // an empty queue (nearly every frame) reads it without locking. An action
+  // enqueued meanwhile from another thread is seen on the next frame.
+  std::atomic<size_t> count_{0};
 };
 
 using AdHandlers = std::map<adCallbackType, std::function<void()>>;

@@ -114,10 +114,18 @@ TEST(Format, TheShortcutGivesTheDigitsOfTheTextRule) {
     values.push_back(std::ldexp(static_cast<double>(2 * k + 1), -static_cast<int>(k % 12)));
     values.push_back(999999999.0 * (k + 1) + 0.5);
   }
-  for (double v : values) {
-    ASSERT_EQ(Format::N0(v), Format::NumberByText(v, 0, true)) << std::hexfloat << v;
-    ASSERT_EQ(Format::N1(v), Format::NumberByText(v, 1, true)) << std::hexfloat << v;
-    ASSERT_EQ(Format::N2(v), Format::NumberByText(v, 2, true)) << std::hexfloat << v;
-    ASSERT_EQ(Format::Fixed2(v), Format::NumberByText(v, 2, false)) << std::hexfloat << v;
-  }
+  struct Way {
+    int decimals;
+    bool grouped;
+    std::string (*format)(double);
+  };
+  const Way ways[] = {{0, true, Format::N0}, {1, true, Format::N1}, {2, true, Format::N2}, {2, false, Format::Fixed2}};
+  for (double v : values)
+    for (const Way& w : ways) {
+      const std::string expected = Format::NumberByText(v, w.decimals, w.grouped);
+      ASSERT_EQ(w.format(v), expected) << std::hexfloat << v;
+      std::string appended = "$";  // appends after what is there
+      Format::AppendNumber(appended, v, w.decimals, w.grouped);
+      ASSERT_EQ(appended, "$" + expected) << std::hexfloat << v;
+    }
 }
