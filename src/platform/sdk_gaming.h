@@ -8,10 +8,10 @@
 // Every frame it delivers at most one queued message. A callback that throws
 // loses only its own message (logged under the frame's exception policy).
 // The object survives scene loads; a second copy destroys itself.
-#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -64,10 +64,9 @@ class SDKGaming : public FBehaviour {
   std::map<std::string, Callback> callbackDic;
   std::deque<Pending> callBackQueue;
   mutable std::mutex queueLock_;
-  // How many answers wait, written under the lock: the per-frame check of an
-  // empty queue (nearly every frame) reads it without locking. An answer
-  // queued meanwhile from another thread is taken on the next frame.
-  std::atomic<size_t> waiting_{0};
+  // The queue's length, kept under the lock; read without it so the 1/60 s
+  // update takes the lock only when a callback waits.
+  std::atomic<size_t> queued_{0};
   int callIdentifier = 0;
   bool duplicate_ = false;
 };
