@@ -216,11 +216,11 @@ static void BuildSpinGlow(Node* extern_) {
   engine::Ref<AnimatorCtrlSpin> c(ctrl);
   engine::Ref<Node> g(glow->node());
   EventMgr::ins()->registEvent(EventName::EV_ROLLING_START, ctrl, [c, g](const std::any&) {
-    if (c) c->NextPlayAni = 1;
+    if (c) c->SetNextPlayAni(1);
     if (g) g->alpha = 0.f;
   });
   EventMgr::ins()->registEvent(EventName::EV_CALC_RESULT_END, ctrl, [c, g](const std::any&) {
-    if (c) c->NextPlayAni = 0;
+    if (c) c->SetNextPlayAni(0);
     if (g) g->alpha = 1.f;
   });
 }

@@ -75,6 +75,7 @@ void UIBtnXPSkill::ADEndFunc(bool isSave) {
   }
   isSkillActive = true;
   mShown = -1;
+  SetUpdateResting(false);
 }
 
 void UIBtnXPSkill::SkillEndFunc() {
@@ -89,7 +90,12 @@ void UIBtnXPSkill::SkillEndFunc() {
 int64_t UIBtnXPSkill::Remaining() const { return isSkillActive ? std::max<int64_t>(0, mEnd - Now()) : 0; }
 
 void UIBtnXPSkill::Update(float) {
-  if (!isSkillActive) return;
+  // Without a running rush there is nothing to count down: it rests out of
+  // the updates until ADEndFunc starts one.
+  if (!isSkillActive) {
+    SetUpdateResting(true);
+    return;
+  }
   const int64_t left = Remaining();
   if (left <= 0) {
     SkillEndFunc();

@@ -74,6 +74,7 @@ bool SDKGaming::SDKCallBack(const std::string& message) {
   }
   std::lock_guard lock(queueLock_);
   callBackQueue.push_back({it->second, std::move(payload)});
+  queued_.store(callBackQueue.size(), std::memory_order_release);
   return true;
 }
 
@@ -83,13 +84,14 @@ size_t SDKGaming::pendingCount() const {
 }
 
 void SDKGaming::Update(float /*dt*/) {
-  if (duplicate_) return;
+  if (duplicate_ || queued_.load(std::memory_order_acquire) == 0) return;
   Pending next;
   {
     std::lock_guard lock(queueLock_);
     if (callBackQueue.empty()) return;
     next = std::move(callBackQueue.front());
     callBackQueue.pop_front();
+    queued_.store(callBackQueue.size(), std::memory_order_release);
   }
   // Run outside the lock: a callback may call the SDK, which may answer at once.
   const std::string what = "SDK callback for payload '" + next.payload + "'";

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -63,6 +64,9 @@ class SDKGaming : public FBehaviour {
   std::map<std::string, Callback> callbackDic;
   std::deque<Pending> callBackQueue;
   mutable std::mutex queueLock_;
+  // The queue's length, kept under the lock; read without it so the 1/60 s
+  // update takes the lock only when a callback waits.
+  std::atomic<size_t> queued_{0};
   int callIdentifier = 0;
   bool duplicate_ = false;
 };

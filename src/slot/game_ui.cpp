@@ -256,8 +256,22 @@ void AnimatorCtrlSpin::Start() {
   mPlaying = 0;
 }
 
+void AnimatorCtrlSpin::SetNextPlayAni(int index) {
+  mNext = index;
+  SetUpdateResting(false);
+}
+
 void AnimatorCtrlSpin::Update(float) {
-  if (NextPlayAni == mPlaying || NextPlayAni < 0 || NextPlayAni >= static_cast<int>(AniNameList.size())) return;
+  // Nothing to do until another animation is asked for: it rests out of the
+  // updates meanwhile (SetNextPlayAni wakes it in its place).
+  if (mNext == mPlaying) {
+    SetUpdateResting(true);
+    return;
+  }
+  if (mNext < 0 || mNext >= static_cast<int>(AniNameList.size())) return;
   auto* anim = node()->GetComponentInChildren<engine::Animator>();
-  if (anim && anim->Play(AniNameList[static_cast<size_t>(NextPlayAni)], IsLoop)) mPlaying = NextPlayAni;
+  if (anim && anim->Play(AniNameList[static_cast<size_t>(mNext)], IsLoop)) {
+    mPlaying = mNext;
+    SetUpdateResting(true);
+  }
 }

@@ -71,19 +71,22 @@ class PlayingModelDisplayer : public FBehaviour {
   void Start() override;
 };
 
-// Plays AniNameList[0] when created and switches to AniNameList[NextPlayAni]
-// whenever the screen's own animation changes NextPlayAni.
+// Plays AniNameList[0] when created and switches to AniNameList[next]
+// whenever the screen's own animation asks for another one (SetNextPlayAni).
 class AnimatorCtrlSpin : public FBehaviour {
  public:
   // Updated every 1/60 s even inside long frames: it starts the next animation.
   AnimatorCtrlSpin() { updateEverySixtieth_ = true; }
   std::vector<std::string> AniNameList;
-  int NextPlayAni = 0;
   bool IsLoop = true;
   void Start() override;
   void Update(float dt) override;
   int PlayingIndex() const { return mPlaying; }
+  int NextPlayAni() const { return mNext; }
+  // Asks for AniNameList[index]; it starts at this component's next update.
+  void SetNextPlayAni(int index);
 
  private:
+  int mNext = 0;
   int mPlaying = -1;
 };
