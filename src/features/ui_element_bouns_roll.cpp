@@ -45,6 +45,10 @@ void UIElementBounsRoll::Restart() {
   mRolling = true;
 }
 
+inline bool UIElementBounsRoll::ShowsText(const Line& l) {
+  return l.shown >= l.sameFrom && l.shown < l.sameUpTo && l.text->text() == l.shownText;
+}
+
 void UIElementBounsRoll::Show(Line& l, bool atMin) {
   if (atMin) {
     l.shown = l.min;
@@ -52,10 +56,7 @@ void UIElementBounsRoll::Show(Line& l, bool atMin) {
     return;
   }
   l.shown = l.min + (l.max - l.min) * (l.elapsed / l.duration);
-  if (!l.text) return;
-  // The value rises by a little every frame, the text (tenths) only now and
-  // then: no formatting while it would give the text already shown.
-  if (l.shown >= l.sameFrom && l.shown < l.sameUpTo && l.text->text() == l.shownText) return;
+  if (!l.text || ShowsText(l)) return;
   mBuf.assign(1, '$');
   Format::AppendNumber(mBuf, l.shown, 1, true);
   mBuf += '0';
@@ -83,7 +84,11 @@ void UIElementBounsRoll::Update(float dt) {
       Show(l, true);
       continue;
     }
-    if (refresh) Show(l, false);
+    if (!refresh) continue;
+    // Most frames leave the text as it is: settled here, without the call.
+    l.shown = l.min + (l.max - l.min) * (l.elapsed / l.duration);
+    if (!l.text || ShowsText(l)) continue;
+    Show(l, false);
   }
 }
 

@@ -52,6 +52,9 @@ class UIElementBounsRoll : public FBehaviour, public core::Service<UIElementBoun
     double sameUpTo = -1;
   };
   void Show(Line& l, bool atMin);
+  // The value rises by a little every frame, the text (tenths) only now and
+  // then: true while `l.shown` would give the text already shown.
+  static bool ShowsText(const Line& l);
   std::array<Line, 3> mLines{};
   bool mRolling = false;
   std::string mBuf;

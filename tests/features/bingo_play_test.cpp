@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "economy/const_lookup.h"
 #include "economy/dialog_reward_exhibition.h"
+#include "core/format.h"
 #include "features/train_coin_module.h"
 #include "main_screen_fixture.h"
 
@@ -402,6 +403,21 @@ TEST_F(MainScreen, JackpotMeterRollsFromMinToMaxAndHidesInReview) {
   Advance(15.1);
   EXPECT_LT(roll->GetCurBounsValue(UIElementBounsRoll::Mini), 5.1) << "the Mini starts again from its minimum";
   EXPECT_EQ(roll->GetCurBounsValue(7), 0);
+  // Frame by frame, in short and long frames and across the Mini's restart,
+  // each line shows exactly its value's dollar text with tenths.
+  const std::pair<UIElementBounsRoll::BounsType, const char*> lines[] = {
+      {UIElementBounsRoll::Grand, "Jackpot_Grand"}, {UIElementBounsRoll::Major, "Jackpot_Major"},
+      {UIElementBounsRoll::Mini, "Jackpot_Mini"}};
+  for (float frame : {1.f / 60.f, 0.25f, 1.f / 60.f}) {
+    for (int i = 0; i < 300; ++i) {
+      Advance(frame, frame);
+      for (const auto& [kind, name] : lines) {
+        const double v = roll->GetCurBounsValue(kind);
+        const std::string text = TextOf(meter->Find(name), "JackpotText");
+        ASSERT_EQ(text, "$" + Format::N1(v) + "0") << name << " at " << v;
+      }
+    }
+  }
   // Back to review mode: hidden and idle.
   Save().Save("isAudit", 0);
   w->FindNode("Jackpots")->GetComponent<UIElementBounsRoll>()->pushEv(EventName::EV_AUDIT);
