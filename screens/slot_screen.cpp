@@ -210,7 +210,9 @@ static void BuildSpinGlow(Node* extern_) {
   glow->node()->SetSiblingIndex(extern_->SiblingIndex());
   auto* anim = glow->node()->AddComponent<engine::Animator>();
   anim->AddState({"idle", 1.4f, true, "", engine::AnimState::Visual::Pulse, 0.08f});
-  anim->AddState({"rolling", 1.f, true});
+  // Dark while the reels roll (the spin cycle sets its alpha): a still
+  // state, so the animator has nothing to update until "idle" plays again.
+  anim->AddState({"rolling", 0.f, false});
   auto* ctrl = glow->node()->AddComponent<AnimatorCtrlSpin>();
   ctrl->AniNameList = {"idle", "rolling"};
   engine::Ref<AnimatorCtrlSpin> c(ctrl);
@@ -230,7 +232,8 @@ void BuildTotalWinBadge(Node* badge) {
   plate->sprite = GameModule::kTotalWinSprite;
   plate->raycastTarget = false;
   auto* anim = badge->AddComponent<engine::Animator>();
-  anim->AddState({"normal", 1.f, true});
+  // The plain badge is a still state: the animator rests between flashes.
+  anim->AddState({"normal", 0.f, false});
   anim->AddState({"hit", 0.9f, false, "normal", engine::AnimState::Visual::Pulse, 0.22f});
   anim->AddTrigger("hit", "hit");
   anim->Play("normal");
