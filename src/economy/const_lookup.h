@@ -3,6 +3,7 @@
 // board features. A missing id, or a value that is not a number within the
 // range stated (core/const_settings.h), is a content error naming the id.
 #include <string>
+#include <utility>
 
 #include "core/config_mgr.h"
 #include "core/const_settings.h"
@@ -30,10 +31,15 @@ class PerLoad {
  public:
   template <class Read>
   const T& Get(Read&& read) {
-    if (!mValid || ConfigMgr::LoadStamp_S() != mStamp) {
+    return Get(ConfigMgr::Current(), std::forward<Read>(read));
+  }
+  // The same for a value read from `config`.
+  template <class Read>
+  const T& Get(const ConfigMgr& config, Read&& read) {
+    if (!mValid || config.LoadStamp() != mStamp) {
       mValid = false;  // stays invalid if the read throws
       mValue = read();
-      mStamp = ConfigMgr::LoadStamp_S();  // after the read, which may have loaded the table
+      mStamp = config.LoadStamp();  // after the read, which may have loaded the table
       mValid = true;
     }
     return mValue;

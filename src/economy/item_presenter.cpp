@@ -743,7 +743,7 @@ ItemPresenter::FirstAmount ItemPresenter::PrepareFirstRewardAmount(const std::st
       const int type = p.conf->rate_type != 0 ? p.conf->rate_type : p.item->type;
       f.rateAmount = getItemAmount(type);
       // The rate's weights are looked up at this very amount.
-      f.AddRead(type, f.rateAmount, std::nextafter(f.rateAmount, std::numeric_limits<double>::infinity()));
+      f.reads.Add(type, f.rateAmount, std::nextafter(f.rateAmount, std::numeric_limits<double>::infinity()));
       // One candidate at this amount: PlanRate gives its multiplier at every
       // draw and draws nothing, so the amount draws take it as it is.
       PlanRateWeights(p, f.rateAmount);
@@ -760,7 +760,7 @@ void ItemPresenter::ReadOfRule(const WeightPlan::Rule& rule, int ownType, FirstA
   const int type = rule.type != 0 ? rule.type : ownType;
   const double b = getItemAmount(type);
   if (!rule.prepared) {
-    f.AddRead(type, b, std::nextafter(b, std::numeric_limits<double>::infinity()));
+    f.reads.Add(type, b, std::nextafter(b, std::numeric_limits<double>::infinity()));
     return;
   }
   // The scan takes the last pair whose threshold b reaches; another
@@ -776,22 +776,7 @@ void ItemPresenter::ReadOfRule(const WeightPlan::Rule& rule, int ownType, FirstA
   double hi = std::numeric_limits<double>::infinity();
   for (size_t j = found < rule.threshold.size() ? found + 1 : 0; j < rule.threshold.size(); ++j)
     hi = std::min(hi, rule.threshold[j]);
-  f.AddRead(type, lo, hi);
-}
-
-void ItemPresenter::FirstAmount::AddRead(int type, double lo, double hi) {
-  for (int i = 0; i < readCount; ++i) {
-    Read& r = reads[static_cast<size_t>(i)];
-    if (r.type != type) continue;
-    r.lo = std::max(r.lo, lo);
-    r.hi = std::min(r.hi, hi);
-    return;
-  }
-  if (readCount == static_cast<int>(reads.size())) {
-    readsKnown = false;
-    return;
-  }
-  reads[static_cast<size_t>(readCount++)] = Read{type, lo, hi};
+  f.reads.Add(type, lo, hi);
 }
 
 bool ItemPresenter::FirstAmountHolds(const FirstAmount& f) const {

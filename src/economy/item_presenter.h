@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/attribution_counter.h"
+#include "economy/balance_ranges.h"
 #include "core/fbehaviour.h"
 #include "core/service.h"
 #include "core/utils.h"
@@ -180,15 +181,9 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
     friend class ItemPresenter;
 
    public:
-    // The balances it was worked out from: it is the same while the amount
-    // of each read type stays in [lo, hi) (and no table is loaded).
-    struct Read {
-      int type;
-      double lo, hi;
-    };
-    std::span<const Read> Reads() const { return {reads.data(), static_cast<size_t>(readCount)}; }
-    // False when it read more than Reads() lists.
-    bool ReadsKnown() const { return readsKnown; }
+    // The balances it was worked out from: it is the same while they hold
+    // (and no table is loaded).
+    const BalanceRanges<4>& Reads() const { return reads; }
 
    private:
     const std::string* rewardId = nullptr;
@@ -200,10 +195,7 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
     bool rateFixed = false;       // the rate has one candidate at that amount: rateMul, no draw
     double rateMul = 1;
     uint64_t planStamp = 0;       // the plans it points into
-    std::array<Read, 4> reads{};
-    int readCount = 0;
-    bool readsKnown = true;  // false: it read more types than `reads` holds
-    void AddRead(int type, double lo, double hi);
+    BalanceRanges<4> reads;
   };
   FirstAmount PrepareFirstRewardAmount(const std::string& rewardId) const;
   float DrawFirstRewardAmount(const FirstAmount& prepared) const;
@@ -214,13 +206,8 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   // The same for a caller that has just read the store's load stamp.
   bool FirstAmountHolds(const FirstAmount& f, uint64_t loadStamp) const {
     // The result is worked out from the tables and the balances read alone.
-    if (f.planStamp != mPlanStamp || mPlanStamp != loadStamp || !f.readsKnown) return false;
-    for (int i = 0; i < f.readCount; ++i) {
-      const FirstAmount::Read& r = f.reads[static_cast<size_t>(i)];
-      const double b = getItemAmount(r.type);
-      if (!(b >= r.lo && b < r.hi)) return false;
-    }
-    return true;
+    if (f.planStamp != mPlanStamp || mPlanStamp != loadStamp) return false;
+    return f.reads.Hold([this](int type) { return getItemAmount(type); });
   }
   // The converting draw.
   std::vector<Item> calcRewardItemWithAmountAndFinal(const std::string& rewardId) const;

@@ -123,7 +123,7 @@ int CarringCalculator::Weight(Row& row, PlayingModelType model, Prepared& into) 
       // interval of the last scan: [the threshold found, the lowest of the
       // later ones) (below every threshold when none was found).
       if (reference >= f.lo && reference < f.hi) {
-        into.AddHold(row.conf->reference_type, f.lo, f.hi);
+        into.holds.Add(row.conf->reference_type, f.lo, f.hi);
         return f.weight;
       }
       size_t found = f.threshold.size();
@@ -138,10 +138,10 @@ int CarringCalculator::Weight(Row& row, PlayingModelType model, Prepared& into) 
       for (size_t j = found < f.threshold.size() ? found + 1 : 0; j < f.threshold.size(); ++j)
         f.hi = std::min(f.hi, f.threshold[j]);
       f.weight = static_cast<int>(factor * static_cast<float>(m.base));
-      into.AddHold(row.conf->reference_type, f.lo, f.hi);
+      into.holds.Add(row.conf->reference_type, f.lo, f.hi);
       return f.weight;
     } else {
-      into.holdsKnown = false;
+      into.holds.Forget();
       factor = FactorOf(*row.conf, *m.factors, row.coefficient, reference);
     }
   }
@@ -206,34 +206,13 @@ size_t CarringCalculator::ModelIndex(PlayingModelType model) {
   return model == PlayingModelType::Free ? 1 : model == PlayingModelType::BonusGame ? 2 : 0;
 }
 
-void CarringCalculator::Prepared::AddHold(int type, double lo, double hi) {
-  if (!holdsKnown) return;  // not kept for a later batch anyway
-  for (int i = 0; i < holdCount; ++i) {
-    Hold& h = holds[static_cast<size_t>(i)];
-    if (h.type != type) continue;
-    h.lo = std::max(h.lo, lo);
-    h.hi = std::min(h.hi, hi);
-    return;
-  }
-  if (holdCount == static_cast<int>(holds.size())) {
-    holdsKnown = false;
-    return;
-  }
-  holds[static_cast<size_t>(holdCount++)] = Hold{type, lo, hi};
-}
-
 bool CarringCalculator::StillHolds(Prepared& p, bool isAudit) {
-  if (p.board == 0 || p.audit != isAudit || !p.holdsKnown || p.stamp != mStamp) return false;
+  if (p.board == 0 || p.audit != isAudit || !p.holds.Known() || p.stamp != mStamp) return false;
   if (ConfigMgr::LoadStamp_S() != mStamp || core::ServiceSlot<ItemPresenter>::ptr != p.bag) return false;
   // Each weight was worked out from the reference amount Weight reads;
-  // inside the interval of that scan it is the same weight again.
-  for (int i = 0; i < p.holdCount; ++i) {
-    const Hold& h = p.holds[static_cast<size_t>(i)];
-    const double reference = p.bag ? p.bag->getItemAmount(h.type) : 0;
-    if (!(reference >= h.lo && reference < h.hi)) return false;
-  }
-  // The holds include the reads of the amount draws prepared: they hold too.
-  return true;
+  // inside the interval of that scan it is the same weight again. The holds
+  // include the reads of the amount draws prepared: they hold too.
+  return p.holds.Hold([&p](int type) { return p.bag ? p.bag->getItemAmount(type) : 0; });
 }
 
 CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64_t board) {
@@ -255,8 +234,7 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
     Prepare();
     p.stamp = mStamp;
     p.bag = core::ServiceSlot<ItemPresenter>::ptr;
-    p.holdCount = 0;
-    p.holdsKnown = board != 0;  // a one-off draw (no batch) is prepared for itself only
+    p.holds.Reset(board != 0);  // a one-off draw (no batch) is prepared for itself only
     const std::vector<int>& prizeRows = mPrizeRows[isAudit ? 1 : 0];
     // randomByWeight as a prepared draw: r uniform in [0, total), the first
     // row whose running total of the positive weights exceeds r.
@@ -335,8 +313,7 @@ CarringInfo CarringCalculator::Draw(PlayingModelType model, bool isAudit, uint64
         prepared = bag->PrepareFirstRewardAmount(*rewardId);
         p.amountReady |= bit;
         // The later batches keep it while the balances it read hold.
-        if (!prepared.ReadsKnown()) p.holdsKnown = false;
-        for (const ItemPresenter::FirstAmount::Read& read : prepared.Reads()) p.AddHold(read.type, read.lo, read.hi);
+        p.holds.AddAll(prepared.Reads());
       }
       info.amount = bag->DrawFirstRewardAmount(prepared);
     } else {

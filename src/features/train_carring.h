@@ -104,12 +104,6 @@ class CarringCalculator {
   // Reward ids read from "const_value": {setting id, its value}.
   std::vector<std::pair<const char*, const std::string*>> mRewardIds;
 
-  // A balance the prepared draw was read at: its weights stay the same
-  // while the amount of `type` stays in [lo, hi).
-  struct Hold {
-    int type;
-    double lo, hi;
-  };
   // The draw prepared for one play model: the row weights as running
   // totals, the jackpot kinds' weights and the amount draws of the prize
   // types, with the balances they were read at.
@@ -129,10 +123,8 @@ class CarringCalculator {
     // The reward ids of the prize types (bit t: rewardIds[t] is resolved).
     std::array<const std::string*, 4> rewardIds{};
     unsigned rewardIdReady = 0;
-    std::array<Hold, 6> holds{};
-    int holdCount = 0;
-    bool holdsKnown = false;  // false: a weight depends on more than the holds say
-    void AddHold(int type, double lo, double hi);
+    // The balances its weights and amount draws were read at.
+    BalanceRanges<6> holds;
   };
   std::array<Prepared, 3> mPrepared;  // Base, Free, BonusGame
   static size_t ModelIndex(PlayingModelType model);

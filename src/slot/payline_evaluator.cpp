@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "economy/const_lookup.h"
 #include "slot/config_mgr_for_game_loader_extent.h"
 
 PaylineEvaluator::PaylineEvaluator(const SlotTables& tables) : mTables(tables) {
@@ -297,17 +298,8 @@ int PaylineEvaluator::GetFreeCount(const nlohmann::json& pairs, int count) {
 int PaylineEvaluator::GetFreeCount(ConfigMgr& config, int count) {
   // Read at every trigger: the setting is parsed again only after the store
   // loaded a table (its load stamp is unique in the process).
-  struct Parsed {
-    uint64_t stamp = 0;
-    bool valid = false;
-    std::vector<std::vector<double>> list;
-  };
-  thread_local Parsed parsed;
-  if (!parsed.valid || parsed.stamp != config.LoadStamp()) {
-    parsed.valid = false;  // stays invalid if the read throws
-    parsed.list = FreeCountPairs(ConfigMgrForGameLoaderExtent::GetConstJson(config, "free_spin"));
-    parsed.stamp = config.LoadStamp();  // after the read, which may have loaded the table
-    parsed.valid = true;
-  }
-  return FreeCountOf(parsed.list, count);
+  thread_local ConstLookup::PerLoad<std::vector<std::vector<double>>> parsed;
+  return FreeCountOf(
+      parsed.Get(config, [&] { return FreeCountPairs(ConfigMgrForGameLoaderExtent::GetConstJson(config, "free_spin")); }),
+      count);
 }

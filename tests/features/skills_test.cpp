@@ -93,6 +93,11 @@ TEST_F(SkillsTest, TheXpRushDoublesExperienceAndResumesAfterARestart) {
   const float before = s.prefs().GetFloat("experience");
   ASSERT_TRUE(Spin(s));
   EXPECT_FLOAT_EQ(s.prefs().GetFloat("experience"), before + 20);
+  // The button was idle before the tap: its countdown shows and ticks.
+  const std::string shown = s.Text(s.Path("TextSkill"));
+  EXPECT_EQ(shown.rfind("x2 ", 0), 0u) << shown;
+  s.Advance(2);
+  EXPECT_NE(s.Text(s.Path("TextSkill")), shown);
 
   // Restart a minute into the rush: it goes on with what is left.
   auto saved = s.Snapshot();

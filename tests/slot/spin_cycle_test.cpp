@@ -128,6 +128,31 @@ TEST_F(SpinCycleTest, FastAutoSpinCutsEveryRollShortAndTheStopButtonEndsEndlessA
   ASSERT_TRUE(s.RunToIdle());
 }
 
+TEST_F(SpinCycleTest, TheSpinGlowBreathesWhileTheGameWaitsAndDarkensWhileTheReelsRoll) {
+  GameSession& s = Start(Returning());
+  ASSERT_TRUE(s.RunToIdle());
+  engine::Node* glow = s.world.FindNode("SpinGlow");
+  ASSERT_NE(glow, nullptr);
+  auto* ctrl = glow->GetComponent<AnimatorCtrlSpin>();
+  auto* anim = glow->GetComponent<engine::Animator>();
+  ASSERT_TRUE(ctrl && anim);
+  // Twice, with long idle stretches between: the switch follows each spin.
+  for (int spin = 0; spin < 2; ++spin) {
+    SCOPED_TRACE(spin);
+    s.Advance(5);
+    EXPECT_EQ(anim->currentState(), "idle");
+    EXPECT_EQ(ctrl->PlayingIndex(), 0);
+    EXPECT_FLOAT_EQ(glow->alpha, 1.f);
+    ASSERT_TRUE(s.Tap(s.Path("btnSpin")).value("ok", false));
+    s.Advance(0.5);
+    EXPECT_EQ(anim->currentState(), "rolling");
+    EXPECT_EQ(ctrl->PlayingIndex(), 1);
+    EXPECT_FLOAT_EQ(glow->alpha, 0.f);
+    ASSERT_TRUE(s.RunToIdle());
+    EXPECT_EQ(anim->currentState(), "idle");
+  }
+}
+
 TEST_F(SpinCycleTest, LandingAnnouncesItsScattersAndBonusSymbolsOncePerCell) {
   GameSession& s = Start(Returning());
   ASSERT_TRUE(s.RunToIdle());

@@ -1,0 +1,68 @@
+#pragma once
+// The balances a prepared draw was worked out from. The draw gives the same
+// result again while the amount of every listed item type stays in its
+// [lo, hi); a draw that read more types than there is room for is never
+// taken as holding.
+#include <array>
+#include <cstddef>
+#include <span>
+
+template <size_t N>
+class BalanceRanges {
+ public:
+  struct Range {
+    int type;
+    double lo, hi;
+  };
+
+  // Forgets every range; `known` false: the draw read something the ranges
+  // cannot say, so it never holds.
+  void Reset(bool known) {
+    count_ = 0;
+    known_ = known;
+  }
+  void Forget() { known_ = false; }
+
+  // The draw gives the same result while `type` stays in [lo, hi): a second
+  // range of the same type narrows the first.
+  void Add(int type, double lo, double hi) {
+    if (!known_) return;  // never holds anyway
+    for (int i = 0; i < count_; ++i) {
+      Range& r = ranges_[static_cast<size_t>(i)];
+      if (r.type != type) continue;
+      r.lo = r.lo > lo ? r.lo : lo;
+      r.hi = r.hi < hi ? r.hi : hi;
+      return;
+    }
+    if (count_ == static_cast<int>(N)) {
+      known_ = false;
+      return;
+    }
+    ranges_[static_cast<size_t>(count_++)] = Range{type, lo, hi};
+  }
+  template <size_t M>
+  void AddAll(const BalanceRanges<M>& other) {
+    if (!other.Known()) known_ = false;
+    for (const auto& r : other.Ranges()) Add(r.type, r.lo, r.hi);
+  }
+
+  bool Known() const { return known_; }
+  std::span<const Range> Ranges() const { return {ranges_.data(), static_cast<size_t>(count_)}; }
+
+  // True when every range holds; amountOf(type) gives a balance now.
+  template <class AmountOf>
+  bool Hold(AmountOf&& amountOf) const {
+    if (!known_) return false;
+    for (int i = 0; i < count_; ++i) {
+      const Range& r = ranges_[static_cast<size_t>(i)];
+      const double b = amountOf(r.type);
+      if (!(b >= r.lo && b < r.hi)) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::array<Range, N> ranges_{};
+  int count_ = 0;
+  bool known_ = true;
+};
