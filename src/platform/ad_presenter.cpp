@@ -38,8 +38,10 @@ void SavePlayTimes(int times) {
 }  // namespace
 
 void ADPresenter::Update(float /*dt*/) {
-  if (auto a = rewardAction->Dequeue()) a();
-  if (auto a = intersAction->Dequeue()) a();
+  if (!rewardAction->empty())
+    if (auto a = rewardAction->Dequeue()) a();
+  if (!intersAction->empty())
+    if (auto a = intersAction->Dequeue()) a();
 }
 
 void ADPresenter::CloseLoadDialog() { pushEv(EventName::EV_CLOSE_LOAD); }
