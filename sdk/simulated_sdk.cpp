@@ -77,6 +77,7 @@ void SimulatedSdk::Deliver(const Message& m) {
 void SimulatedSdk::Tick(double dt) {
   ++ticks_;
   time_ += dt;
+  if (outbox_.empty() && ads_.empty()) return;  // most frames: nothing to hand over
   // Messages go out in the order they were made, never in the frame of the call.
   std::vector<Message> due;
   for (auto it = outbox_.begin(); it != outbox_.end();) {
