@@ -5,7 +5,29 @@
 // taken as holding.
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <span>
+
+// A scan of thresholds that takes the last one a balance reaches: its index
+// (thresholds.size() when none is reached), and the balances for which the
+// scan finds the same one: [that threshold, the lowest of the later ones),
+// or below every threshold when none was reached.
+struct ThresholdStep {
+  size_t found;
+  double lo, hi;
+};
+inline ThresholdStep LastReached(std::span<const double> thresholds, double b) {
+  ThresholdStep s{thresholds.size(), -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+  for (size_t i = thresholds.size(); i-- > 0;)
+    if (thresholds[i] <= b) {
+      s.found = i;
+      s.lo = thresholds[i];
+      break;
+    }
+  for (size_t j = s.found < thresholds.size() ? s.found + 1 : 0; j < thresholds.size(); ++j)
+    s.hi = s.hi < thresholds[j] ? s.hi : thresholds[j];
+  return s;
+}
 
 template <size_t N>
 class BalanceRanges {

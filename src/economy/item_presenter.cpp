@@ -105,8 +105,8 @@ void ItemPresenter::OnCreated() {
     const unsigned slot = static_cast<unsigned>(type - ItemType::FragmentFirst);
     if (slot < mFragmentSlots.size()) mFragmentSlots[slot] = &amount;
   }
-  mVirtualStored = (m_items.count(ItemType::Gift) ? 1u : 0u) | (m_items.count(ItemType::SpinTime) ? 2u : 0u) |
-                   (m_items.count(ItemType::Bet) ? 4u : 0u);
+  mGiftStored = m_items.count(ItemType::Gift) > 0;
+  mBetStored = m_items.count(ItemType::Bet) > 0;
   mFragmentsInSlots = true;
   for (const auto& [type, amount] : m_items)
     if (ItemType::IsFragment(type) && static_cast<unsigned>(type - ItemType::FragmentFirst) >= mFragmentSlots.size())
@@ -177,8 +177,8 @@ double ItemPresenter::OtherItemAmount(int type) const {
   // The game's answers for Gift and Bet when they have no stored amount:
   // those below, without the look-up.
   if (mDefaultVirtualAmounts) {
-    if (type == ItemType::Gift && !(mVirtualStored & 1u)) return mFragmentSum;
-    if (type == ItemType::Bet && !(mVirtualStored & 4u)) return mBetSource ? *mBetSource : CurrentBet();
+    if (type == ItemType::Gift && !mGiftStored) return mFragmentSum;
+    if (type == ItemType::Bet && !mBetStored) return mBetSource ? *mBetSource : CurrentBet();
   }
   if (auto it = m_items.find(type); it != m_items.end()) return it->second;
   if (mDefaultVirtualAmounts) {
@@ -578,9 +578,12 @@ int ItemPresenter::DrawCount(const RewardConf& reward) {
 
 void ItemPresenter::DrawEntries(const RewardPlan& plan, int count, bool isDuplicate, std::vector<int>& out) const {
   EntryWeights(plan);
+  DrawFromWeights(count == 0 ? DrawCount(*plan.conf) : count, isDuplicate, out);
+}
+
+void ItemPresenter::DrawFromWeights(int count, bool isDuplicate, std::vector<int>& out) const {
   std::vector<int>& candidates = mDrawCandidates;
   std::vector<int>& weights = mDrawWeights;
-  if (count == 0) count = DrawCount(*plan.conf);
   while (!candidates.empty() && static_cast<int>(out.size()) < count) {
     int i = randomByWeight(weights);
     if (i < 0) break;
@@ -642,41 +645,32 @@ void ItemPresenter::AddFirstItemsOfDraws(const std::string& rewardId, int units,
   // No balance changes between the units (nothing is credited here), so
   // every unit's DrawEntries would work out these same weights again.
   EntryWeights(plan);
+  auto merge = [&list](const WeightPlan& p, float amount) {
+    const int type = p.item->type;
+    auto it = std::find_if(list.begin(), list.end(), [&](const Item& i) { return i.type == type; });
+    if (it != list.end())
+      it->amount += amount;
+    else
+      list.push_back(Item{type, *p.wid, p.conf->itemid, amount});
+  };
   for (int u = 0; u < units; ++u) {
-    const int count = DrawCount(*plan.conf);
     mDrawn.clear();
-    while (!mDrawCandidates.empty() && static_cast<int>(mDrawn.size()) < count) {
-      const int i = randomByWeight(mDrawWeights);
-      if (i < 0) break;
-      mDrawn.push_back(mDrawCandidates[static_cast<size_t>(i)]);
-    }
+    DrawFromWeights(DrawCount(*plan.conf), true, mDrawn);  // draws with repeats leave the weights as they are
     if (mDrawn.size() == 1) {
       // One entry drawn (a reward of count 1, as the gift box is): nothing
       // of its type is handed out before it, so its weight is the positive
       // candidate weight above, and PlanAmount is its weighted amount.
       const WeightPlan& p = *plan.entries[static_cast<size_t>(mDrawn[0])];
-      const int type = p.item->type;
-      const float amount = PlanAmountOfWeighted(p, type, 0);
-      if (amount == 0) continue;
-      auto it = std::find_if(list.begin(), list.end(), [&](const Item& i) { return i.type == type; });
-      if (it != list.end())
-        it->amount += amount;
-      else
-        list.push_back(Item{type, *p.wid, p.conf->itemid, amount});
+      const float amount = PlanAmountOfWeighted(p, p.item->type, 0);
+      if (amount != 0) merge(p, amount);
       continue;
     }
     // Every amount is drawn, as calcRewardItemWithAmount does, so the random
     // stream is that of separate calls; only the first one counts.
     bool first = true;
     AmountsOfDrawn(plan, [&](const WeightPlan& p, float amount) {
-      if (!first) return;
+      if (first) merge(p, amount);
       first = false;
-      const int type = p.item->type;
-      auto it = std::find_if(list.begin(), list.end(), [&](const Item& i) { return i.type == type; });
-      if (it != list.end())
-        it->amount += amount;
-      else
-        list.push_back(Item{type, *p.wid, p.conf->itemid, amount});
     });
   }
 }
@@ -764,26 +758,14 @@ void ItemPresenter::ReadOfRule(const WeightPlan::Rule& rule, int ownType, FirstA
     return;
   }
   // The scan takes the last pair whose threshold b reaches; another
-  // balance takes the same pair while it reaches that threshold and none
-  // of the later ones.
-  size_t found = rule.threshold.size();
-  for (size_t i = rule.threshold.size(); i-- > 0;)
-    if (rule.threshold[i] <= b) {
-      found = i;
-      break;
-    }
-  double lo = found < rule.threshold.size() ? rule.threshold[found] : -std::numeric_limits<double>::infinity();
-  double hi = std::numeric_limits<double>::infinity();
-  for (size_t j = found < rule.threshold.size() ? found + 1 : 0; j < rule.threshold.size(); ++j)
-    hi = std::min(hi, rule.threshold[j]);
-  f.reads.Add(type, lo, hi);
+  // balance takes the same pair inside the same interval.
+  const ThresholdStep step = LastReached(rule.threshold, b);
+  f.reads.Add(type, step.lo, step.hi);
 }
 
 bool ItemPresenter::FirstAmountHolds(const FirstAmount& f) const {
   return FirstAmountHolds(f, ConfigMgr::LoadStamp_S());
 }
-
-
 
 float ItemPresenter::DrawFirstRewardAmount(const FirstAmount& f) const {
   // Plans rebuilt since (a table was loaded): the general path.

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "core/attribution_counter.h"
-#include "economy/balance_ranges.h"
 #include "core/fbehaviour.h"
 #include "core/service.h"
 #include "core/utils.h"
+#include "economy/balance_ranges.h"
 #include "economy/item_records.h"
 
 class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
@@ -289,6 +289,9 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   void EntryWeights(const RewardPlan& plan) const;
   // DrawEntries' count: the record's, or one drawn from its range.
   static int DrawCount(const RewardConf& reward);
+  // DrawEntries' draws of `count` entries from those weights into `out`
+  // (without repeats: each drawn entry leaves them).
+  void DrawFromWeights(int count, bool isDuplicate, std::vector<int>& out) const;
   // The amounts of the entries in mDrawn, as DrawWithAmounts hands them out.
   template <class F>
   void AmountsOfDrawn(const RewardPlan& plan, F&& onItem) const;
@@ -339,10 +342,10 @@ class ItemPresenter : public FBehaviour, public core::Service<ItemPresenter> {
   double* mGold = nullptr;
   double* mMoney = nullptr;
   // The same for the first fragment kinds (type FragmentFirst + i; nullptr
-  // when not stored), and whether Gift has a stored amount of its own.
+  // when not stored), and whether Gift and Bet have stored amounts of their own.
   std::array<double*, 16> mFragmentSlots{};
   bool mFragmentsInSlots = false;  // every stored fragment kind has a slot
-  unsigned mVirtualStored = 0;     // bits 0, 1, 2: Gift, SpinTime, Bet have stored amounts
+  bool mGiftStored = false, mBetStored = false;
   double OtherItemAmount(int type) const;
   double mFragmentSum = 0;  // the stored fragment amounts, summed in type order
   void SumFragments();

@@ -121,12 +121,10 @@ void BingoBillboardLogic::Init() {
   }
   mAllLinesDistinct = std::all_of(mLineDistinct.begin(), mLineDistinct.end(), [](uint8_t d) { return d != 0; });
   mLinesThrough.fill(0);
-  mAllLines = 0;
   mLinesThroughKnown = mLineMask.size() <= 32;
   mIncrementalHold = mAllLinesDistinct && mLinesThroughKnown;
   if (mLinesThroughKnown)
     for (size_t li = 0; li < mLineMask.size(); ++li) {
-      mAllLines |= 1u << li;
       for (uint32_t m = mLineMask[li]; m; m &= m - 1) mLinesThrough[static_cast<size_t>(std::countr_zero(m))] |= 1u << li;
     }
   mWeightsLo = 1, mWeightsHi = 0;  // the tables may have changed
@@ -343,7 +341,7 @@ void BingoBillboardLogic::CalcAvaiblePos_UnBingoActivate(int n, int totalSpinNum
       }
     };
     {
-      // holdBack(mAllLines) as a plain loop over the masks, which compilers
+      // holdBack of every line as a plain loop over the masks, which compilers
       // vectorise.
       uint32_t hold = 0;
       for (const uint32_t line : mLineMask) {

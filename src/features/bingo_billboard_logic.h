@@ -241,7 +241,6 @@ class BingoBillboardLogic {
   // Per cell, the lines through it (bit = table index; built when there
   // are at most 32 lines).
   std::array<uint32_t, kSize * kSize> mLinesThrough{};
-  uint32_t mAllLines = 0;
   bool mLinesThroughKnown = false;  // mLinesThrough is built (at most 32 lines)
   bool mIncrementalHold = false;
   uint32_t mFilled = 0;  // cells holding prizes

@@ -126,17 +126,10 @@ int CarringCalculator::Weight(Row& row, PlayingModelType model, Prepared& into) 
         into.holds.Add(row.conf->reference_type, f.lo, f.hi);
         return f.weight;
       }
-      size_t found = f.threshold.size();
-      for (size_t i = f.threshold.size(); i-- > 0;)
-        if (f.threshold[i] <= reference) {
-          factor = f.factor[i];
-          found = i;
-          break;
-        }
-      f.lo = found < f.threshold.size() ? f.threshold[found] : -std::numeric_limits<double>::infinity();
-      f.hi = std::numeric_limits<double>::infinity();
-      for (size_t j = found < f.threshold.size() ? found + 1 : 0; j < f.threshold.size(); ++j)
-        f.hi = std::min(f.hi, f.threshold[j]);
+      const ThresholdStep step = LastReached(f.threshold, reference);
+      if (step.found < f.factor.size()) factor = f.factor[step.found];
+      f.lo = step.lo;
+      f.hi = step.hi;
       f.weight = static_cast<int>(factor * static_cast<float>(m.base));
       into.holds.Add(row.conf->reference_type, f.lo, f.hi);
       return f.weight;

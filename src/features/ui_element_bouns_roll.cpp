@@ -84,11 +84,7 @@ void UIElementBounsRoll::Update(float dt) {
       Show(l, true);
       continue;
     }
-    if (!refresh) continue;
-    // Most frames leave the text as it is: settled here, without the call.
-    l.shown = l.min + (l.max - l.min) * (l.elapsed / l.duration);
-    if (!l.text || ShowsText(l)) continue;
-    Show(l, false);
+    if (refresh) Show(l, false);
   }
 }
 

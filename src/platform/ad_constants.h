@@ -78,8 +78,6 @@ class ActionQueue {
   // Takes the oldest action (empty when none).
   std::function<void()> Dequeue();
   size_t size() const;
-  // Nothing waits (read without the lock, as Dequeue's first check).
-  bool empty() const { return count_.load(std::memory_order_acquire) == 0; }
 
  private:
   mutable std::mutex mutex_;

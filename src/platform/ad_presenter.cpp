@@ -38,10 +38,9 @@ void SavePlayTimes(int times) {
 }  // namespace
 
 void ADPresenter::Update(float /*dt*/) {
-  if (!rewardAction->empty())
-    if (auto a = rewardAction->Dequeue()) a();
-  if (!intersAction->empty())
-    if (auto a = intersAction->Dequeue()) a();
+  // Dequeue of an empty queue reads one counter, no lock.
+  if (auto a = rewardAction->Dequeue()) a();
+  if (auto a = intersAction->Dequeue()) a();
 }
 
 void ADPresenter::CloseLoadDialog() { pushEv(EventName::EV_CLOSE_LOAD); }

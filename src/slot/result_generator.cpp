@@ -118,8 +118,7 @@ ResultGenerator::ResultGenerator(const SlotTables& tables, Features* features)
     mFillerRowOff.push_back(static_cast<uint32_t>(mFillerRows.size()));
     for (size_t r = 0; r < groups[gi].rows.size(); ++r) mFillerCopy.push_back(groups[gi].copies[r]);
     for (size_t r = 0; r < groups[gi].rows.size(); ++r)
-      mFillerRows.push_back(
-          FillerRow{groups[gi].copies[r], groups[gi].copies[r]->type, std::max(0, groups[gi].rows[r]->appear_count)});
+      mFillerRows.push_back(FillerRow{groups[gi].copies[r]->type, std::max(0, groups[gi].rows[r]->appear_count)});
   }
   // A filled position holds its flat row in 16 bits.
   if (mFillerRows.size() > 0xFFFF)

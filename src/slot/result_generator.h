@@ -225,8 +225,7 @@ class ResultGenerator {
   uint64_t mAllGroups = 0, mWildGroup = 0, mTenGroup = 0;  // filler group bits
   std::vector<uint32_t> mFillerRowOff;                 // first flat row of each group
   struct FillerRow {
-    const SymbolCountConf* copy;  // the SymbolCountConf copy of the row
-    int type;                     // the copy's type
+    int type;                     // the type of the row's copy
     int appear;                   // appear_count, at least 0
   };
   std::vector<FillerRow> mFillerRows;                  // flat rows
